@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace kavri {
+
+using std::chrono::milliseconds;
+
+// A periodic timer started by a Clock; it stops for good when stopped or destroyed.
+class ClockTimer
+{
+public:
+    virtual ~ClockTimer() = default;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+
+// The one source of time for the model and the service clients: wall-clock time, a monotonic
+// reading, awaitable sleeps and periodic timers. Production runs on Qt's clocks; tests advance a
+// virtual clock by hand.
+//
+// A clock that is destroyed wakes every sleeper still waiting, so no coroutine frame is left
+// suspended forever; the woken flows find their owner disposed and return. A sleep started while
+// the clock is being destroyed fails with ClockStopped.
+class Clock
+{
+public:
+    Clock() = default;
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
+    virtual ~Clock() = default;
+
+    virtual QDateTime now() const = 0;
+    // Monotonic time since the clock was made.
+    virtual milliseconds elapsed() const = 0;
+    QCoro::Task<> sleep(milliseconds duration);
+    virtual std::unique_ptr<ClockTimer> startTimer(milliseconds interval, std::function<void()> tick) = 0;
+
+protected:
+    using SleeperId = quint64;
+    // Called when a sleep begins; the implementation calls wake(id) when it is due.
+    virtual void scheduleWake(SleeperId id, milliseconds duration) = 0;
+    virtual void cancelWake(SleeperId id) = 0;
+    void wake(SleeperId id);
+    // Derived destructors call this first, while their scheduling state still exists.
+    void wakeAllSleepers();
+
+private:
+    class SleepAwaiter;
+    std::map<SleeperId, std::coroutine_handle<>> m_sleepers;
+    SleeperId m_nextSleeper = 1;
+    bool m_stopping = false;
+};
+
+class ClockStopped : public std::runtime_error
+{
+public:
+    ClockStopped() : std::runtime_error("the clock was stopped") {}
+};
+
+// Measures monotonic time from its creation on the given clock.
+class Stopwatch
+{
+public:
+    explicit Stopwatch(const Clock &clock) : m_clock(clock), m_start(clock.elapsed()) {}
+    milliseconds elapsed() const { return m_clock.elapsed() - m_start; }
+    void restart() { m_start = m_clock.elapsed(); }
+
+private:
+    const Clock &m_clock;
+    milliseconds m_start;
+};
+
+// Qt's clocks: QDateTime for wall-clock time, QElapsedTimer for monotonic time, QTimer for waits.
+class SystemClock final : public Clock
+{
+public:
+    SystemClock();
+    ~SystemClock() override;
+
+    QDateTime now() const override;
+    milliseconds elapsed() const override;
+    std::unique_ptr<ClockTimer> startTimer(milliseconds interval, std::function<void()> tick) override;
+
+protected:
+    void scheduleWake(SleeperId id, milliseconds duration) override;
+    void cancelWake(SleeperId id) override;
+
+private:
+    QElapsedTimer m_monotonic;
+    std::map<SleeperId, std::unique_ptr<QTimer>> m_wakeTimers;
+};
+
+} // namespace kavri

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kavri {
+
+enum class OperatingSystem { Windows, Linux };
+
+// What every platform difference depends on: the system, the process environment and the folder
+// of the running executable. The functions below are pure, so the Windows forms are tested on
+// any machine.
+struct PlatformContext
+{
+    OperatingSystem os = OperatingSystem::Linux;
+    QProcessEnvironment environment;
+    QString executableDir;
+
+    static PlatformContext current();
+};
+
+struct CommandLine
+{
+    QString program;
+    QStringList arguments;
+
+    bool operator==(const CommandLine &) const = default;
+};
+
+// The protected storage helper: the file that must exist, and how to run one action.
+QString storageHelperPath(const PlatformContext &context);
+CommandLine storageHelperCommand(const PlatformContext &context, const QString &action);
+
+// The telemetry program: the file that must exist, and how to start it.
+QString telemetryPath(const PlatformContext &context);
+CommandLine telemetryCommand(const PlatformContext &context);
+
+// The tunnel service executable and how to run one command.
+QString tunnelServicePath(const PlatformContext &context);
+CommandLine tunnelServiceCommand(const PlatformContext &context, const QString &command);
+
+// The file that remembers the appearance; none when the environment names no folder for it.
+std::optional<QString> appearanceFilePath(const PlatformContext &context);
+
+// How to open the account portal: a program to start, or none, meaning the desktop's URL handler.
+std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, const QString &url);
+
+// The name this computer registers its device under.
+QString hostName();
+
+} // namespace kavri
