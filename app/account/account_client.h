@@ -1,0 +1,52 @@
+#pragma once
+
+#include "build_settings.h"
+#include "errors.h"
+#include "platform.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+namespace kavri {
+
+// The client's only way to the account service (HTTPS, JSON) and to the protected storage
+// helper. `token` is the session cookie's value; empty means signed out.
+class AccountClient
+{
+public:
+    struct Limits
+    {
+        std::chrono::milliseconds connect{5'000};   // TCP + TLS set-up
+        std::chrono::milliseconds head{10'000};     // send the request, receive the response head
+        std::chrono::milliseconds body{5'000};      // read the whole body
+    };
+
+    explicit AccountClient(PlatformContext platform = PlatformContext::current(),
+                           QString origin = settings::accountServiceOrigin(), Limits limits = {});
+    virtual ~AccountClient() = default;
+    AccountClient(const AccountClient &) = delete;
+    AccountClient &operator=(const AccountClient &) = delete;
+
+    QString token() const { return m_token; }
+    void setToken(QString token) { m_token = std::move(token); }
+    QString origin() const { return m_origin; }
+
+    // One request: GET without a body, POST with one, unless `method` says otherwise.
+    virtual QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body = std::nullopt,
+                                             std::optional<QString> method = std::nullopt);
+    // One action of the protected storage helper.
+    virtual QCoro::Task<QJsonObject> store(QString action, QString input = {});
+
+private:
+    PlatformContext m_platform;
+    QString m_origin;
+    Limits m_limits;
+    QString m_token;
+};
+
+} // namespace kavri

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace kavri {
+
+// One telemetry reading.
+struct TrafficSample
+{
+    bool available = false;
+    bool connected = false;
+    QString id;
+    qint64 received = 0;
+    qint64 sent = 0;
+    QDateTime timestamp;  // local time
+    QStringList addresses;
+    bool stoppedByUser = false;
+
+    // Throws FormatError for a malformed record.
+    static TrafficSample fromJson(const QJsonObject &record);
+    // What the telemetry stream delivers between runs: readings unavailable.
+    static TrafficSample placeholder(QDateTime now);
+};
+
+struct TrafficRate
+{
+    double download = 0;  // received bytes per second
+    double upload = 0;    // sent bytes per second
+    bool operator==(const TrafficRate &) const = default;
+};
+
+// The latest sample and the recent rates (at most 60, oldest first).
+class TrafficTracker
+{
+public:
+    static constexpr std::size_t maxHistory = 60;
+
+    void add(const TrafficSample &sample);
+    const std::optional<TrafficSample> &latest() const { return m_latest; }
+    const std::optional<TrafficRate> &rate() const { return m_rate; }
+    const std::deque<TrafficRate> &history() const { return m_history; }
+
+private:
+    std::optional<TrafficSample> m_latest;
+    std::optional<TrafficRate> m_rate;
+    std::deque<TrafficRate> m_history;
+};
+
+} // namespace kavri
