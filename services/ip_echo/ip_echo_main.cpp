@@ -3,6 +3,9 @@
 // folder given by --tunnel-state) is answered with the gateway's address instead, as a real exit
 // through the gateway would show.
 //
+// Prints "listening on https://127.0.0.1:PORT" when ready and "connection from ADDRESS" for every
+// caller.
+//
 // Faults, chosen by option: --body TEXT (another address, or a body that is no address),
 // --status CODE, --redirect URL, --silent (accepts, never answers); --framing
 // length|chunked|close picks how the body is framed.
@@ -86,8 +89,16 @@ QByteArray response(const EchoSettings &settings, const QHostAddress &peer)
     return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
+// One line per caller on standard output, so tests and the demo can see who asked.
+void logCaller(const QHostAddress &peer)
+{
+    std::printf("connection from %s\n", qPrintable(QHostAddress(peer.toIPv4Address()).toString()));
+    std::fflush(stdout);
+}
+
 void serve(QSslSocket *socket, const EchoSettings &settings)
 {
+    logCaller(socket->peerAddress());
     auto request = std::make_shared<QByteArray>();
     QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QIODevice::readyRead, socket, [socket, request, &settings] {

@@ -13,7 +13,7 @@ namespace kavri::world {
 struct ServiceFault
 {
     enum class Kind {
-        Hang,     // never exits
+        Hang,     // never exits; leaves its process id in "hung.pid"
         Fail,     // the text (or a default sentence) on standard output, exit code 1
         Stderr,   // the text on standard error only, exit code 1
         Silent,   // no output at all, exit code 1

@@ -121,10 +121,13 @@ QByteArray runCommand(const QString &command, const QString &folder)
 }
 
 // Plays a planted fault; returns only for a fault after which the command runs normally.
-void playFault(const ServiceFault &fault)
+void playFault(const ServiceFault &fault, const QString &folder)
 {
     switch (fault.kind) {
     case ServiceFault::Kind::Hang:
+        // Leaves its process id behind, so a test can see that the hung service was killed.
+        if (QFile pidFile(folder + u"/hung.pid"_s); pidFile.open(QIODevice::WriteOnly))
+            pidFile.write(QByteArray::number(QCoreApplication::applicationPid()));
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     case ServiceFault::Kind::Fail:
@@ -184,7 +187,7 @@ int main(int argc, char *argv[])
             return 0;
         }
         if (const auto fault = ServiceFault::planted(*folder, arguments[1]))
-            playFault(*fault);
+            playFault(*fault, *folder);
         writeTo(stdout, runCommand(arguments[1], *folder) + '\n');
         return 0;
     } catch (const std::exception &error) {
