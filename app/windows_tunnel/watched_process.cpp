@@ -44,6 +44,8 @@ WatchedProcess::~WatchedProcess()
 void WatchedProcess::start(const QByteArray &input)
 {
     m_process.start(QIODevice::ReadWrite);
+    if (m_process.state() == QProcess::NotRunning)
+        return;  // failed at once; errorOccurred has said so
     if (!input.isEmpty())
         m_process.write(input);
     m_process.closeWriteChannel();
