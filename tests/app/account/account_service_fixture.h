@@ -31,7 +31,7 @@ struct RawAnswer
 class AccountServiceFixture
 {
 public:
-    explicit AccountServiceFixture(const QStringList &extraArguments = {});
+    explicit AccountServiceFixture(const QStringList &extraArguments = {}, bool devControls = true);
 
     QString origin() const { return m_origin; }
     ServiceProcess &process() { return *m_process; }
