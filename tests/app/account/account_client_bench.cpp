@@ -27,20 +27,34 @@ using namespace kavri;
 
 namespace {
 
-constexpr int rounds = 41;
+constexpr int rounds = 61;
 
-double medianMs(const std::function<void()> &once)
+double median(std::vector<double> samples)
 {
-    once();  // warm up
-    std::vector<double> samples;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        once();
-        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+double timedMs(const std::function<void()> &once)
+{
+    QElapsedTimer timer;
+    timer.start();
+    once();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs the two in turns, so that a busy machine slows both alike; answers both medians.
+std::pair<double, double> compare(const std::function<void()> &ours, const std::function<void()> &bare)
+{
+    ours();  // warm up
+    bare();
+    std::vector<double> oursMs;
+    std::vector<double> bareMs;
+    for (int i = 0; i < rounds; ++i) {
+        oursMs.push_back(timedMs(ours));
+        bareMs.push_back(timedMs(bare));
+    }
+    return {median(oursMs), median(bareMs)};
 }
 
 void bareGet(const QString &url, const QString &token)
@@ -89,13 +103,13 @@ int main(int argc, char *argv[])
     client.setToken(service.signIn(u"bench@example.test"_s));
     const QString url = service.origin() + u"/v1/gateways"_s;
 
-    const double ours = medianMs([&] { test::awaitTask(client.request(u"/v1/gateways"_s)); });
-    const double bare = medianMs([&] { bareGet(url, client.token()); });
+    const auto [ours, bare] = compare([&] { test::awaitTask(client.request(u"/v1/gateways"_s)); },
+                                      [&] { bareGet(url, client.token()); });
     report("GET /v1/gateways", ours, bare);
 
     test::awaitTask(client.store(u"Save"_s, u"bench-session"_s));
-    const double load = medianMs([&] { test::awaitTask(client.store(u"Load"_s)); });
-    const double spawn = medianMs([&] { bareSpawn(storageHelperPath(platform), platform.environment); });
+    const auto [load, spawn] = compare([&] { test::awaitTask(client.store(u"Load"_s)); },
+                                       [&] { bareSpawn(storageHelperPath(platform), platform.environment); });
     report("store(\"Load\")", load, spawn);
     return 0;
 }
