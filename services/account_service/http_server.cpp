@@ -125,7 +125,16 @@ void HttpServer::readFrom(QSslSocket *socket)
 void HttpServer::answer(QSslSocket *socket, const HttpResponse &response)
 {
     QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
-    socket->write(response.serialize());
+    const QByteArray message = response.serialize();
+    if (response.stallBody) {
+        socket->write(message.left(message.size() - (response.body.size() + 1) / 2));
+        for (QTimer *idle : socket->findChildren<QTimer *>())
+            idle->stop();
+        m_held.insert(socket);
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [socket] { socket->readAll(); });
+        return;
+    }
+    socket->write(message);
     socket->disconnectFromHost();
 }
 
