@@ -112,7 +112,10 @@ void HttpServer::readFrom(QSslSocket *socket)
         break;
     }
     socket->setProperty("buffer", QByteArray());
-    if (const auto response = m_handler(request)) {
+    if (const auto response = m_handler(request); response && response->delayMs > 0) {
+        QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        QTimer::singleShot(response->delayMs, socket, [this, socket, delayed = *response] { answer(socket, delayed); });
+    } else if (response) {
         answer(socket, *response);
     } else {
         // Silent: keep the connection until the client drops it.

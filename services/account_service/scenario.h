@@ -12,7 +12,7 @@ namespace kavri::service {
 
 // How one operation misbehaves for a while, as the development controls set it: a status with
 // an error text, a raw body (for one that is not JSON or not UTF-8), a redirect, silence, a
-// body that stops half way, or extra cookies on the normal answer.
+// body that stops half way, a delay, or extra cookies on the normal answer.
 struct EndpointOverride
 {
     std::optional<int> status;
@@ -21,6 +21,7 @@ struct EndpointOverride
     std::optional<QString> redirect;
     bool silent = false;
     bool stallBody = false;
+    int delayMs = 0;      // the answer, real or replaced, comes this much later
     QList<QByteArray> setCookies;
     int remaining = -1;   // answers left; -1 for no end
 

@@ -209,6 +209,26 @@ private Q_SLOTS:
         QCOMPARE(get(u"/v1/gateways"_s).status, 200);
     }
 
+    void keepAccountsAcrossRestarts()
+    {
+        kavri::test::TempFolder state;
+        QString token;
+        QString device;
+        {
+            AccountServiceFixture first({}, true, state.path());
+            token = first.signIn(email);
+            device = first.send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}}, token)
+                         .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        }
+        AccountServiceFixture second({}, true, state.path());
+        const QJsonArray devices = second.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token).json().value(u"devices"_s).toArray();
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices.first().toObject().value(u"id"_s).toString(), device);
+        QFile saved(state.filePath(u"world.json"_s));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains(token.toLatin1()));  // only a hash of the cookie is kept
+    }
+
     void serveDevControlsOnlyWhenAsked()
     {
         AccountServiceFixture production({}, false);

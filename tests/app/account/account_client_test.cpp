@@ -262,6 +262,19 @@ private Q_SLOTS:
         kavri::test::waitUntil([&] { return m_service->heldConnections() == 0; }, "the silent connection to close");
     }
 
+    // The model may go away while a request runs; the request then ends without touching it.
+    void outliveAClientThatIsGone()
+    {
+        m_client->setToken(m_service->signIn(email));
+        m_service->scenario({{u"renew_sessions"_s, true}, {u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 200}}}}}});
+        auto client = std::make_unique<AccountClient>(platformWithData(m_data->path()), m_service->origin());
+        client->setToken(m_client->token());
+        QCoro::Task<QJsonObject> running = client->request(u"/v1/me"_s);
+        client.reset();
+        QVERIFY_THROWS_EXCEPTION(AccountError, awaitTask(std::move(running)));
+        QCOMPARE(savedToken(*m_client), QString());  // nothing was saved for the client that is gone
+    }
+
     void notFollowARedirect()
     {
         m_service->scenario(endpoint(u"me"_s, {{u"redirect"_s, m_service->origin() + u"/v1/gateways"_s}}));

@@ -31,9 +31,9 @@ std::optional<QString> RawAnswer::sessionCookie() const
     return std::nullopt;
 }
 
-AccountServiceFixture::AccountServiceFixture(const QStringList &extraArguments, bool devControls)
+AccountServiceFixture::AccountServiceFixture(const QStringList &extraArguments, bool devControls, const QString &stateDir)
 {
-    QStringList arguments{u"--port"_s, u"0"_s, u"--state"_s, m_state.path()};
+    QStringList arguments{u"--port"_s, u"0"_s, u"--state"_s, stateDir.isEmpty() ? m_state.path() : stateDir};
     if (devControls)
         arguments.append(u"--dev-controls"_s);
     m_process = std::make_unique<ServiceProcess>(runtimeDir() + u"/kavri-account-service"_s, arguments + extraArguments);
