@@ -617,6 +617,7 @@ private Q_SLOTS:
         QTest::newRow("connect polling, deleted") << u"poll"_s << true;
         QTest::newRow("connect configuring, deleted") << u"configure"_s << true;
         QTest::newRow("connect verifying, deleted") << u"verify"_s << true;
+        QTest::newRow("configure failing after delete") << u"configurefails"_s << true;
         QTest::newRow("reconnect, deleted") << u"reconnect"_s << true;
         QTest::newRow("refresh, deleted") << u"refresh"_s << true;
         QTest::newRow("disconnect courtesy, deleted") << u"disconnect"_s << true;
@@ -632,8 +633,10 @@ private Q_SLOTS:
             h.account->handlers[u"/v1/connections"_s] = [&h](const RequestCall &) { return h.assignment(u"pending"_s); };
             h.model->connect();
             h.pass(10s);
-        } else if (flow == u"configure"_s || flow == u"verify"_s) {
-            h.tunnel->delays[flow == u"configure"_s ? u"Configure"_s : u"Verify"_s] = 5s;
+        } else if (flow == u"configure"_s || flow == u"verify"_s || flow == u"configurefails"_s) {
+            h.tunnel->delays[flow == u"verify"_s ? u"Verify"_s : u"Configure"_s] = 5s;
+            if (flow == u"configurefails"_s)
+                h.tunnel->failures[u"Configure"_s] = u"The tunnel service did not respond. Check the connection before retrying."_s;
             h.model->connect();
             h.pass(2s);
         } else if (flow == u"reconnect"_s) {
