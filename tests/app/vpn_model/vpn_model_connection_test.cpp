@@ -190,7 +190,7 @@ private Q_SLOTS:
                                                                      {u"public_key"_s, u"key-1"_s},
                                                                      {u"revoked_at"_s, 99}}}}};
         };
-        awaitWithClock(h, h.model->refresh());
+        h.await(h.model->refresh());
         QCOMPARE(h.model->accessIssue(), std::optional(VpnAccessIssue::removed));
         h.model->connect();
         h.waitIdle("connect");
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(!h.model->verifying());
 
         // The same failure without a change in between blocks.
-        awaitWithClock(h, h.model->verifyConnection());
+        h.await(h.model->verifyConnection());
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QVERIFY(!h.model->verifiedAt().isValid());
     }
@@ -241,11 +241,11 @@ private Q_SLOTS:
         h.connected();
         h.state().busy = true;
         h.tunnel->commands.clear();
-        awaitWithClock(h, h.model->verifyConnection());
+        h.await(h.model->verifyConnection());
         QVERIFY(h.tunnel->commands.isEmpty());
         h.state().busy = false;
         h.state().lastSampleAt = h.clock.now().addSecs(-5);
-        awaitWithClock(h, h.model->verifyConnection());
+        h.await(h.model->verifyConnection());
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QVERIFY(!h.tunnel->commands.contains(u"Verify"_s));
     }
@@ -678,13 +678,6 @@ private Q_SLOTS:
         QCOMPARE(h.notifications, notifications);
     }
 
-private:
-    template<typename T>
-    static T awaitWithClock(ModelHarness &h, QCoro::Task<T> task)
-    {
-        h.runUntil([&task] { return task.isReady(); }, "task");
-        return awaitTask(std::move(task), "task");
-    }
 };
 
 QTEST_GUILESS_MAIN(VpnModelConnectionTest)
