@@ -581,6 +581,19 @@ private Q_SLOTS:
         QVERIFY(h.tunnel->up);  // the user disconnects
     }
 
+    void revokeThisDeviceBeforeTheServiceReportsIt()
+    {
+        Started h;
+        h.connected();
+        h.model->revoke(u"device-1"_s);
+        h.waitIdle("revoke");
+        // The refresh still lists the device as registered: the removal is on its way.
+        QCOMPARE(h.model->message(), u"Device access is being removed. Disconnect to end the VPN session."_s);
+        QCOMPARE(h.model->phase(), VpnPhase::blocked);
+        QVERIFY(!h.model->verifiedAt().isValid());
+        QVERIFY(!h.model->tunnelWanted());
+    }
+
     void revokeAnotherDevice()
     {
         Started h;
