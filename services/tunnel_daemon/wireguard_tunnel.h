@@ -1,0 +1,45 @@
+#pragma once
+
+#include "daemon_settings.h"
+#include "tunnel_profile.h"
+
+#include <QStringList>
+
+namespace kavri::tunneld {
+
+class HelperRunner;
+
+// A reading of the live interface.
+struct TunnelReading
+{
+    bool present = false;
+    qint64 latestHandshake = 0;  // seconds since the epoch, 0 before the first one
+    qint64 received = 0;
+    qint64 sent = 0;
+    QStringList addresses;  // IPv4, dotted, no prefix
+};
+
+// The WireGuard interface and the routing that sends traffic into it: the kernel's interface
+// where it exists, else wireguard-go. The tunnel's own packets carry the firewall mark and so
+// keep using the main table to reach the endpoint.
+class WireGuardTunnel
+{
+public:
+    WireGuardTunnel(HelperRunner &runner, const DaemonSettings &settings) : m_runner(runner), m_settings(settings) {}
+
+    // Replaces whatever tunnel there was. Throws TunnelError; nothing of a failed attempt is left.
+    void bringUp(const TunnelProfile &profile);
+    // Removes the interface, its routes and its rules; fine to call when there is none.
+    void tearDown();
+    TunnelReading read();
+
+private:
+    bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
+    void createInterface();
+    void addRouting(const TunnelProfile &profile);
+
+    HelperRunner &m_runner;
+    const DaemonSettings &m_settings;
+};
+
+} // namespace kavri::tunneld
