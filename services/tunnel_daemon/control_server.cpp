@@ -83,11 +83,10 @@ void ControlServer::accept(QLocalSocket *socket)
         send(socket, {1, QStringLiteral("The tunnel service is busy. Try again.")});
         return;
     }
+    // A refused peer still gets its request read to the end first, so that it is not cut off
+    // while writing and hears the reason.
     const std::optional<uid_t> user = peerUser(socket);
-    if (!allowed(user)) {
-        send(socket, {1, QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.")});
-        return;
-    }
+    const bool permitted = allowed(user);
     ++m_open;
     QObject::connect(socket, &QObject::destroyed, this, [this] { --m_open; });
 
@@ -97,7 +96,7 @@ void ControlServer::accept(QLocalSocket *socket)
     limit->start(requestTimeLimitMs);
 
     auto decoder = std::make_shared<MessageDecoder>(maxRequestBody);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, decoder, limit, user] {
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, decoder, limit, user, permitted] {
         if (decoder->state() != MessageDecoder::State::Incomplete) {
             socket->readAll();
             return;
@@ -106,6 +105,10 @@ void ControlServer::accept(QLocalSocket *socket)
         if (state == MessageDecoder::State::Incomplete)
             return;
         limit->stop();
+        if (!permitted) {
+            send(socket, {1, QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.")});
+            return;
+        }
         const auto command = commandFromName(QString::fromUtf8(decoder->message().word));
         if (state == MessageDecoder::State::Malformed || !command) {
             send(socket, {1, QStringLiteral("The tunnel service did not understand the request.")});

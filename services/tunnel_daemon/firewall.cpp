@@ -1,7 +1,7 @@
 #include "firewall.h"
 
 #include "helper_runner.h"
-#include "tunnel_error.h"
+#include "sentence_error.h"
 
 namespace kavri::tunneld {
 

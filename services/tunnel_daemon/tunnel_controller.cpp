@@ -1,6 +1,6 @@
 #include "tunnel_controller.h"
 
-#include "tunnel_error.h"
+#include "sentence_error.h"
 
 #include <QDateTime>
 #include <QJsonArray>

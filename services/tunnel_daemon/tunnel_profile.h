@@ -1,29 +1,16 @@
 #pragma once
 
 #include "ipv4_network.h"
+#include "sentence_error.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace kavri::tunneld {
 
 inline constexpr qsizetype maxProfileSize = 16384;
-
-// A sentence for the person who handed in the profile; never quotes the profile's content, so
-// a key cannot end up in an answer or a log.
-class ProfileError : public std::runtime_error
-{
-public:
-    explicit ProfileError(const QString &sentence) : std::runtime_error(sentence.toStdString()), m_sentence(sentence) {}
-    QString sentence() const { return m_sentence; }
-
-private:
-    QString m_sentence;
-};
 
 // A WireGuard profile as the storage helper writes it, checked field by field. Only these
 // values ever reach a helper program, each rendered again from its parsed form.

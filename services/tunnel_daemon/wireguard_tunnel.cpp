@@ -1,7 +1,7 @@
 #include "wireguard_tunnel.h"
 
 #include "helper_runner.h"
-#include "tunnel_error.h"
+#include "sentence_error.h"
 
 #include <QFile>
 #include <QNetworkInterface>

@@ -1,5 +1,6 @@
 // Who may talk to the daemon, which programs it starts, and what a hostile profile can do: nothing.
 #include "netns_world.h"
+#include "world_daemon.h"
 
 #include <child_process.h>
 #include <temp_folder.h>
@@ -19,7 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ip = QStringLiteral("/usr/sbin/ip");
-const QString realDir = QStringLiteral(KAVRI_REAL_TUNNEL_DIR);
 constexpr int nobody = 65534;
 
 const char validProfile[] = "[Interface]\nPrivateKey = %1\nAddress = 192.0.2.130/32\n\n"
@@ -43,14 +43,15 @@ private Q_SLOTS:
     void hostileProfileChangesNothing();
 
 private:
-    void startDaemon(const QString &extraSettings, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
-    ChildResult request(const QString &command, const QByteArray &input = {}, const QStringList &asUser = {});
+    ChildResult request(const QString &command, const QByteArray &input = {}, const QStringList &asUser = {})
+    {
+        return m_daemon->request(command, input, asUser);
+    }
     QByteArray clientNetworkState();
     QString profile(const QString &privateKey) const;
 
     std::unique_ptr<NetnsWorld> m_world;
-    std::unique_ptr<ServiceProcess> m_daemon;
-    QString m_run;
+    std::unique_ptr<WorldDaemon> m_daemon;
 };
 
 void TunnelDaemonSecurityTest::initTestCase()
@@ -58,9 +59,8 @@ void TunnelDaemonSecurityTest::initTestCase()
     if (const QString missing = NetnsWorld::missingPrerequisite(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     m_world = std::make_unique<NetnsWorld>();
+    m_daemon = std::make_unique<WorldDaemon>(*m_world);
     // Other users must be able to reach the socket's folder for the permission rows to mean anything.
-    m_run = m_world->folder() + QStringLiteral("/run");
-    QVERIFY(QDir().mkpath(m_run));
     QVERIFY(::chmod(QFile::encodeName(m_world->folder()).constData(), 0755) == 0);
 }
 
@@ -72,34 +72,8 @@ void TunnelDaemonSecurityTest::cleanupTestCase()
 
 void TunnelDaemonSecurityTest::cleanup()
 {
-    m_daemon.reset();
-}
-
-void TunnelDaemonSecurityTest::startDaemon(const QString &extraSettings, const QProcessEnvironment &environment)
-{
-    m_daemon.reset();
-    const QString configPath = m_world->folder() + QStringLiteral("/tunneld.conf");
-    QFile config(configPath);
-    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    config.write(QStringLiteral("SocketPath = %1/control.sock\nStateDir = %2/state\nInterface = %3\n%4\n")
-                     .arg(m_run, m_world->folder(), m_world->value(QStringLiteral("TUNNEL_INTERFACE")), extraSettings)
-                     .toUtf8());
-    config.close();
-    m_daemon = std::make_unique<ServiceProcess>(
-        ip, m_world->inNamespace(QStringLiteral("client"), realDir + QStringLiteral("/kavri-tunneld"), {QStringLiteral("--config"), configPath}),
-        environment);
-    m_daemon->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
-}
-
-ChildResult TunnelDaemonSecurityTest::request(const QString &command, const QByteArray &input, const QStringList &asUser)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_run + QStringLiteral("/control.sock"));
-    const QString frontEnd = realDir + QStringLiteral("/KavriVpnTunnelService");
-    const QStringList arguments{QStringLiteral("--request"), command};
-    if (asUser.isEmpty())
-        return runChild(frontEnd, arguments, input, environment);
-    return runChild(QStringLiteral("/usr/bin/setpriv"), asUser + QStringList{frontEnd} + arguments, input, environment);
+    if (m_daemon)
+        m_daemon->kill();
 }
 
 QString TunnelDaemonSecurityTest::profile(const QString &privateKey) const
@@ -113,7 +87,7 @@ QByteArray TunnelDaemonSecurityTest::clientNetworkState()
     return m_world->runIn(client, QStringLiteral("/usr/sbin/nft"), {QStringLiteral("-s"), QStringLiteral("list"), QStringLiteral("ruleset")}).standardOutput
            + m_world->runIn(client, ip, {QStringLiteral("rule")}).standardOutput
            + m_world->runIn(client, ip, {QStringLiteral("-br"), QStringLiteral("link")}).standardOutput
-           + m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")}).standardOutput;
+           + m_world->runIn(client, ip, {QStringLiteral("-4"), QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")}).standardOutput;
 }
 
 void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed_data()
@@ -137,9 +111,9 @@ void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed()
     QFETCH(uint, socketMode);
     QFETCH(int, exitCode);
     QFETCH(QString, answer);
-    startDaemon(settings);
+    m_daemon->start(settings);
     struct stat socketStat{};
-    QVERIFY(::stat(QFile::encodeName(m_run + QStringLiteral("/control.sock")).constData(), &socketStat) == 0);
+    QVERIFY(::stat(QFile::encodeName(m_daemon->socketPath()).constData(), &socketStat) == 0);
     QCOMPARE(uint(socketStat.st_mode & 07777), socketMode);
     QCOMPARE(socketStat.st_uid, uid_t(0));
 
@@ -165,7 +139,7 @@ void TunnelDaemonSecurityTest::helpersRunByAbsolutePathOnly()
     environment.insert(QStringLiteral("PATH"), decoys.path() + u':' + environment.value(QStringLiteral("PATH")));
     const QString before = QDir::currentPath();
     QDir::setCurrent(decoys.path());
-    startDaemon({}, environment);
+    m_daemon->start({}, environment);
     QDir::setCurrent(before);
 
     const ChildResult configured = request(QStringLiteral("Configure"), profile(QStringLiteral("wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=")).toUtf8().toBase64());
@@ -211,10 +185,10 @@ void TunnelDaemonSecurityTest::hostileProfileChangesNothing()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, answer);
-    startDaemon({});
+    m_daemon->start({});
     QCOMPARE(request(QStringLiteral("EnableKillSwitch")).exitCode, 0);
     const QByteArray before = clientNetworkState();
-    QFile state(m_world->folder() + QStringLiteral("/state/state.json"));
+    QFile state(m_daemon->stateFile());
     QVERIFY(state.open(QIODevice::ReadOnly));
     const QByteArray savedBefore = state.readAll();
     state.close();

@@ -1,6 +1,7 @@
 // The real daemon in the namespace world: every row counts, on the client's outside link,
 // the packets that are neither WireGuard to the endpoint nor for the bypass network.
 #include "netns_world.h"
+#include "world_daemon.h"
 
 #include <await.h>
 #include <child_process.h>
@@ -57,7 +58,6 @@ private:
     void waitConnected();
     LinkCounts probe(const QStringList &targets = {}, const QByteArray &marker = "kavri-probe", int *answered = nullptr);
     QByteArray echoSeenAddress(const QString &address);
-    void startDaemon();
     void setGatewayReachable(bool reachable);
     // Sends a fresh marker from the client and counts how often it shows up on the outside link.
     int markerSightings();
@@ -65,8 +65,7 @@ private:
 
     std::unique_ptr<NetnsWorld> m_world;
     std::unique_ptr<ServiceProcess> m_echo;
-    std::unique_ptr<ServiceProcess> m_daemon;
-    QString m_socket;
+    std::unique_ptr<WorldDaemon> m_daemon;
 };
 
 void TunnelDaemonWorldTest::initTestCase()
@@ -77,14 +76,8 @@ void TunnelDaemonWorldTest::initTestCase()
     m_echo = std::make_unique<ServiceProcess>(
         ip, m_world->inNamespace(QStringLiteral("internet"), testDir + QStringLiteral("/world-echo"), {QStringLiteral("8080")}));
     m_echo->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
-    m_socket = m_world->folder() + QStringLiteral("/run/control.sock");
-    QFile config(m_world->folder() + QStringLiteral("/tunneld.conf"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("SocketPath = %1\nStateDir = %2/state\nInterface = %3\n")
-                     .arg(m_socket, m_world->folder(), m_world->value(QStringLiteral("TUNNEL_INTERFACE")))
-                     .toUtf8());
-    config.close();
-    startDaemon();
+    m_daemon = std::make_unique<WorldDaemon>(*m_world);
+    m_daemon->start();
 }
 
 void TunnelDaemonWorldTest::cleanupTestCase()
@@ -94,20 +87,9 @@ void TunnelDaemonWorldTest::cleanupTestCase()
     m_world.reset();
 }
 
-void TunnelDaemonWorldTest::startDaemon()
-{
-    m_daemon = std::make_unique<ServiceProcess>(
-        ip, m_world->inNamespace(QStringLiteral("client"), realDir + QStringLiteral("/kavri-tunneld"),
-                                 {QStringLiteral("--config"), m_world->folder() + QStringLiteral("/tunneld.conf")}));
-    m_daemon->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
-}
-
 ControlAnswer TunnelDaemonWorldTest::request(const QString &command, const QByteArray &input)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_socket);
-    const ChildResult result = runChild(realDir + QStringLiteral("/KavriVpnTunnelService"),
-                                        {QStringLiteral("--request"), command}, input, environment);
+    const ChildResult result = m_daemon->request(command, input);
     return {result.exitCode, QString::fromUtf8(result.standardOutput).trimmed()};
 }
 
@@ -122,7 +104,7 @@ void TunnelDaemonWorldTest::configure(char location)
 
 QJsonObject TunnelDaemonWorldTest::status()
 {
-    const ControlAnswer answer = sendControlRequest(m_socket, QStringLiteral("Status"), {}, std::chrono::seconds(5));
+    const ControlAnswer answer = sendControlRequest(m_daemon->socketPath(), QStringLiteral("Status"), {}, std::chrono::seconds(5));
     return QJsonDocument::fromJson(answer.text.toUtf8()).object();
 }
 
@@ -258,10 +240,9 @@ void TunnelDaemonWorldTest::locationSwitchLeaksNothing()
 void TunnelDaemonWorldTest::daemonKilledKeepsRulesAndRecovers()
 {
     const QString before = status().value(u"id").toString();
-    m_daemon->process().kill();
-    m_daemon->process().waitForFinished();
+    m_daemon->kill();
     const LinkCounts whileDown = probe();
-    startDaemon();
+    m_daemon->start();
     waitConnected();
     QVERIFY(status().value(u"id").toString() != before);
     QCOMPARE(request(QStringLiteral("KillSwitchStatus")).text, QStringLiteral("on"));
@@ -360,11 +341,10 @@ void TunnelDaemonWorldTest::administratorStopIsReportedAsStoppedByUser()
     configure('a');
     waitConnected();
     const ChildResult stop = m_world->runIn(QStringLiteral("client"), realDir + QStringLiteral("/kavri-tunneld"),
-                                            {QStringLiteral("--config"), m_world->folder() + QStringLiteral("/tunneld.conf"),
-                                             QStringLiteral("--stop-tunnel")});
+                                            {QStringLiteral("--config"), m_daemon->configPath(), QStringLiteral("--stop-tunnel")});
     QCOMPARE(stop.exitCode, 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_socket);
+    environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_daemon->socketPath());
     ServiceProcess telemetry(realDir + QStringLiteral("/telemetry"), {}, environment);
     const QRegularExpressionMatch line = telemetry.waitForLine(QRegularExpression(QStringLiteral("^\\{.*\\}$")));
     const QJsonObject sample = QJsonDocument::fromJson(line.captured(0).toUtf8()).object();
