@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_cgroup.h"
 #include "ipv4_network.h"
 
 #include <QByteArray>
@@ -28,6 +29,10 @@ struct FirewallPolicy
     std::optional<TunnelEndpoint> endpoint;
     quint32 firewallMark = 0;
     QList<Ipv4Network> bypassNetworks;
+    // Set while applications bypass the tunnel: their sockets' cgroup and the mark that routes
+    // their packets by the main table.
+    std::optional<AppCgroup> appCgroup;
+    quint32 appMark = 0;
 };
 
 // The whole `nft -f` input that replaces the daemon's own tables in one transaction, so there is

@@ -23,7 +23,8 @@ QString word(bool on)
 } // namespace
 
 TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner &runner)
-    : m_settings(settings), m_store(settings.stateDir), m_firewall(runner), m_tunnel(runner, settings)
+    : m_settings(settings), m_store(settings.stateDir), m_firewall(runner), m_tunnel(runner, settings),
+      m_apps(settings.interfaceName)
 {
 }
 
@@ -33,8 +34,7 @@ QString TunnelController::restore()
     try {
         m_firewall.apply(policyFor(m_state));
         if (m_state.tunnelWanted && m_state.profile) {
-            m_tunnel.bringUp(*m_state.profile);
-            m_tunnelId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            bringUp(*m_state.profile);
         } else {
             m_tunnel.tearDown();
         }
@@ -59,8 +59,7 @@ ControlAnswer TunnelController::handle(Command command, const QByteArray &input,
         case Command::SplitStatus:
             return {0, splitStatus()};
         case Command::AppRoutingStatus:
-            // No kernel mechanism here to route single applications past the tunnel.
-            return {0, QStringLiteral("unavailable")};
+            return {0, appRoutingStatus()};
         case Command::EnableKillSwitch:
             return setKillSwitch(true);
         case Command::DisableKillSwitch:
@@ -92,14 +91,12 @@ ControlAnswer TunnelController::configure(const QByteArray &input)
     next.stoppedByUser = false;
     commit(next);
     try {
-        m_tunnel.bringUp(profile);
+        bringUp(profile);
     } catch (const TunnelError &) {
         next.tunnelWanted = false;
         commit(next);
-        m_tunnelId.clear();
         throw;
     }
-    m_tunnelId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return {0, {}};
 }
 
@@ -110,6 +107,7 @@ ControlAnswer TunnelController::stop(bool forgetProfile, bool byAdministrator)
     next.stoppedByUser = byAdministrator;
     if (forgetProfile)
         next.profile.reset();
+    m_apps.route({});
     m_tunnel.tearDown();
     m_tunnelId.clear();
     commit(next);
@@ -129,6 +127,31 @@ QString TunnelController::splitStatus()
     const bool split = m_state.tunnelWanted && m_state.profile && !m_state.profile->bypassNetworks.isEmpty()
                        && m_tunnel.read().present;
     return split ? QStringLiteral("split") : QStringLiteral("full");
+}
+
+QString TunnelController::appRoutingStatus()
+{
+    if (!m_apps.cgroup())
+        return QStringLiteral("unavailable");
+    if (!m_state.profile || m_state.profile->bypassApps.isEmpty())
+        return QStringLiteral("ready");
+    return routesApps(m_state) && m_tunnel.read().present ? QStringLiteral("active") : QStringLiteral("paused");
+}
+
+void TunnelController::bringUp(const TunnelProfile &profile)
+{
+    m_apps.route({});
+    m_tunnelId.clear();
+    const bool apps = routesApps(m_state);
+    m_tunnel.bringUp(profile, apps ? std::optional<quint32>(m_settings.firewallMark + 1) : std::nullopt);
+    if (apps)
+        m_apps.route(profile.bypassApps);
+    m_tunnelId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool TunnelController::routesApps(const DaemonState &state) const
+{
+    return m_apps.cgroup() && state.tunnelWanted && state.profile && !state.profile->bypassApps.isEmpty();
 }
 
 ControlAnswer TunnelController::status()
@@ -179,6 +202,10 @@ FirewallPolicy TunnelController::policyFor(const DaemonState &state) const
         policy.tunnelInterface = m_settings.interfaceName;
         policy.tunnelAddress = state.profile->address.address;
         policy.endpoint = TunnelEndpoint{state.profile->endpointAddress, state.profile->endpointPort};
+    }
+    if (routesApps(state)) {
+        policy.appCgroup = m_apps.cgroup();
+        policy.appMark = m_settings.firewallMark + 1;
     }
     return policy;
 }

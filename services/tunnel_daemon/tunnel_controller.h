@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_router.h"
 #include "command.h"
 #include "control_message.h"
 #include "daemon_settings.h"
@@ -33,6 +34,10 @@ private:
     ControlAnswer setKillSwitch(bool on);
     ControlAnswer status();
     QString splitStatus();
+    QString appRoutingStatus();
+    // Brings the tunnel of the saved profile up, with its applications routed past it.
+    void bringUp(const TunnelProfile &profile);
+    bool routesApps(const DaemonState &state) const;
     // Saves `next`, then puts its firewall policy in force; on failure the old state stays.
     void commit(const DaemonState &next);
     FirewallPolicy policyFor(const DaemonState &state) const;
@@ -41,6 +46,7 @@ private:
     StateStore m_store;
     Firewall m_firewall;
     WireGuardTunnel m_tunnel;
+    AppRouter m_apps;
     DaemonState m_state;
     QString m_tunnelId;  // new for every tunnel brought up
 };

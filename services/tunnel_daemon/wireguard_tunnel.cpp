@@ -23,7 +23,7 @@ bool WireGuardTunnel::run(const QString &program, const QStringList &arguments, 
     return m_runner.run(program, arguments, input).succeeded;
 }
 
-void WireGuardTunnel::bringUp(const TunnelProfile &profile)
+void WireGuardTunnel::bringUp(const TunnelProfile &profile, std::optional<quint32> appMark)
 {
     tearDown();
     const QString &name = m_settings.interfaceName;
@@ -35,7 +35,7 @@ void WireGuardTunnel::bringUp(const TunnelProfile &profile)
         if (!run(helper::ip, {u"-4"_s, u"address"_s, u"add"_s, profile.address.text(), u"dev"_s, name})
             || !run(helper::ip, {u"link"_s, u"set"_s, u"dev"_s, name, u"mtu"_s, u"1420"_s, u"up"_s}))
             throw TunnelError(QStringLiteral("The VPN adapter could not be given its address."));
-        addRouting(profile);
+        addRouting(profile, appMark);
     } catch (const TunnelError &) {
         tearDown();
         throw;
@@ -52,7 +52,7 @@ void WireGuardTunnel::createInterface()
         throw TunnelError(QStringLiteral("The VPN adapter could not be created."));
 }
 
-void WireGuardTunnel::addRouting(const TunnelProfile &profile)
+void WireGuardTunnel::addRouting(const TunnelProfile &profile, std::optional<quint32> appMark)
 {
     const QString table = QString::number(m_settings.routingTable);
     const auto priority = [this](RuleSlot slot) { return QString::number(m_settings.routingTable + slot); };
@@ -69,6 +69,9 @@ void WireGuardTunnel::addRouting(const TunnelProfile &profile)
     for (const Ipv4Network &network : profile.bypassNetworks)
         ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"to"_s, network.text(), u"lookup"_s, u"main"_s,
                                     u"priority"_s, priority(BypassRule)});
+    if (appMark)
+        ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"fwmark"_s, u"0x"_s + QString::number(*appMark, 16),
+                                    u"lookup"_s, u"main"_s, u"priority"_s, priority(BypassRule)});
     // The main table still serves its specific routes (the endpoint's link); its default does not.
     ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"lookup"_s, u"main"_s, u"suppress_prefixlength"_s, u"0"_s,
                                 u"priority"_s, priority(SuppressRule)});

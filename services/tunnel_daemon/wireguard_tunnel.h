@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace kavri::tunneld {
 
 class HelperRunner;
@@ -28,7 +30,8 @@ public:
     WireGuardTunnel(HelperRunner &runner, const DaemonSettings &settings) : m_runner(runner), m_settings(settings) {}
 
     // Replaces whatever tunnel there was. Throws TunnelError; nothing of a failed attempt is left.
-    void bringUp(const TunnelProfile &profile);
+    // `appMark`, when set, is the mark of bypassing applications' packets, routed by the main table.
+    void bringUp(const TunnelProfile &profile, std::optional<quint32> appMark);
     // Removes the interface, its routes and its rules; fine to call when there is none.
     void tearDown();
     TunnelReading read();
@@ -36,7 +39,7 @@ public:
 private:
     bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
     void createInterface();
-    void addRouting(const TunnelProfile &profile);
+    void addRouting(const TunnelProfile &profile, std::optional<quint32> appMark);
 
     HelperRunner &m_runner;
     const DaemonSettings &m_settings;

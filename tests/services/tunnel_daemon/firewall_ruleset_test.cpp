@@ -63,6 +63,21 @@ private Q_SLOTS:
         QVERIFY(rules.contains("iifname != \"kavri0\" ip daddr 192.0.2.130 counter drop\n"));
         QVERIFY(!rules.contains("    counter drop\n  }\n  chain input"));
     }
+
+    void bypassingApplicationsAreMarkedMasqueradedAndLetOut()
+    {
+        FirewallPolicy policy = connected(true);
+        policy.appCgroup = AppCgroup{QStringLiteral("/sys/fs/cgroup/unified/kavri-bypass-kavri0"),
+                                     QStringLiteral("unified/kavri-bypass-kavri0"), 1};
+        policy.appMark = 0x4b57;
+        const QByteArray rules = firewallRuleset(policy);
+        QVERIFY(rules.contains("type route hook output priority mangle; policy accept;\n"
+                               "    socket cgroupv2 level 1 \"unified/kavri-bypass-kavri0\" meta mark set 0x4b57\n"));
+        QVERIFY(rules.contains("meta mark 0x4b57 oifname != \"kavri0\" ip saddr 192.0.2.130 masquerade\n"));
+        // Let out before the kill switch, IPv4 only.
+        QVERIFY(rules.contains("oifname \"lo\" accept\n    meta mark 0x4b57 meta nfproto ipv4 accept\n"));
+        QVERIFY(rules.contains("ct direction reply ct status snat accept\n    iifname != \"kavri0\" ip daddr 192.0.2.130 counter drop\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(FirewallRulesetTest)

@@ -90,14 +90,14 @@ NetnsWorld::~NetnsWorld()
     runChild(worldScript(), {QStringLiteral("down"), m_id});
 }
 
-QString NetnsWorld::namespaceOf(const QString &space) const
+QString NetnsWorld::namespaceName(const QString &space) const
 {
     return QStringLiteral("kv%1%2").arg(m_id, space.left(1));
 }
 
 QStringList NetnsWorld::inNamespace(const QString &space, const QString &program, const QStringList &arguments) const
 {
-    return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), namespaceOf(space), program} + arguments;
+    return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), namespaceName(space), program} + arguments;
 }
 
 ChildResult NetnsWorld::runIn(const QString &space, const QString &program, const QStringList &arguments,

@@ -43,12 +43,13 @@ public:
                       const QByteArray &input = {}) const;
     QStringList inNamespace(const QString &space, const QString &program, const QStringList &arguments) const;
 
+    // The real name of one of the namespaces.
+    QString namespaceName(const QString &space) const;
+
     LinkCounts counts() const;
     void resetCounts() const;
 
 private:
-    QString namespaceOf(const QString &space) const;
-
     TempFolder m_folder;
     QString m_id;
     QMap<QString, QString> m_values;

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void onlyEndpointPortIsReachable();
     void disconnectAndSignOutKeepKillSwitch();
     void administratorStopIsReportedAsStoppedByUser();
+    void chosenApplicationRunsOutsideTunnel();
 
 private:
     ControlAnswer request(const QString &command, const QByteArray &input = {});
@@ -353,6 +354,35 @@ void TunnelDaemonWorldTest::administratorStopIsReportedAsStoppedByUser()
     QCOMPARE(sample.value(u"id"), QJsonValue(QString()));
     QCOMPARE(sample.value(u"stoppedByUser"), QJsonValue(true));
     QVERIFY(sample.value(u"timestamp").isDouble());
+    QCOMPARE(request(QStringLiteral("DisableKillSwitch")).text, QStringLiteral("off"));
+}
+
+void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()
+{
+    QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("ready"));
+    // A copy of the shell under a name of this world's own, so that no other process matches it.
+    const QString bypassShell = m_world->folder() + QStringLiteral("/bypass-sh");
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), bypassShell));
+    QFile original(m_world->profilePath('a'));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray profile = original.readAll().replace("[Peer]", "BypassApp = " + bypassShell.toUtf8() + "\n\n[Peer]");
+    QCOMPARE(request(QStringLiteral("EnableKillSwitch")).text, QStringLiteral("on"));
+    QCOMPARE(request(QStringLiteral("Configure"), profile.toBase64()).exitCode, 0);
+    waitConnected();
+    QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("active"));
+
+    // The daemon moves the application's process within a second; the request comes after that.
+    const auto seenBy = [&](const QString &shell) {
+        const QString fetch = QStringLiteral("sleep 2.5; exec /usr/bin/curl -s -m 5 http://%1:8080/")
+                                  .arg(m_world->value(QStringLiteral("INTERNET_ADDRESS")));
+        return m_world->runIn(QStringLiteral("client"), shell, {QStringLiteral("-c"), fetch}).standardOutput.trimmed();
+    };
+    QCOMPARE(seenBy(QStringLiteral("/bin/sh")), QByteArray("198.51.100.2"));
+    QCOMPARE(seenBy(bypassShell), m_world->value(QStringLiteral("CLIENT_ADDRESS")).toUtf8());
+
+    QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+    QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("paused"));
+    QCOMPARE(request(QStringLiteral("EndSession")).exitCode, 0);
     QCOMPARE(request(QStringLiteral("DisableKillSwitch")).text, QStringLiteral("off"));
 }
 

@@ -32,10 +32,12 @@ void WorldDaemon::start(const QString &extraSettings, const QProcessEnvironment 
                      .arg(socketPath(), m_world.folder(), m_world.value(QStringLiteral("TUNNEL_INTERFACE")), extraSettings)
                      .toUtf8());
     config.close();
+    // nsenter enters only the network namespace: unlike `ip netns exec` it keeps the machine's
+    // /sys, where the cgroup hierarchy for application bypass is mounted.
     m_process = std::make_unique<ServiceProcess>(
-        QStringLiteral("/usr/sbin/ip"),
-        m_world.inNamespace(QStringLiteral("client"), QStringLiteral(KAVRI_REAL_TUNNEL_DIR "/kavri-tunneld"),
-                            {QStringLiteral("--config"), configPath()}),
+        QStringLiteral("/usr/bin/nsenter"),
+        QStringList{QStringLiteral("--net=/run/netns/") + m_world.namespaceName(QStringLiteral("client")), QStringLiteral("--"),
+                    QStringLiteral(KAVRI_REAL_TUNNEL_DIR "/kavri-tunneld"), QStringLiteral("--config"), configPath()},
         environment);
     m_process->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
 }
