@@ -83,6 +83,8 @@ DaemonSettings parseDaemonSettings(const QByteArray &text)
                 settings.allowedUsers << resolveUser(user.trimmed());
         } else if (key == u"StateDir") {
             settings.stateDir = absolutePath(key, value);
+        } else if (key == u"ResolvConf") {
+            settings.resolvConf = value.isEmpty() ? QString() : absolutePath(key, value);
         } else if (key == u"Interface") {
             if (!interfacePattern.match(value).hasMatch())
                 fail(QStringLiteral("Interface must be a network interface name of at most 15 letters, digits, '_' or '-'."));

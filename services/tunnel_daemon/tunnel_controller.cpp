@@ -24,7 +24,7 @@ QString word(bool on)
 
 TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner &runner)
     : m_settings(settings), m_store(settings.stateDir), m_firewall(runner), m_tunnel(runner, settings),
-      m_apps(settings.interfaceName)
+      m_apps(settings.interfaceName), m_resolver(settings.resolvConf, settings.stateDir)
 {
 }
 
@@ -37,6 +37,7 @@ QString TunnelController::restore()
             bringUp(*m_state.profile);
         } else {
             m_tunnel.tearDown();
+            m_resolver.restore();
         }
     } catch (const TunnelError &error) {
         return error.sentence();
@@ -109,6 +110,7 @@ ControlAnswer TunnelController::stop(bool forgetProfile, bool byAdministrator)
         next.profile.reset();
     m_apps.route({});
     m_tunnel.tearDown();
+    m_resolver.restore();
     m_tunnelId.clear();
     commit(next);
     return {0, {}};
@@ -144,6 +146,15 @@ void TunnelController::bringUp(const TunnelProfile &profile)
     m_tunnelId.clear();
     const bool apps = routesApps(m_state);
     m_tunnel.bringUp(profile, apps ? std::optional<quint32>(m_settings.firewallMark + 1) : std::nullopt);
+    try {
+        if (profile.dns.isEmpty())
+            m_resolver.restore();
+        else
+            m_resolver.apply(profile.dns);
+    } catch (const TunnelError &) {
+        m_tunnel.tearDown();
+        throw;
+    }
     if (apps)
         m_apps.route(profile.bypassApps);
     m_tunnelId = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -6,6 +6,7 @@
 #include "daemon_settings.h"
 #include "daemon_state.h"
 #include "firewall.h"
+#include "resolver_config.h"
 #include "wireguard_tunnel.h"
 
 #include <QString>
@@ -47,6 +48,7 @@ private:
     Firewall m_firewall;
     WireGuardTunnel m_tunnel;
     AppRouter m_apps;
+    ResolverConfig m_resolver;
     DaemonState m_state;
     QString m_tunnelId;  // new for every tunnel brought up
 };

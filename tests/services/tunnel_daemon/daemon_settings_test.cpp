@@ -35,6 +35,7 @@ private Q_SLOTS:
         QTest::newRow("unknown group") << QByteArray("SocketGroup = kavri-no-such-group\n");
         QTest::newRow("relative socket") << QByteArray("SocketPath = run/control.sock\n");
         QTest::newRow("socket path with ..") << QByteArray("SocketPath = /run/../tmp/c.sock\n");
+        QTest::newRow("relative resolver file") << QByteArray("ResolvConf = resolv.conf\n");
         QTest::newRow("interface too long") << QByteArray("Interface = abcdefghijklmnop\n");
         QTest::newRow("interface like an option") << QByteArray("Interface = -kavri\n");
         QTest::newRow("table of the system") << QByteArray("RoutingTable = 254\n");

@@ -28,6 +28,7 @@ namespace {
 const QString ip = QStringLiteral("/usr/sbin/ip");
 const QString realDir = QStringLiteral(KAVRI_REAL_TUNNEL_DIR);
 const QString testDir = QStringLiteral(KAVRI_TUNNEL_TEST_DIR);
+const QByteArray originalResolver = "nameserver 192.0.2.1\n";
 
 } // namespace
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void disconnectAndSignOutKeepKillSwitch();
     void administratorStopIsReportedAsStoppedByUser();
     void chosenApplicationRunsOutsideTunnel();
+    void dnsServerIsUsedThroughTunnel();
 
 private:
     ControlAnswer request(const QString &command, const QByteArray &input = {});
@@ -63,6 +65,9 @@ private:
     // Sends a fresh marker from the client and counts how often it shows up on the outside link.
     int markerSightings();
     QJsonObject status();
+    QString resolverFile() const { return m_world->folder() + QStringLiteral("/resolv.conf"); }
+    QByteArray readResolver() const;
+    QByteArray routeDevice(const QString &address);
 
     std::unique_ptr<NetnsWorld> m_world;
     std::unique_ptr<ServiceProcess> m_echo;
@@ -78,7 +83,11 @@ void TunnelDaemonWorldTest::initTestCase()
         ip, m_world->inNamespace(QStringLiteral("internet"), testDir + QStringLiteral("/world-echo"), {QStringLiteral("8080")}));
     m_echo->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
     m_daemon = std::make_unique<WorldDaemon>(*m_world);
-    m_daemon->start();
+    QFile resolver(resolverFile());
+    QVERIFY(resolver.open(QIODevice::WriteOnly));
+    resolver.write(originalResolver);
+    resolver.close();
+    m_daemon->start(QStringLiteral("ResolvConf = ") + resolverFile());
 }
 
 void TunnelDaemonWorldTest::cleanupTestCase()
@@ -243,7 +252,7 @@ void TunnelDaemonWorldTest::daemonKilledKeepsRulesAndRecovers()
     const QString before = status().value(u"id").toString();
     m_daemon->kill();
     const LinkCounts whileDown = probe();
-    m_daemon->start();
+    m_daemon->start(QStringLiteral("ResolvConf = ") + resolverFile());
     waitConnected();
     QVERIFY(status().value(u"id").toString() != before);
     QCOMPARE(request(QStringLiteral("KillSwitchStatus")).text, QStringLiteral("on"));
@@ -384,6 +393,34 @@ void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()
     QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("paused"));
     QCOMPARE(request(QStringLiteral("EndSession")).exitCode, 0);
     QCOMPARE(request(QStringLiteral("DisableKillSwitch")).text, QStringLiteral("off"));
+}
+
+QByteArray TunnelDaemonWorldTest::readResolver() const
+{
+    QFile file(resolverFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray TunnelDaemonWorldTest::routeDevice(const QString &address)
+{
+    const ChildResult route = m_world->runIn(QStringLiteral("client"), ip, {QStringLiteral("-j"), QStringLiteral("route"), QStringLiteral("get"), address});
+    return QJsonDocument::fromJson(route.standardOutput).array().at(0).toObject().value(u"dev").toString().toUtf8();
+}
+
+void TunnelDaemonWorldTest::dnsServerIsUsedThroughTunnel()
+{
+    // A DNS server inside a bypass network still goes through the tunnel.
+    const QString server = QStringLiteral("198.51.100.130");
+    QFile original(m_world->profilePath('a'));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray profile = original.readAll().replace("[Peer]", "DNS = " + server.toUtf8() + "\n\n[Peer]");
+    QCOMPARE(request(QStringLiteral("Configure"), profile.toBase64()).exitCode, 0);
+    QVERIFY(readResolver().contains("\nnameserver 198.51.100.130\n"));
+    QVERIFY(!readResolver().contains("192.0.2.1"));
+    QCOMPARE(routeDevice(server), m_world->value(QStringLiteral("TUNNEL_INTERFACE")).toUtf8());
+    QCOMPARE(routeDevice(m_world->value(QStringLiteral("BYPASS_ADDRESS"))), QByteArray("lan0"));
+    QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+    QCOMPARE(readResolver(), originalResolver);
 }
 
 QTEST_GUILESS_MAIN(TunnelDaemonWorldTest)
