@@ -368,6 +368,12 @@ void TunnelDaemonWorldTest::administratorStopIsReportedAsStoppedByUser()
 
 void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()
 {
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    QVERIFY(mounts.open(QIODevice::ReadOnly));
+    if (!QString::fromUtf8(mounts.readAll()).contains(QRegularExpression(QStringLiteral(" /sys/fs/cgroup(/[^ ]*)? .* - cgroup2 ")))) {
+        QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("unavailable"));
+        QSKIP("no cgroup v2 hierarchy below /sys/fs/cgroup: application bypass is unavailable here");
+    }
     QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("ready"));
     // A copy of the shell under a name of this world's own, so that no other process matches it.
     const QString bypassShell = m_world->folder() + QStringLiteral("/bypass-sh");
