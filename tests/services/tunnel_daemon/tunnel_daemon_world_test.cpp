@@ -65,6 +65,10 @@ private:
     // Sends a fresh marker from the client and counts how often it shows up on the outside link.
     int markerSightings();
     QJsonObject status();
+    // Waits until the outside link's IPv6 address is usable, so that IPv6 probes can be sent.
+    void waitForIpv6Address();
+    // Takes the client's outside link down and up, as a cable or Wi-Fi drop would.
+    void flapOutsideLink();
     QString resolverFile() const { return m_world->folder() + QStringLiteral("/resolv.conf"); }
     QByteArray readResolver() const;
     QByteArray routeDevice(const QString &address);
@@ -178,14 +182,30 @@ void TunnelDaemonWorldTest::setGatewayReachable(bool reachable)
     QCOMPARE(m_world->runIn(QStringLiteral("gateway"), QStringLiteral("/usr/sbin/nft"), {QStringLiteral("-f"), QStringLiteral("-")}, rules).exitCode, 0);
 }
 
+void TunnelDaemonWorldTest::waitForIpv6Address()
+{
+    waitUntil([this] {
+        const ChildResult tentative = m_world->runIn(QStringLiteral("client"), ip,
+                                                     {QStringLiteral("-6"), QStringLiteral("address"), QStringLiteral("show"),
+                                                      QStringLiteral("dev"), QStringLiteral("lan0"), QStringLiteral("tentative")});
+        return tentative.exitCode == 0 && tentative.standardOutput.trimmed().isEmpty();
+    }, "duplicate address detection on the outside link");
+}
+
 void TunnelDaemonWorldTest::controlKillSwitchOffProbesLeave()
 {
     QCOMPARE(request(QStringLiteral("KillSwitchStatus")).text, QStringLiteral("off"));
+    waitForIpv6Address();
     const LinkCounts counts = probe();
     qInfo("control, kill switch off and disconnected: leak4 %lld leak6 %lld", counts.leak4, counts.leak6);
     QVERIFY(counts.leak4 >= 14);  // 2 addresses x (2 TCP + 2 UDP + 1 ICMP), TCP retries aside
     QVERIFY(counts.leak6 >= 1);
     QVERIFY(markerSightings() > 0);
+    m_world->resetCounts();
+    flapOutsideLink();
+    const qint64 neighbourDiscovery = m_world->counts().leak6;
+    qInfo("control, link down and up unprotected: leak6 %lld", neighbourDiscovery);
+    QVERIFY(neighbourDiscovery > 0);
 }
 
 void TunnelDaemonWorldTest::stuckConnectingLeaksNothing()
@@ -262,16 +282,22 @@ void TunnelDaemonWorldTest::daemonKilledKeepsRulesAndRecovers()
     QCOMPARE(whileDown.leak6 + after.leak6, 0);
 }
 
-void TunnelDaemonWorldTest::linkDownAndUpLeaksNothing()
+void TunnelDaemonWorldTest::flapOutsideLink()
 {
-    m_world->resetCounts();
     const QString client = QStringLiteral("client");
     QCOMPARE(m_world->runIn(client, ip, {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lan0"), QStringLiteral("down")}).exitCode, 0);
     QCOMPARE(m_world->runIn(client, ip, {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lan0"), QStringLiteral("up")}).exitCode, 0);
     // The link's default route went with it; the network manager would put it back.
     m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("default"), QStringLiteral("via"),
                                 m_world->value(QStringLiteral("LAN_ADDRESS"))});
-    QTest::qWait(2000);  // duplicate address detection and router solicitation happen now
+    waitForIpv6Address();  // duplicate address detection ran meanwhile
+    QTest::qWait(500);     // and router solicitation follows
+}
+
+void TunnelDaemonWorldTest::linkDownAndUpLeaksNothing()
+{
+    m_world->resetCounts();
+    flapOutsideLink();
     const LinkCounts settling = m_world->counts();
     const LinkCounts after = probe();
     qInfo("row 5, link down and up: leak4 %lld+%lld leak6 %lld+%lld", settling.leak4, after.leak4, settling.leak6, after.leak6);
