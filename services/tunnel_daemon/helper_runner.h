@@ -15,6 +15,7 @@ inline const QString ip = QStringLiteral("/usr/sbin/ip");
 inline const QString nft = QStringLiteral("/usr/sbin/nft");
 inline const QString wg = QStringLiteral("/usr/bin/wg");
 inline const QString wireguardGo = QStringLiteral("/usr/bin/wireguard-go");
+inline const QString sysctl = QStringLiteral("/usr/sbin/sysctl");
 } // namespace helper
 
 struct HelperResult

@@ -3,7 +3,6 @@
 #include "helper_runner.h"
 #include "sentence_error.h"
 
-#include <QFile>
 #include <QNetworkInterface>
 
 using namespace Qt::StringLiterals;
@@ -78,12 +77,10 @@ void WireGuardTunnel::addRouting(const TunnelProfile &profile, std::optional<qui
     ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"not"_s, u"fwmark"_s,
                                 u"0x"_s + QString::number(m_settings.firewallMark, 16), u"lookup"_s, table,
                                 u"priority"_s, priority(TunnelRule)});
+    // Lets reverse-path filtering accept the endpoint's answers to the marked packets.
+    ok = ok && run(helper::sysctl, {u"-qw"_s, u"net.ipv4.conf.all.src_valid_mark=1"_s});
     if (!ok)
         throw TunnelError(QStringLiteral("The routes into the tunnel could not be set up."));
-    // Lets reverse-path filtering accept the endpoint's answers to the marked packets.
-    QFile validMark(QStringLiteral("/proc/sys/net/ipv4/conf/all/src_valid_mark"));
-    if (validMark.open(QIODevice::WriteOnly))
-        validMark.write("1");
 }
 
 void WireGuardTunnel::tearDown()

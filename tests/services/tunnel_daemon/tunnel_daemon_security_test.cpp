@@ -128,7 +128,7 @@ void TunnelDaemonSecurityTest::helpersRunByAbsolutePathOnly()
 {
     TempFolder decoys;
     const QString touched = decoys.filePath(QStringLiteral("decoy-ran"));
-    for (const QString &name : {u"ip"_s, u"nft"_s, u"wg"_s, u"wireguard-go"_s}) {
+    for (const QString &name : {u"ip"_s, u"nft"_s, u"wg"_s, u"wireguard-go"_s, u"sysctl"_s}) {
         QFile decoy(decoys.filePath(name));
         QVERIFY(decoy.open(QIODevice::WriteOnly));
         decoy.write(QStringLiteral("#!/bin/sh\necho %1 >> %2\nexit 0\n").arg(name, touched).toUtf8());
