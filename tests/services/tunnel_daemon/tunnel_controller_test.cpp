@@ -5,6 +5,7 @@
 #include <temp_folder.h>
 #include <tunnel_controller.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -76,6 +77,20 @@ private Q_SLOTS:
         QVERIFY(first.input.contains("udp dport 51820 accept"));
         QVERIFY(std::any_of(m_runner.calls.begin(), m_runner.calls.end(),
                             [](const HelperCall &call) { return call.program == helper::wg; }));
+        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
+    }
+
+    void unreadableStateStartsWithTheKillSwitchOn()
+    {
+        QVERIFY(QDir().mkpath(m_settings.stateDir));
+        QFile state(m_settings.stateDir + QStringLiteral("/state.json"));
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("{\"killSwitch\": fal");
+        state.close();
+        TunnelController controller(m_settings, m_runner);
+        controller.restore();
+        QVERIFY(!m_runner.calls.isEmpty());
+        QVERIFY(m_runner.calls.first().input.contains("counter drop"));
         QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
     }
 
