@@ -25,16 +25,16 @@ bool WireGuardTunnel::run(const QString &program, const QStringList &arguments, 
 void WireGuardTunnel::bringUp(const TunnelProfile &profile, std::optional<quint32> appMark)
 {
     tearDown();
-    const QString &name = m_settings.interfaceName;
     try {
         createInterface();
-        if (!run(helper::wg, {QStringLiteral("setconf"), name, QStringLiteral("/dev/stdin")},
-                 wireGuardConfig(profile, m_settings.firewallMark)))
+        if (!run(helper::wg, {u"setconf"_s, m_settings.interfaceName, u"/dev/stdin"_s}, wireGuardConfig(profile, m_settings.firewallMark)))
             throw TunnelError(QStringLiteral("The tunnel could not be configured with this profile."));
-        if (!run(helper::ip, {u"-4"_s, u"address"_s, u"add"_s, profile.address.text(), u"dev"_s, name})
-            || !run(helper::ip, {u"link"_s, u"set"_s, u"dev"_s, name, u"mtu"_s, u"1420"_s, u"up"_s}))
-            throw TunnelError(QStringLiteral("The VPN adapter could not be given its address."));
-        addRouting(profile, appMark);
+        // One `ip` for all of it; it stops at the first command that fails. Every word is a parsed
+        // value or a constant, so no line can carry more than it says.
+        if (!run(helper::ip, {u"-4"_s, u"-batch"_s, u"-"_s}, routingCommands(profile, appMark).join(u'\n').toUtf8())
+            // Lets reverse-path filtering accept the endpoint's answers to the marked packets.
+            || !run(helper::sysctl, {u"-qw"_s, u"net.ipv4.conf.all.src_valid_mark=1"_s}))
+            throw TunnelError(QStringLiteral("The routes into the tunnel could not be set up."));
     } catch (const TunnelError &) {
         tearDown();
         throw;
@@ -51,50 +51,41 @@ void WireGuardTunnel::createInterface()
         throw TunnelError(QStringLiteral("The VPN adapter could not be created."));
 }
 
-void WireGuardTunnel::addRouting(const TunnelProfile &profile, std::optional<quint32> appMark)
+QStringList WireGuardTunnel::routingCommands(const TunnelProfile &profile, std::optional<quint32> appMark) const
 {
     const QString table = QString::number(m_settings.routingTable);
-    const auto priority = [this](RuleSlot slot) { return QString::number(m_settings.routingTable + slot); };
+    const auto priority = [this](RuleSlot slot) { return u" priority "_s + QString::number(m_settings.routingTable + slot); };
     const QString &name = m_settings.interfaceName;
-    bool ok = true;
-    for (const Ipv4Network &allowed : profile.allowedIps) {
-        const QString destination = allowed.prefix == 0 ? u"default"_s : allowed.text();
-        ok = ok && run(helper::ip, {u"-4"_s, u"route"_s, u"replace"_s, destination, u"dev"_s, name, u"table"_s, table});
-    }
+    QStringList commands{u"address add "_s + profile.address.text() + u" dev "_s + name,
+                         u"link set dev "_s + name + u" mtu 1420 up"_s};
+    for (const Ipv4Network &allowed : profile.allowedIps)
+        commands << u"route replace "_s + (allowed.prefix == 0 ? u"default"_s : allowed.text()) + u" dev "_s + name + u" table "_s + table;
     // The DNS servers go through the tunnel even when a bypass network holds them.
     for (const quint32 server : profile.dns)
-        ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"to"_s, ipv4Text(server), u"lookup"_s, table,
-                                    u"priority"_s, priority(DnsRule)});
+        commands << u"rule add to "_s + ipv4Text(server) + u" lookup "_s + table + priority(DnsRule);
     for (const Ipv4Network &network : profile.bypassNetworks)
-        ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"to"_s, network.text(), u"lookup"_s, u"main"_s,
-                                    u"priority"_s, priority(BypassRule)});
+        commands << u"rule add to "_s + network.text() + u" lookup main"_s + priority(BypassRule);
     if (appMark)
-        ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"fwmark"_s, u"0x"_s + QString::number(*appMark, 16),
-                                    u"lookup"_s, u"main"_s, u"priority"_s, priority(BypassRule)});
+        commands << u"rule add fwmark 0x"_s + QString::number(*appMark, 16) + u" lookup main"_s + priority(BypassRule);
     // The main table still serves its specific routes (the endpoint's link); its default does not.
-    ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"lookup"_s, u"main"_s, u"suppress_prefixlength"_s, u"0"_s,
-                                u"priority"_s, priority(SuppressRule)});
-    ok = ok && run(helper::ip, {u"-4"_s, u"rule"_s, u"add"_s, u"not"_s, u"fwmark"_s,
-                                u"0x"_s + QString::number(m_settings.firewallMark, 16), u"lookup"_s, table,
-                                u"priority"_s, priority(TunnelRule)});
-    // Lets reverse-path filtering accept the endpoint's answers to the marked packets.
-    ok = ok && run(helper::sysctl, {u"-qw"_s, u"net.ipv4.conf.all.src_valid_mark=1"_s});
-    if (!ok)
-        throw TunnelError(QStringLiteral("The routes into the tunnel could not be set up."));
+    commands << u"rule add lookup main suppress_prefixlength 0"_s + priority(SuppressRule)
+             << u"rule add not fwmark 0x"_s + QString::number(m_settings.firewallMark, 16) + u" lookup "_s + table
+                    + priority(TunnelRule);
+    return commands;
 }
 
 void WireGuardTunnel::tearDown()
 {
+    // Rules of ours may be left from a daemon that was killed; removing more than there are only fails.
+    QStringList commands;
     for (int slot = 0; slot < RuleSlots; ++slot) {
-        const QString priority = QString::number(m_settings.routingTable + slot);
-        for (int i = 0; i < maxRulesPerPriority; ++i) {
-            if (!run(helper::ip, {u"-4"_s, u"rule"_s, u"del"_s, u"priority"_s, priority}))
-                break;
-        }
+        for (int i = 0; i < maxRulesPerPriority; ++i)
+            commands << u"rule del priority "_s + QString::number(m_settings.routingTable + slot);
     }
-    run(helper::ip, {u"-4"_s, u"route"_s, u"flush"_s, u"table"_s, QString::number(m_settings.routingTable)});
+    commands << u"route flush table "_s + QString::number(m_settings.routingTable);
     if (QNetworkInterface::interfaceFromName(m_settings.interfaceName).isValid())
-        run(helper::ip, {u"link"_s, u"del"_s, u"dev"_s, m_settings.interfaceName});
+        commands << u"link del dev "_s + m_settings.interfaceName;
+    run(helper::ip, {u"-4"_s, u"-force"_s, u"-batch"_s, u"-"_s}, commands.join(u'\n').toUtf8());
 }
 
 TunnelReading WireGuardTunnel::read()

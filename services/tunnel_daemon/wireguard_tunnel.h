@@ -39,7 +39,7 @@ public:
 private:
     bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
     void createInterface();
-    void addRouting(const TunnelProfile &profile, std::optional<quint32> appMark);
+    QStringList routingCommands(const TunnelProfile &profile, std::optional<quint32> appMark) const;
 
     HelperRunner &m_runner;
     const DaemonSettings &m_settings;
