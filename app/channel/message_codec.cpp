@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -23,12 +24,41 @@ DecodeError::DecodeError(const QString &what, qsizetype offset)
 {
 }
 
+namespace {
+
+// Room for the common messages, so that most are written without growing the buffer.
+constexpr qsizetype initialCapacity = 256;
+
+} // namespace
+
+MessageWriter::MessageWriter() : m_out(initialCapacity, Qt::Uninitialized) {}
+
+char *MessageWriter::claim(qsizetype count)
+{
+    if (count > m_out.size() - m_size)
+        m_out.resize(std::max(2 * m_out.size(), m_size + count));
+    char *at = m_out.data() + m_size;
+    m_size += count;
+    return at;
+}
+
+void MessageWriter::writeRaw(const char *bytes, qsizetype count)
+{
+    if (count > 0)
+        std::memcpy(claim(count), bytes, size_t(count));
+}
+
 template<typename T>
 void MessageWriter::writeLittleEndian(T value)
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    m_out.append(bytes, sizeof(T));
+    qToLittleEndian(value, claim(sizeof(T)));
+}
+
+QByteArray MessageWriter::take()
+{
+    m_out.truncate(m_size);
+    m_size = 0;
+    return std::move(m_out);
 }
 
 void MessageWriter::writeSize(qsizetype size)
@@ -48,9 +78,15 @@ void MessageWriter::writeSize(qsizetype size)
 
 void MessageWriter::writeUtf8(const QString &text)
 {
+    // Nearly every text on the channel is ASCII, which needs no conversion buffer.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        writeSize(text.size());
+        std::transform(text.cbegin(), text.cend(), claim(text.size()), [](QChar c) { return char(c.unicode()); });
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     writeSize(utf8.size());
-    m_out.append(utf8);
+    writeRaw(utf8.constData(), utf8.size());
 }
 
 void MessageWriter::write(const ChannelValue &value)
@@ -72,8 +108,8 @@ void MessageWriter::write(const ChannelValue &value)
         return;
     case ChannelValue::Type::Float64:
         writeByte(wire::Float64);
-        while (m_out.size() % 8 != 0)
-            writeByte(0);
+        if (const qsizetype padding = (8 - m_size % 8) % 8)
+            std::memset(claim(padding), 0, size_t(padding));
         writeLittleEndian(*value.asFloat64());
         return;
     case ChannelValue::Type::String:
@@ -83,7 +119,7 @@ void MessageWriter::write(const ChannelValue &value)
     case ChannelValue::Type::Bytes:
         writeByte(wire::Bytes);
         writeSize(value.asBytes()->size());
-        m_out.append(*value.asBytes());
+        writeRaw(value.asBytes()->constData(), value.asBytes()->size());
         return;
     case ChannelValue::Type::List:
         writeByte(wire::List);
@@ -168,6 +204,8 @@ ChannelValue MessageReader::read(int depth)
         return readFloat64();
     case wire::String: {
         const QByteArrayView utf8 = take(readSize());
+        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return quint8(c) < 0x80; }))
+            return QString::fromLatin1(utf8);  // ASCII: the fast conversion gives the same text
         if (!utf8.isValidUtf8()) {
             m_pos = start;
             fail(QStringLiteral("text is not valid UTF-8"));
@@ -217,9 +255,9 @@ void MessageReader::expectEnd() const
 
 QByteArray encodeMessage(const ChannelValue &value)
 {
-    QByteArray out;
-    MessageWriter(out).write(value);
-    return out;
+    MessageWriter writer;
+    writer.write(value);
+    return writer.take();
 }
 
 ChannelValue decodeMessage(QByteArrayView bytes)
