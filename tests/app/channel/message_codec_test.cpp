@@ -9,17 +9,23 @@
 using namespace kavri;
 using namespace kavri::test;
 
+namespace {
+
+void addValueRows(const std::vector<ValueVector> &vectors)
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ChannelValue>("value");
+    for (const ValueVector &vector : vectors)
+        QTest::newRow(vector.name) << vector.bytes << vector.value;
+}
+
+} // namespace
+
 class MessageCodecTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void handWrittenBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<ChannelValue>("value");
-        for (const ValueVector &vector : valueVectors())
-            QTest::newRow(vector.name) << vector.bytes << vector.value;
-    }
+    void handWrittenBytes_data() { addValueRows(valueVectors()); }
 
     void handWrittenBytes()
     {
@@ -29,13 +35,7 @@ private Q_SLOTS:
         QCOMPARE(decodeMessage(bytes), value);
     }
 
-    void lenientSizes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<ChannelValue>("value");
-        for (const ValueVector &vector : lenientVectors())
-            QTest::newRow(vector.name) << vector.bytes << vector.value;
-    }
+    void lenientSizes_data() { addValueRows(lenientVectors()); }
 
     void lenientSizes()
     {
