@@ -33,13 +33,9 @@ constexpr qsizetype initialCapacity = 256;
 
 MessageWriter::MessageWriter() : m_out(initialCapacity, Qt::Uninitialized) {}
 
-char *MessageWriter::claim(qsizetype count)
+void MessageWriter::grow(qsizetype count)
 {
-    if (count > m_out.size() - m_size)
-        m_out.resize(std::max(2 * m_out.size(), m_size + count));
-    char *at = m_out.data() + m_size;
-    m_size += count;
-    return at;
+    m_out.resize(std::max(2 * m_out.size(), m_size + count));
 }
 
 void MessageWriter::writeRaw(const char *bytes, qsizetype count)
@@ -143,13 +139,9 @@ void MessageReader::fail(const QString &what) const
     throw DecodeError(what, m_pos);
 }
 
-QByteArrayView MessageReader::take(qsizetype count)
+void MessageReader::failShort(qsizetype count) const
 {
-    if (count > m_in.size() - m_pos)
-        fail(QStringLiteral("%1 bytes needed, %2 left").arg(count).arg(m_in.size() - m_pos));
-    const QByteArrayView taken = m_in.sliced(m_pos, count);
-    m_pos += count;
-    return taken;
+    fail(QStringLiteral("%1 bytes needed, %2 left").arg(count).arg(m_in.size() - m_pos));
 }
 
 template<typename T>

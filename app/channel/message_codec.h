@@ -56,7 +56,15 @@ public:
 
 private:
     // Room for `count` more bytes, returned for the caller to fill.
-    char *claim(qsizetype count);
+    char *claim(qsizetype count)
+    {
+        if (count > m_out.size() - m_size)
+            grow(count);
+        char *at = m_out.data() + m_size;
+        m_size += count;
+        return at;
+    }
+    void grow(qsizetype count);
     void writeSize(qsizetype size);
     template<typename T>
     void writeLittleEndian(T value);
@@ -85,7 +93,15 @@ private:
     ChannelValue read(int depth);
     ChannelValue readFloat64();
     qsizetype readSize();
-    QByteArrayView take(qsizetype count);
+    QByteArrayView take(qsizetype count)
+    {
+        if (count > m_in.size() - m_pos)
+            failShort(count);
+        const QByteArrayView taken = m_in.sliced(m_pos, count);
+        m_pos += count;
+        return taken;
+    }
+    [[noreturn]] void failShort(qsizetype count) const;
     template<typename T>
     T readLittleEndian();
     [[noreturn]] void fail(const QString &what) const;
