@@ -10,26 +10,23 @@ namespace kavri {
 
 namespace {
 
-QString describeFault(const QString &what, qsizetype offset)
+// Room for the common messages, so that most are written without growing the buffer.
+constexpr qsizetype initialCapacity = 256;
+
+// The zero bytes that put a float64 written at `position` on a multiple of 8.
+qsizetype float64Padding(qsizetype position)
 {
-    return QStringLiteral("malformed message at byte %1: %2").arg(offset).arg(what);
+    return (8 - position % 8) % 8;
 }
 
 } // namespace
 
 DecodeError::DecodeError(const QString &what, qsizetype offset)
-    : std::invalid_argument(describeFault(what, offset).toStdString())
-    , m_message(describeFault(what, offset))
+    : std::invalid_argument(QStringLiteral("malformed message at byte %1: %2").arg(offset).arg(what).toStdString())
+    , m_message(QString::fromStdString(std::invalid_argument::what()))
     , m_offset(offset)
 {
 }
-
-namespace {
-
-// Room for the common messages, so that most are written without growing the buffer.
-constexpr qsizetype initialCapacity = 256;
-
-} // namespace
 
 MessageWriter::MessageWriter() : m_out(initialCapacity, Qt::Uninitialized) {}
 
@@ -104,7 +101,7 @@ void MessageWriter::write(const ChannelValue &value)
         return;
     case ChannelValue::Type::Float64:
         writeByte(wire::Float64);
-        if (const qsizetype padding = (8 - m_size % 8) % 8)
+        if (const qsizetype padding = float64Padding(m_size))
             std::memset(claim(padding), 0, size_t(padding));
         writeLittleEndian(*value.asFloat64());
         return;
@@ -167,8 +164,7 @@ qsizetype MessageReader::readSize()
 
 ChannelValue MessageReader::readFloat64()
 {
-    const qsizetype padding = (8 - m_pos % 8) % 8;
-    take(padding);
+    take(float64Padding(m_pos));
     return readLittleEndian<double>();
 }
 
@@ -194,49 +190,56 @@ ChannelValue MessageReader::read(int depth)
         return readLittleEndian<qint64>();
     case wire::Float64:
         return readFloat64();
-    case wire::String: {
-        const QByteArrayView utf8 = take(readSize());
-        if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return quint8(c) < 0x80; }))
-            return QString::fromLatin1(utf8);  // ASCII: the fast conversion gives the same text
-        if (!utf8.isValidUtf8()) {
-            m_pos = start;
-            fail(QStringLiteral("text is not valid UTF-8"));
-        }
-        return QString::fromUtf8(utf8);
-    }
+    case wire::String:
+        return readText(start);
     case wire::Bytes:
         return take(readSize()).toByteArray();
     case wire::List:
-    case wire::Map: {
-        if (depth >= wire::maxNesting) {
-            m_pos = start;
-            fail(QStringLiteral("lists and maps nested deeper than %1").arg(wire::maxNesting));
-        }
-        const qsizetype count = readSize();
-        // Every value takes at least one byte, so a count beyond the bytes left is a lie.
-        const qsizetype minimumBytes = type == wire::Map ? 2 * count : count;
-        if (minimumBytes > m_in.size() - m_pos)
-            fail(QStringLiteral("%1 entries cannot fit in the %2 bytes left").arg(count).arg(m_in.size() - m_pos));
-        if (type == wire::List) {
-            ChannelList list;
-            list.reserve(size_t(count));
-            for (qsizetype i = 0; i < count; ++i)
-                list.push_back(read(depth + 1));
-            return list;
-        }
-        ChannelMap map;
-        map.reserve(size_t(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            ChannelValue key = read(depth + 1);
-            ChannelValue value = read(depth + 1);
-            map.emplace_back(std::move(key), std::move(value));
-        }
-        return map;
-    }
+    case wire::Map:
+        return readCollection(type == wire::Map, start, depth);
     default:
         m_pos = start;
         fail(QStringLiteral("unknown type byte %1").arg(type));
     }
+}
+
+ChannelValue MessageReader::readText(qsizetype start)
+{
+    const QByteArrayView utf8 = take(readSize());
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return quint8(c) < 0x80; }))
+        return QString::fromLatin1(utf8);  // ASCII: the fast conversion gives the same text
+    if (!utf8.isValidUtf8()) {
+        m_pos = start;
+        fail(QStringLiteral("text is not valid UTF-8"));
+    }
+    return QString::fromUtf8(utf8);
+}
+
+ChannelValue MessageReader::readCollection(bool isMap, qsizetype start, int depth)
+{
+    if (depth >= wire::maxNesting) {
+        m_pos = start;
+        fail(QStringLiteral("lists and maps nested deeper than %1").arg(wire::maxNesting));
+    }
+    const qsizetype count = readSize();
+    // Every value takes at least one byte, so a count beyond the bytes left is a lie.
+    if ((isMap ? 2 * count : count) > m_in.size() - m_pos)
+        fail(QStringLiteral("%1 entries cannot fit in the %2 bytes left").arg(count).arg(m_in.size() - m_pos));
+    if (!isMap) {
+        ChannelList list;
+        list.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            list.push_back(read(depth + 1));
+        return list;
+    }
+    ChannelMap map;
+    map.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        ChannelValue key = read(depth + 1);
+        ChannelValue value = read(depth + 1);
+        map.emplace_back(std::move(key), std::move(value));
+    }
+    return map;
 }
 
 void MessageReader::expectEnd() const

@@ -92,6 +92,9 @@ public:
 private:
     ChannelValue read(int depth);
     ChannelValue readFloat64();
+    // `start`: where the value's type byte is, for the error.
+    ChannelValue readText(qsizetype start);
+    ChannelValue readCollection(bool isMap, qsizetype start, int depth);
     qsizetype readSize();
     QByteArrayView take(qsizetype count)
     {
