@@ -636,6 +636,8 @@ private Q_SLOTS:
         QTest::newRow("disconnect courtesy, deleted") << u"disconnect"_s << true;
         QTest::newRow("sign-out, deleted") << u"signout"_s << true;
         QTest::newRow("switch, deleted") << u"switch"_s << true;
+        QTest::newRow("sign-in, deleted") << u"signin"_s << true;
+        QTest::newRow("kill switch change, deleted") << u"killswitch"_s << true;
     }
     void disposeMidFlow()
     {
@@ -670,6 +672,15 @@ private Q_SLOTS:
             h.connected();
             h.tunnel->delays[u"EndSession"_s] = 5s;
             h.model->signOut();
+            h.pass(1s);
+        } else if (flow == u"signin"_s) {
+            h.account->delays[u"/v1/auth/otp/verify"_s] = 5s;
+            h.model->signIn(u"123456"_s);
+            h.pass(1s);
+        } else if (flow == u"killswitch"_s) {
+            h.state().killSwitch = true;
+            h.tunnel->delays[u"DisableKillSwitch"_s] = 5s;
+            h.model->changeKillSwitch(false);
             h.pass(1s);
         } else if (flow == u"switch"_s) {
             h.connected();

@@ -115,6 +115,31 @@ private Q_SLOTS:
         QVERIFY(h.model->message().isEmpty());
     }
 
+    void startUpIsDisposedMidLoad()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.account->delays[u"/v1/devices"_s] = 5s;
+        h.model->start();
+        h.pass(1s);
+        QVERIFY(h.model->loading());
+        h.model.reset();
+        h.tunnel = nullptr;
+        h.pass(10s);
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+        QCOMPARE(h.clock.activeTimers(), 1);  // the test's pump: the model never started its timers
+    }
+
+    void productionModelIsBuilt()
+    {
+        VirtualClock clock;
+        const std::unique_ptr<VpnModel> model = VpnModel::create(clock);
+        QVERIFY(model->loading());
+        QVERIFY(!model->signedIn());
+        model->dispose();
+        QVERIFY(model->disposed());
+    }
+
     void startSkipsTheServiceBehindTheKillSwitch()
     {
         ModelHarness h;
