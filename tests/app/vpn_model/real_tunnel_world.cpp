@@ -115,8 +115,10 @@ void RealTunnelWorld::runUntil(const std::function<bool()> &condition, const cha
     }
 }
 
-void RealTunnelWorld::signIn(const QString &email)
+void RealTunnelWorld::startAndSignIn(const QString &email)
 {
+    model->start();
+    runUntil([this] { return !model->loading(); }, "start-up");
     model->sendCode(email);
     waitIdle("code request");
     model->signIn(service->codeFor(email));
@@ -128,18 +130,20 @@ ConnectTimes RealTunnelWorld::connect()
     ConnectTimes times;
     QElapsedTimer sinceConnect;
     QElapsedTimer sinceStatus;
-    std::optional<qint64> configureAt;
     sinceConnect.start();
     sinceStatus.start();
     model->connect();
     runUntil([&] {
         const qint64 now = sinceConnect.nsecsElapsed() / 1000;
-        if (!configureAt && model->phase() == VpnPhase::connecting)
-            configureAt = now;
-        if (configureAt && times.configureToHandshake < 0 && sinceStatus.elapsed() >= statusPollInterval.count()) {
+        if (times.connectToConfigure < 0 && model->phase() == VpnPhase::connecting)
+            times.connectToConfigure = now;
+        if (times.connectToVerifying < 0 && model->phase() == VpnPhase::verifying)
+            times.connectToVerifying = now;
+        if (times.connectToConfigure >= 0 && times.configureToHandshake < 0
+            && sinceStatus.elapsed() >= statusPollInterval.count()) {
             sinceStatus.restart();
             if (daemonStatus().value(u"connected"_s).toBool())
-                times.configureToHandshake = sinceConnect.nsecsElapsed() / 1000 - *configureAt;
+                times.configureToHandshake = sinceConnect.nsecsElapsed() / 1000 - times.connectToConfigure;
         }
         if (times.connectToProtected < 0 && model->isProtected())
             times.connectToProtected = now;

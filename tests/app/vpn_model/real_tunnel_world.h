@@ -20,7 +20,9 @@ namespace kavri::test {
 // How long one connect took, in microseconds of real time.
 struct ConnectTimes
 {
+    qint64 connectToConfigure = -1;    // "Connect" → the model starting "Configure" (account service, storage helper)
     qint64 configureToHandshake = -1;  // the model starting "Configure" → the daemon's first handshake
+    qint64 connectToVerifying = -1;    // "Connect" → "Configure" answered, the model waiting for telemetry
     qint64 connectToProtected = -1;    // "Connect" → isProtected()
 };
 
@@ -41,7 +43,8 @@ public:
     void runUntil(const std::function<bool()> &condition, const char *what,
                   std::chrono::milliseconds limit = std::chrono::seconds(60));
     void waitIdle(const char *what) { runUntil([this] { return !model->busy(); }, what); }
-    void signIn(const QString &email);
+    // Starts the model and signs in by the code the service "mails".
+    void startAndSignIn(const QString &email);
     // "Connect", then waits until the model is idle again.
     ConnectTimes connect();
 

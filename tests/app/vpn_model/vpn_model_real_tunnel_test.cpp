@@ -17,9 +17,7 @@ private Q_SLOTS:
         if (const QString missing = RealTunnelWorld::missingPrerequisite(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         RealTunnelWorld w;
-        w.model->start();
-        w.runUntil([&] { return !w.model->loading(); }, "start-up");
-        w.signIn(u"e2e@example.test"_s);
+        w.startAndSignIn(u"e2e@example.test"_s);
         QVERIFY(w.model->signedIn());
         const QString gateway = w.world.value(u"GATEWAY_A_ENDPOINT"_s).section(u':', 0, 0);
         w.world.resetCounts();
@@ -28,8 +26,10 @@ private Q_SLOTS:
         QVERIFY2(w.model->isProtected(), qPrintable(w.model->message()));
         QCOMPARE(w.model->phase(), VpnPhase::connected);
         QCOMPARE(w.model->connection()->value(u"endpoint"_s).toString(), w.world.value(u"GATEWAY_A_ENDPOINT"_s));
-        qInfo("Configure to first handshake: %.1f ms; Connect to protected: %.1f ms",
-              times.configureToHandshake / 1000.0, times.connectToProtected / 1000.0);
+        qInfo("Configure to first handshake: %.1f ms; Connect to protected: %.1f ms "
+              "(Configure started at %.1f ms, answered by %.1f ms)",
+              times.configureToHandshake / 1000.0, times.connectToProtected / 1000.0, times.connectToConfigure / 1000.0,
+              times.connectToVerifying / 1000.0);
 
         // The device became the gateway's peer and shook hands with it.
         QVERIFY2(w.peers->failure().isEmpty(), qPrintable(w.peers->failure()));
