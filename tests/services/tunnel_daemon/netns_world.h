@@ -45,6 +45,8 @@ public:
 
     // The real name of one of the namespaces.
     QString namespaceName(const QString &space) const;
+    // The WireGuard interface of gateway location 'a' or 'b' in the gateway namespace.
+    QString gatewayInterface(char location) const { return QStringLiteral("kv%1%2").arg(m_id, QChar::fromLatin1(location)); }
 
     LinkCounts counts() const;
     void resetCounts() const;
