@@ -17,6 +17,8 @@ QUrl AppEnvironment::defaultRoot()
 QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment)
 {
     auto *app = new KavriVpnApp(appearanceFilePath(environment.platform), *environment.clock, engine);
+    app->setShell(std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(),
+                                              environment.createModel));
     engine.setInitialProperties({{u"app"_s, QVariant::fromValue(app)}});
     engine.load(environment.root);
     const QList<QObject *> roots = engine.rootObjects();
@@ -25,6 +27,7 @@ QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironme
         delete app;
         return nullptr;
     }
+    app->shell()->start();
     return window;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform.h"
+#include "vpn_shell.h"
 
 #include <QByteArrayList>
 #include <QUrl>
@@ -18,9 +19,11 @@ class Messenger;
 // What the host hands the app when it starts it.
 struct AppEnvironment
 {
-    // Outlive the engine.
+    // Outlive the engine. The app speaks on the messenger's app end.
     Clock *clock = nullptr;
     Messenger *messenger = nullptr;
+    // Tests give the shell a model of their own.
+    VpnShell::ModelFactory createModel = VpnShell::productionModel();
     PlatformContext platform = PlatformContext::current();
     // The entry's arguments, UTF-8; the app does not use them.
     QByteArrayList arguments;
@@ -31,7 +34,7 @@ struct AppEnvironment
 };
 
 // The app's entry: builds the root of the screens on `engine` and returns its window, created
-// hidden. None when the root cannot be made.
+// hidden, with the shell started. None when the root cannot be made.
 QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment);
 
 } // namespace kavri

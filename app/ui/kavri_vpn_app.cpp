@@ -1,5 +1,7 @@
 #include "kavri_vpn_app.h"
 
+#include "vpn_shell.h"
+
 #include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,11 @@ KavriVpnApp::KavriVpnApp(std::optional<QString> appearanceFile, Clock &clock, QQ
 }
 
 KavriVpnApp::~KavriVpnApp() = default;
+
+void KavriVpnApp::setShell(std::unique_ptr<VpnShell> shell)
+{
+    m_shell = std::move(shell);
+}
 
 KavriVpnApp *KavriVpnApp::of(QQmlEngine *engine)
 {

@@ -13,6 +13,13 @@ set(kavri_qml_files
     Card.qml
     LabeledField.qml
     MessageArea.qml
+    ShellView.qml
+    NavigationColumn.qml
+    NavigationBar.qml
+    PageScroller.qml
+    AccountPanel.qml
+    ExitDialog.qml
+    SignInView.qml
 )
 list(TRANSFORM kavri_qml_files PREPEND "ui/qml/" OUTPUT_VARIABLE kavri_qml_paths)
 foreach(file IN LISTS kavri_qml_files)

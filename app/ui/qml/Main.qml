@@ -18,6 +18,11 @@ ApplicationWindow {
     Material.background: AppColors.colors.surface
     Material.foreground: AppColors.colors.onSurface
 
+    ShellView {
+        anchors.fill: parent
+        shell: window.app.shell
+    }
+
     MessageArea {
         messages: window.app.messages
         anchors.horizontalCenter: parent.horizontalCenter
