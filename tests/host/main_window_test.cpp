@@ -69,9 +69,7 @@ private Q_SLOTS:
     void closeWithoutTrayIconEndsTheProgram()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window));
         QSignalSpy closed(&window, &MainWindow::closed);
         window.window()->close();
         QCOMPARE(closed.size(), 1);
@@ -81,12 +79,9 @@ private Q_SLOTS:
     void closeHidesWhileTheTrayIconAgrees()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
         auto icon = std::make_unique<ScriptedTrayIcon>(true);
         ScriptedTrayIcon *tray = icon.get();
-        window.setTrayIcon(std::move(icon));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window, std::move(icon)));
         QSignalSpy closed(&window, &MainWindow::closed);
 
         window.window()->close();
@@ -101,10 +96,7 @@ private Q_SLOTS:
     void closeEndsWhenTheTrayIconCannotHide()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
-        window.setTrayIcon(std::make_unique<ScriptedTrayIcon>(false));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window, std::make_unique<ScriptedTrayIcon>(false)));
         QSignalSpy closed(&window, &MainWindow::closed);
         window.window()->close();
         QCOMPARE(closed.size(), 1);
@@ -113,9 +105,7 @@ private Q_SLOTS:
     void activateRestoresAMinimisedWindow()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window));
         window.window()->showMinimized();
         window.activate();
         QCOMPARE(window.window()->visibility(), QWindow::Windowed);
@@ -131,6 +121,16 @@ private Q_SLOTS:
     }
 
 private:
+    // The icon comes after the window, as the tray icon needs the window.
+    static bool createAndShow(MainWindow &window, std::unique_ptr<TrayIcon> icon = nullptr)
+    {
+        if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
+            return false;
+        window.setTrayIcon(std::move(icon));
+        QSignalSpy shown(&window, &MainWindow::shown);
+        return shown.wait(10000);
+    }
+
     SystemClock m_clock;
     Messenger m_messenger;
     std::unique_ptr<test::TempFolder> m_config;
