@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "clock.h"
+#include "model_harness.h"
 #include "messenger.h"
 #include "temp_folder.h"
 
@@ -36,7 +36,10 @@ private Q_SLOTS:
     void init()
     {
         m_config = std::make_unique<test::TempFolder>();
-        m_environment.clock = &m_clock;
+        m_harness = std::make_unique<test::ModelHarness>();
+        m_environment = AppEnvironment();
+        m_environment.clock = &m_harness->clock;
+        m_environment.createModel = [this](Clock &) { return std::move(m_harness->model); };
         m_environment.messenger = &m_messenger;
         m_environment.platform.os = OperatingSystem::Linux;
         m_environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
@@ -131,7 +134,8 @@ private:
         return shown.wait(10000);
     }
 
-    SystemClock m_clock;
+    // The model runs on scripted services, so no window test starts real programs.
+    std::unique_ptr<test::ModelHarness> m_harness;
     Messenger m_messenger;
     std::unique_ptr<test::TempFolder> m_config;
     AppEnvironment m_environment;

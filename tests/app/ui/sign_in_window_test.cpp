@@ -96,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(shell->model()->account()->value(u"email"_s).toString(), u"ana@example.com"_s);
         QCOMPARE(shell->property("visiblePages").toList().size(), 4);
         shell->dispose();
+        QTest::qWait(500);  // the model's flows see the disposal and end
     }
 };
 
