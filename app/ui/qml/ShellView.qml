@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+
+// The window's content: navigation (a column when wide, a bottom bar when narrow), the header
+// and the pages, each scrolling on its own.
+Item {
+    id: root
+    required property VpnShell shell
+    readonly property bool wide: shell.isWide(width)
+    readonly property int margin: wide ? 28 : 20
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Only the navigation of the current width exists.
+        Loader {
+            active: root.wide
+            visible: active
+            Layout.preferredWidth: 192
+            Layout.fillHeight: true
+            sourceComponent: NavigationColumn {
+                objectName: "navigationColumn"
+                shell: root.shell
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: root.margin
+                Layout.rightMargin: root.margin
+                Layout.topMargin: root.margin
+                Layout.preferredHeight: 40 + root.margin
+                spacing: 12
+
+                Label {
+                    objectName: "headerTitle"
+                    visible: root.wide
+                    text: root.shell.shownLabel
+                    font: AppColors.theme.titleLarge
+                    color: AppColors.colors.onSurface
+                    Accessible.role: Accessible.Heading
+                }
+                Loader {
+                    active: !root.wide
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    sourceComponent: Brand { objectName: "headerBrand" }
+                }
+                Item { Layout.fillWidth: true }
+                TextButton {
+                    objectName: "headerDisconnect"
+                    visible: root.shell.headerDisconnect
+                    enabled: !root.shell.busy
+                    text: "Disconnect"
+                    onClicked: root.shell.disconnect()
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: root.shell.loading
+                    running: visible
+                }
+
+                StackLayout {
+                    anchors.fill: parent
+                    visible: !root.shell.loading
+                    currentIndex: root.shell.shownPage
+
+                    // A page is made when first shown and then kept, with its scroll position.
+                    Repeater {
+                        model: 4
+                        Loader {
+                            required property int index
+                            property bool shownOnce: false
+                            readonly property bool current: root.shell.shownPage === index
+                            onCurrentChanged: if (current) shownOnce = true
+                            active: current || shownOnce
+                            sourceComponent: PageScroller {
+                                shell: root.shell
+                                page: index
+                                margin: root.margin
+                            }
+                        }
+                    }
+                }
+            }
+
+            Loader {
+                active: !root.wide
+                visible: active
+                Layout.fillWidth: true
+                sourceComponent: NavigationBar {
+                    objectName: "navigationBar"
+                    shell: root.shell
+                }
+            }
+        }
+    }
+
+    // Made on the first exit request, then kept.
+    Loader {
+        id: exitDialog
+        anchors.centerIn: parent
+        active: false
+        sourceComponent: ExitDialog {
+            objectName: "exitDialog"
+            shell: root.shell
+        }
+        Connections {
+            target: root.shell
+            function onExitConfirmationRequested() {
+                exitDialog.active = true
+                exitDialog.item.open()
+            }
+        }
+    }
+}
