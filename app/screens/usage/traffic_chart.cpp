@@ -1,0 +1,72 @@
+#include "traffic_chart.h"
+
+#include "traffic_chart_geometry.h"
+#include "vpn_model.h"
+
+#include <QPainter>
+
+namespace kavri {
+
+TrafficChart::TrafficChart(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void TrafficChart::setModel(VpnModel *model)
+{
+    if (m_model == model)
+        return;
+    QObject::disconnect(m_modelConnection);
+    m_model = model;
+    if (m_model)
+        m_modelConnection = QObject::connect(m_model, &VpnModel::changed, this, &TrafficChart::followModel);
+    followModel();
+    Q_EMIT modelChanged();
+}
+
+void TrafficChart::setDownloadColor(const QColor &color)
+{
+    if (m_downloadColor == color)
+        return;
+    m_downloadColor = color;
+    update();
+    Q_EMIT colorsChanged();
+}
+
+void TrafficChart::setUploadColor(const QColor &color)
+{
+    if (m_uploadColor == color)
+        return;
+    m_uploadColor = color;
+    update();
+    Q_EMIT colorsChanged();
+}
+
+void TrafficChart::followModel()
+{
+    setHistory(m_model ? m_model->traffic().history() : std::deque<TrafficRate>());
+}
+
+void TrafficChart::setHistory(const std::deque<TrafficRate> &history)
+{
+    if (history == m_history)
+        return;
+    m_history = history;
+    update();
+}
+
+void TrafficChart::paint(QPainter *painter)
+{
+    const TrafficChartGeometry lines = TrafficChartGeometry::of(m_history, size());
+    if (lines.download.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    // Download first, so that the upload line stays visible where the two meet.
+    painter->setPen(QPen(m_downloadColor, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawPolyline(lines.download.constData(), int(lines.download.size()));
+    painter->setPen(QPen(m_uploadColor, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawPolyline(lines.upload.constData(), int(lines.upload.size()));
+}
+
+} // namespace kavri
