@@ -63,4 +63,26 @@ ScreenState ScreenState::withConnection(const QString &region) const
     });
 }
 
+ScreenState ScreenState::withTraffic(int rates, qint64 download, qint64 upload) const
+{
+    return with([&](VpnModelState &s) {
+        TrafficSample sample;
+        sample.available = true;
+        sample.connected = true;
+        sample.id = u"tunnel-1"_s;
+        sample.timestamp = now.addSecs(-rates);
+        for (int i = 0; i <= rates; ++i) {
+            s.traffic.add(sample);
+            sample.received += download;
+            sample.sent += upload;
+            sample.timestamp = sample.timestamp.addSecs(1);
+        }
+    });
+}
+
+ScreenState ScreenState::withSample(const TrafficSample &sample) const
+{
+    return with([&](VpnModelState &s) { s.traffic.add(sample); });
+}
+
 } // namespace kavri::test

@@ -32,6 +32,12 @@ struct ScreenState
     // An assignment of this device to `region`, as the service hands it out.
     ScreenState withConnection(const QString &region) const;
 
+    // Connected samples of one tunnel, a second apart, that leave `rates` points in the
+    // tracker's history, each with the given rates in bytes per second.
+    ScreenState withTraffic(int rates, qint64 download, qint64 upload) const;
+    // One more sample for the tracker.
+    ScreenState withSample(const TrafficSample &sample) const;
+
     qint64 nowSeconds() const { return now.toSecsSinceEpoch(); }
 };
 
