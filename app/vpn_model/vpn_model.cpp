@@ -321,19 +321,7 @@ QCoro::Task<> VpnModel::_refresh()
     if (failure) {
         std::exception_ptr handlingFailure;
         try {
-            if (isSessionEnd(failure)) {
-                co_await handleSessionEnded();
-            } else if (!co_await endUnverifiedConnection()) {
-                if (!alive(self))
-                    throw ModelGone();
-                if (m_accountClient->token().isEmpty()) {
-                    m_state.account.reset();
-                    m_state.usage.reset();
-                }
-                if (m_state.usage)
-                    m_state.usage->insert(u"stale"_s, true);
-                m_state.message = friendly(failure);
-            }
+            co_await handleRefreshFailure(failure);
         } catch (...) {
             handlingFailure = std::current_exception();
         }
@@ -345,6 +333,25 @@ QCoro::Task<> VpnModel::_refresh()
         co_return;
     }
     notifyListeners();
+}
+
+QCoro::Task<> VpnModel::handleRefreshFailure(std::exception_ptr failure)
+{
+    QPointer<VpnModel> self(this);
+    if (isSessionEnd(failure)) {
+        co_await handleSessionEnded();
+        co_return;
+    }
+    const bool ended = co_await endUnverifiedConnection();
+    if (!alive(self) || ended)
+        co_return;
+    if (m_accountClient->token().isEmpty()) {
+        m_state.account.reset();
+        m_state.usage.reset();
+    }
+    if (m_state.usage)
+        m_state.usage->insert(u"stale"_s, true);
+    m_state.message = friendly(failure);
 }
 
 QCoro::Task<> VpnModel::refreshGateways()

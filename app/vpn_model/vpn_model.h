@@ -220,6 +220,7 @@ private:
     QCoro::Task<> loadWork();
     QCoro::Task<> runRefresh(std::shared_ptr<RefreshRun> run);
     QCoro::Task<> _refresh();
+    QCoro::Task<> handleRefreshFailure(std::exception_ptr failure);
     QCoro::Task<> refreshGateways();
     QCoro::Task<> refreshAccessWork();
     QCoro::Task<> checkProtectionWork();

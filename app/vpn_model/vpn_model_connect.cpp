@@ -161,9 +161,14 @@ QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, 
     QPointer<VpnModel> self(this);
     const QJsonObject connection = m_state.connection.value_or(QJsonObject());
     const bool appBypass = m_state.useAppBypass();
-    const QString path = profilePath ? *profilePath : co_await prepareTunnel(connection);
-    if (!alive(self))
-        co_return;
+    QString path;
+    if (profilePath) {
+        path = *profilePath;
+    } else {
+        path = co_await prepareTunnel(connection);
+        if (!alive(self))
+            co_return;
+    }
 
     m_state.verifiedAt = {};
     if (m_state.phase != VpnPhase::reconnecting)

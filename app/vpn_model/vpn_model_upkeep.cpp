@@ -103,7 +103,8 @@ QCoro::Task<> VpnModel::maintainSteps()
     // The kill switch blocks the internet while the tunnel is down, so the service is out of reach.
     const bool closed = m_state.killSwitch == true && !m_state.tunnelUp;
     if (closed) {
-        if (co_await endUnverifiedConnection())
+        const bool ended = co_await endUnverifiedConnection();
+        if (ended)
             co_return;
     } else {
         co_await refresh();
