@@ -21,8 +21,8 @@ LiveTrafficCard LiveTrafficCard::of(const VpnModelState &state)
     card.upload = speed(rate ? std::optional(rate->upload) : std::nullopt);
     card.showChart = traffic.history().size() > 1;
     card.chartPlaceholder = state.tunnelUp ? u"Waiting for traffic samples\u2026"_s : u"Connect to see live traffic"_s;
-    card.downloaded = counting ? bytes(double(latest->received)) : u"\u2014"_s;
-    card.uploaded = counting ? bytes(double(latest->sent)) : u"\u2014"_s;
+    card.downloaded = u"Downloaded  "_s + (counting ? bytes(double(latest->received)) : u"\u2014"_s);
+    card.uploaded = u"Uploaded  "_s + (counting ? bytes(double(latest->sent)) : u"\u2014"_s);
     return card;
 }
 

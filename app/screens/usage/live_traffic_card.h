@@ -26,7 +26,8 @@ public:
     QString upload;
     bool showChart = false;
     QString chartPlaceholder;  // the line shown instead of the chart
-    QString downloaded;        // totals of the current tunnel, "—" without a connected reading
+    // Totals of the current tunnel ("Downloaded  1.5 MiB"), "—" without a connected reading.
+    QString downloaded;
     QString uploaded;
 
     static LiveTrafficCard of(const VpnModelState &state);

@@ -63,8 +63,8 @@ private Q_SLOTS:
         QCOMPARE(card.upload, upload);
         QCOMPARE(card.showChart, chart);
         QCOMPARE(card.chartPlaceholder, placeholder);
-        QCOMPARE(card.downloaded, downloaded);
-        QCOMPARE(card.uploaded, uploaded);
+        QCOMPARE(card.downloaded, u"Downloaded  "_s + downloaded);
+        QCOMPARE(card.uploaded, u"Uploaded  "_s + uploaded);
     }
 };
 

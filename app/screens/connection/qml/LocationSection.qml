@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+import Kavri.Usage
+import Kavri.Connection
+
+// "Location": the list of locations while choosing is allowed, else the current one.
+Card {
+    id: root
+    required property ConnectionView view
+    readonly property var location: view.location
+
+    implicitHeight: content.implicitHeight + 40
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 10
+
+        CardTitle { text: "Location" }
+
+        ComboBox {
+            id: list
+            Layout.fillWidth: true
+            visible: root.location.showList
+            model: root.location.entryList
+            textRole: "text"
+            currentIndex: root.location.chosenIndex
+            displayText: currentIndex < 0 ? "Choose a location" : currentText
+            font: AppColors.theme.font
+            Accessible.name: "VPN location"
+            onActivated: (index) => root.view.choose(index)
+
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                width: list.width
+                enabled: modelData.selectable
+                highlighted: list.highlightedIndex === index
+                contentItem: Label {
+                    text: modelData.text
+                    elide: Text.ElideRight
+                    color: enabled ? AppColors.colors.onSurface : AppColors.colors.onSurfaceVariant
+                }
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            visible: !root.location.showList
+            text: root.location.currentName
+            font: AppColors.theme.titleLarge
+            color: AppColors.colors.onSurface
+            elide: Text.ElideRight
+        }
+
+        // Selectable, so the verified exit address can be copied.
+        TextEdit {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.location.line
+            readOnly: true
+            selectByMouse: root.location.lineCopyable
+            wrapMode: TextEdit.Wrap
+            font: AppColors.theme.font
+            color: AppColors.colors.onSurfaceVariant
+            selectionColor: AppColors.colors.primaryContainer
+            selectedTextColor: AppColors.colors.onPrimaryContainer
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}
