@@ -107,10 +107,3 @@ QImage PageHost::grab()
 
 } // namespace kavri::test
 
-// TEMPORARY until the model's production factory lands: the shell's QML module refers to it.
-namespace kavri {
-__attribute__((weak)) std::unique_ptr<VpnModel> VpnModel::create(Clock &, QObject *)
-{
-    qFatal("VpnModel::create is not available yet");
-}
-} // namespace kavri

@@ -20,6 +20,7 @@ Card {
 
         CardTitle { text: "Device allowance" }
         Label {
+            objectName: "allowanceHeadline"
             Layout.fillWidth: true
             text: root.allowance.headline
             font.family: AppColors.theme.font.family
@@ -28,6 +29,7 @@ Card {
             wrapMode: Text.Wrap
         }
         Rectangle {
+            objectName: "allowanceBar"
             Layout.fillWidth: true
             implicitHeight: 5
             radius: 4
@@ -36,6 +38,7 @@ Card {
             Accessible.name: root.allowance.usedLine
 
             Rectangle {
+                objectName: "allowanceFill"
                 width: parent.width * root.allowance.usedFraction
                 height: parent.height
                 radius: 4

@@ -23,6 +23,7 @@ Card {
             spacing: 2
             CardTitle { text: "Live traffic" }
             Label {
+                objectName: "readingsUnavailable"
                 visible: root.traffic.readingsUnavailable
                 text: "Readings unavailable"
                 font.pixelSize: 12
@@ -34,6 +35,7 @@ Card {
             Layout.fillWidth: true
             spacing: 16
             Metric {
+                objectName: "download"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 label: "Download"
@@ -42,6 +44,7 @@ Card {
                 color: AppColors.colors.secondary
             }
             Metric {
+                objectName: "upload"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 label: "Upload"
@@ -52,6 +55,7 @@ Card {
         }
 
         Item {
+            objectName: "chartArea"
             Layout.fillWidth: true
             Layout.preferredHeight: 84
 
@@ -65,6 +69,7 @@ Card {
                 Accessible.name: "Recent tunnel download and upload rates"
             }
             Label {
+                objectName: "chartPlaceholder"
                 anchors.centerIn: parent
                 width: parent.width
                 visible: !root.traffic.showChart
@@ -79,10 +84,12 @@ Card {
             Layout.fillWidth: true
             spacing: 24
             Label {
+                objectName: "downloaded"
                 text: root.traffic.downloaded
                 color: AppColors.colors.onSurface
             }
             Label {
+                objectName: "uploaded"
                 text: root.traffic.uploaded
                 color: AppColors.colors.onSurface
             }
