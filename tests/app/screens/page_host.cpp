@@ -55,17 +55,18 @@ PageHost::PageHost(Page page, VpnModel &model, const Clock &clock, QSize size, b
 {
     // Qt 6.4 does not look in the resources of the modules by itself.
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
-    const int colorsType = qmlTypeId("Kavri.App", 1, 0, "AppColors");
-    if (auto *colors = m_engine->singletonInstance<AppColors *>(colorsType); colors && dark) {
-        colors->setTheme(kavriTheme(ThemeMode::Dark));
-        QTest::qWait(AppColors::crossFadeMilliseconds + 50);
-    }
     m_engine->setInitialProperties({{u"model"_s, QVariant::fromValue<QObject *>(&model)}});
     const QString name = page == Page::Connection ? u"ConnectionPage"_s : u"UsagePage"_s;
     m_engine->loadData(QString::fromLatin1(windowSource).arg(name).toUtf8());
     if (m_engine->rootObjects().isEmpty())
         qFatal("the page's window did not load");
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    // The module's types exist once the window has imported it.
+    const int colorsType = qmlTypeId("Kavri.App", 1, 0, "AppColors");
+    if (auto *colors = m_engine->singletonInstance<AppColors *>(colorsType); colors && dark) {
+        colors->setTheme(kavriTheme(ThemeMode::Dark));
+        QTest::qWait(AppColors::crossFadeMilliseconds + 50);
+    }
     for (ModelView *view : m_window->findChildren<ModelView *>())
         view->setClock(clock);
     resize(size);

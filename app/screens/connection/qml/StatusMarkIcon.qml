@@ -8,7 +8,9 @@ import Kavri.Connection
 Item {
     id: root
     required property var mark
-    readonly property color color: AppColors.colors[mark.colorRole]
+    readonly property color color: mark.colorRole === "primary" ? AppColors.colors.primary
+                                 : mark.colorRole === "error" ? AppColors.colors.error
+                                 : AppColors.colors.onSurfaceVariant
 
     implicitWidth: 40
     implicitHeight: 40

@@ -1,8 +1,7 @@
 import QtQuick
-import QtQuick.Shapes
 
-// A small outlined icon drawn from a path on a 24-unit grid, scaled to `size`.
-Item {
+// A small outlined icon drawn from an SVG path on a 24-unit grid, scaled to `size`.
+Canvas {
     id: root
     property string path
     property color color
@@ -11,19 +10,19 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
+    onPathChanged: requestPaint()
+    onColorChanged: requestPaint()
+    onSizeChanged: requestPaint()
 
-    Shape {
-        width: 24
-        height: 24
-        scale: root.size / 24
-        transformOrigin: Item.TopLeft
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.path }
-        }
+    onPaint: {
+        const context = getContext("2d")
+        context.reset()
+        context.scale(width / 24, height / 24)
+        context.strokeStyle = root.color
+        context.lineWidth = root.strokeWidth
+        context.lineCap = "round"
+        context.lineJoin = "round"
+        context.path = root.path
+        context.stroke()
     }
 }
