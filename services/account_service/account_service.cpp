@@ -27,6 +27,7 @@ std::optional<HttpResponse> AccountService::handle(const HttpRequest &request)
     if (override) {
         for (const QByteArray &cookie : override->setCookies)
             response.addHeader("Set-Cookie", cookie);
+        response.delayMs = override->delayMs;
     }
     return response;
 }

@@ -32,6 +32,10 @@ struct HttpResponse
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // Send the head and only part of the body, then hang, as a service that stalls mid-answer.
+    bool stallBody = false;
+    // Wait this long before answering.
+    int delayMs = 0;
 
     static HttpResponse json(const QJsonObject &body, int status = 200);
     static HttpResponse error(int status, const QString &message);

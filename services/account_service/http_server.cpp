@@ -112,7 +112,10 @@ void HttpServer::readFrom(QSslSocket *socket)
         break;
     }
     socket->setProperty("buffer", QByteArray());
-    if (const auto response = m_handler(request)) {
+    if (const auto response = m_handler(request); response && response->delayMs > 0) {
+        QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        QTimer::singleShot(response->delayMs, socket, [this, socket, delayed = *response] { answer(socket, delayed); });
+    } else if (response) {
         answer(socket, *response);
     } else {
         // Silent: keep the connection until the client drops it.
@@ -125,7 +128,16 @@ void HttpServer::readFrom(QSslSocket *socket)
 void HttpServer::answer(QSslSocket *socket, const HttpResponse &response)
 {
     QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
-    socket->write(response.serialize());
+    const QByteArray message = response.serialize();
+    if (response.stallBody) {
+        socket->write(message.left(message.size() - (response.body.size() + 1) / 2));
+        for (QTimer *idle : socket->findChildren<QTimer *>())
+            idle->stop();
+        m_held.insert(socket);
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [socket] { socket->readAll(); });
+        return;
+    }
+    socket->write(message);
     socket->disconnectFromHost();
 }
 

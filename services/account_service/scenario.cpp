@@ -31,6 +31,8 @@ EndpointOverride EndpointOverride::fromJson(const QJsonObject &json)
     if (json.contains(u"redirect"_s))
         override.redirect = json.value(u"redirect"_s).toString();
     override.silent = json.value(u"silent"_s).toBool();
+    override.stallBody = json.value(u"stall_body"_s).toBool();
+    override.delayMs = std::max(0, json.value(u"delay_ms"_s).toInt());
     for (const QJsonValue &cookie : json.value(u"set_cookies"_s).toArray()) {
         const QByteArray line = cookie.toString().toUtf8();
         if (line.contains('\r') || line.contains('\n'))
@@ -58,6 +60,8 @@ std::optional<HttpResponse> EndpointOverride::answer() const
     } else {
         response = HttpResponse::json({}, status.value_or(200));
     }
+    response.stallBody = stallBody;
+    response.delayMs = delayMs;
     return response;
 }
 

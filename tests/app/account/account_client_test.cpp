@@ -58,6 +58,8 @@ void writeFakeHelper(const TempFolder &folder, const QByteArray &script)
 
 } // namespace
 
+Q_DECLARE_METATYPE(AccountClient::Limits)
+
 class AccountClientTest : public QObject
 {
     Q_OBJECT
@@ -241,12 +243,36 @@ private Q_SLOTS:
         QVERIFY(logout.value(u"session_id"_s).isString());  // sent with the new session's cookie
     }
 
+    void timeOutAndDropASilentService_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<AccountClient::Limits>("limits");
+        // The phase that hangs has the short limit; the other one would outlast the watchdog.
+        QTest::newRow("no answer") << QJsonObject{{u"silent"_s, true}} << AccountClient::Limits{5s, 300ms, 30s};
+        QTest::newRow("body stops half way") << QJsonObject{{u"stall_body"_s, true}, {u"body"_s, u"{\"account\":{}}"_s}}
+                                             << AccountClient::Limits{5s, 30s, 300ms};
+    }
     void timeOutAndDropASilentService()
     {
-        m_service->scenario(endpoint(u"me"_s, {{u"silent"_s, true}}));
-        AccountClient client(platformWithData(m_data->path()), m_service->origin(), {5s, 300ms, 300ms});
-        QVERIFY_THROWS_EXCEPTION(kavri::TimeoutError, awaitTask(client.request(u"/v1/me"_s)));
+        QFETCH(QJsonObject, answer);
+        QFETCH(AccountClient::Limits, limits);
+        m_service->scenario(endpoint(u"me"_s, answer));
+        AccountClient client(platformWithData(m_data->path()), m_service->origin(), limits);
+        QVERIFY_THROWS_EXCEPTION(kavri::TimeoutError, awaitTask(client.request(u"/v1/me"_s), "the request", 5s));
         kavri::test::waitUntil([&] { return m_service->heldConnections() == 0; }, "the silent connection to close");
+    }
+
+    // The model may go away while a request runs; the request then ends without touching it.
+    void outliveAClientThatIsGone()
+    {
+        m_client->setToken(m_service->signIn(email));
+        m_service->scenario({{u"renew_sessions"_s, true}, {u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 200}}}}}});
+        auto client = std::make_unique<AccountClient>(platformWithData(m_data->path()), m_service->origin());
+        client->setToken(m_client->token());
+        QCoro::Task<QJsonObject> running = client->request(u"/v1/me"_s);
+        client.reset();
+        QVERIFY_THROWS_EXCEPTION(AccountError, awaitTask(std::move(running)));
+        QCOMPARE(savedToken(*m_client), QString());  // nothing was saved for the client that is gone
     }
 
     void notFollowARedirect()

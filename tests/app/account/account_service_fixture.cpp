@@ -31,11 +31,12 @@ std::optional<QString> RawAnswer::sessionCookie() const
     return std::nullopt;
 }
 
-AccountServiceFixture::AccountServiceFixture(const QStringList &extraArguments)
+AccountServiceFixture::AccountServiceFixture(const QStringList &extraArguments, bool devControls, const QString &stateDir)
 {
-    m_process = std::make_unique<ServiceProcess>(
-        runtimeDir() + u"/kavri-account-service"_s,
-        QStringList{u"--port"_s, u"0"_s, u"--state"_s, m_state.path(), u"--dev-controls"_s} + extraArguments);
+    QStringList arguments{u"--port"_s, u"0"_s, u"--state"_s, stateDir.isEmpty() ? m_state.path() : stateDir};
+    if (devControls)
+        arguments.append(u"--dev-controls"_s);
+    m_process = std::make_unique<ServiceProcess>(runtimeDir() + u"/kavri-account-service"_s, arguments + extraArguments);
     const auto match = m_process->waitForLine(QRegularExpression(u"^listening on (https://127\\.0\\.0\\.1:\\d+)$"_s));
     m_origin = match.captured(1);
 }

@@ -31,7 +31,9 @@ struct RawAnswer
 class AccountServiceFixture
 {
 public:
-    explicit AccountServiceFixture(const QStringList &extraArguments = {});
+    // `stateDir` empty: a state folder of its own, removed with the fixture.
+    explicit AccountServiceFixture(const QStringList &extraArguments = {}, bool devControls = true,
+                                   const QString &stateDir = {});
 
     QString origin() const { return m_origin; }
     ServiceProcess &process() { return *m_process; }
