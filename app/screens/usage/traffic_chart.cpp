@@ -55,18 +55,28 @@ void TrafficChart::setHistory(const std::deque<TrafficRate> &history)
     update();
 }
 
+namespace {
+
+// Segment by segment: the raster engine strokes short lines on a fast path, while one
+// antialiased polyline costs several times more. Round caps close the joints.
+void drawLine(QPainter *painter, const QList<QPointF> &points, const QColor &color)
+{
+    painter->setPen(QPen(color, TrafficChart::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (qsizetype i = 1; i < points.size(); ++i)
+        painter->drawLine(points[i - 1], points[i]);
+}
+
+} // namespace
+
 void TrafficChart::paint(QPainter *painter)
 {
     const TrafficChartGeometry lines = TrafficChartGeometry::of(m_history, size());
     if (lines.download.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setBrush(Qt::NoBrush);
     // Download first, so that the upload line stays visible where the two meet.
-    painter->setPen(QPen(m_downloadColor, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawPolyline(lines.download.constData(), int(lines.download.size()));
-    painter->setPen(QPen(m_uploadColor, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawPolyline(lines.upload.constData(), int(lines.upload.size()));
+    drawLine(painter, lines.download, m_downloadColor);
+    drawLine(painter, lines.upload, m_uploadColor);
 }
 
 } // namespace kavri
