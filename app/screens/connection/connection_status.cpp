@@ -53,7 +53,7 @@ ConnectionStatus reconnecting(const VpnModelState &state)
 
 } // namespace
 
-ConnectionStatus ConnectionStatus::of(const VpnModelState &state, const QDateTime &now)
+ConnectionStatus ConnectionStatus::of(const VpnModelState &state, qint64 now)
 {
     if (const auto issue = state.accessIssue(now))
         return accessEnded(*issue);

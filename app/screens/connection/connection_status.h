@@ -21,7 +21,7 @@ public:
     QString title;
     QString message;
 
-    static ConnectionStatus of(const VpnModelState &state, const QDateTime &now);
+    static ConnectionStatus of(const VpnModelState &state, qint64 now);
     bool operator==(const ConnectionStatus &) const = default;
 };
 

@@ -10,7 +10,7 @@ ConnectionView::ConnectionView(QObject *parent) : ModelView(parent)
     rebuild();
 }
 
-void ConnectionView::rebuildFrom(const VpnModelState &state, const QDateTime &now)
+void ConnectionView::rebuildFrom(const VpnModelState &state, qint64 now)
 {
     m_status = ConnectionStatus::of(state, now);
     m_mark = StatusMark::of(state, now);

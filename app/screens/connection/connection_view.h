@@ -51,7 +51,7 @@ Q_SIGNALS:
     void openSettings();
 
 protected:
-    void rebuildFrom(const VpnModelState &state, const QDateTime &now) override;
+    void rebuildFrom(const VpnModelState &state, qint64 now) override;
 
 private:
     ConnectionStatus m_status;

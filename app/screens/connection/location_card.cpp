@@ -22,7 +22,7 @@ QString currentLocation(const VpnModelState &state)
 }
 
 // The verified exit address without its port: "203.0.113.7:51820" gives "203.0.113.7".
-std::optional<QString> verifiedExit(const VpnModelState &state, const QDateTime &now)
+std::optional<QString> verifiedExit(const VpnModelState &state, qint64 now)
 {
     if (!state.connection || !state.isProtected(now))
         return std::nullopt;
@@ -42,12 +42,12 @@ QVariantList LocationCard::entryList() const
     return list;
 }
 
-bool LocationCard::choosingAllowed(const VpnModelState &state, const QDateTime &now)
+bool LocationCard::choosingAllowed(const VpnModelState &state, qint64 now)
 {
     return !state.busy && (state.canSwitchLocation(now) || (!state.canDisconnect() && state.killSwitch != true));
 }
 
-LocationCard LocationCard::of(const VpnModelState &state, const QDateTime &now)
+LocationCard LocationCard::of(const VpnModelState &state, qint64 now)
 {
     LocationCard card;
     const bool severalGateways = state.gateways.size() > 1;

@@ -42,10 +42,10 @@ public:
     // The entries for a drop-down list: maps with "text" and "selectable".
     QVariantList entryList() const;
 
-    static LocationCard of(const VpnModelState &state, const QDateTime &now);
+    static LocationCard of(const VpnModelState &state, qint64 now);
     // Choosing is allowed while idle, and either a live switch is possible or nothing holds
     // the network (no session in place, kill switch not on). selectRegion keeps the same rule.
-    static bool choosingAllowed(const VpnModelState &state, const QDateTime &now);
+    static bool choosingAllowed(const VpnModelState &state, qint64 now);
 };
 
 } // namespace kavri

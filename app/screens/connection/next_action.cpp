@@ -14,7 +14,7 @@ struct Choice
     Step step;
 };
 
-Choice choose(const VpnModelState &state, const QDateTime &now)
+Choice choose(const VpnModelState &state, qint64 now)
 {
     const bool accessEnded = state.accessEnded(now);
     const bool engaged = state.canDisconnect();
@@ -41,7 +41,7 @@ Choice choose(const VpnModelState &state, const QDateTime &now)
 
 } // namespace
 
-NextAction NextAction::of(const VpnModelState &state, const QDateTime &now)
+NextAction NextAction::of(const VpnModelState &state, qint64 now)
 {
     Choice choice = choose(state, now);
     NextAction next;

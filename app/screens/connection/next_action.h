@@ -26,7 +26,7 @@ public:
     // A plain "Disconnect" button beside the main one, while a session is in place.
     bool secondDisconnect = false;
 
-    static NextAction of(const VpnModelState &state, const QDateTime &now);
+    static NextAction of(const VpnModelState &state, qint64 now);
     bool operator==(const NextAction &) const = default;
 };
 

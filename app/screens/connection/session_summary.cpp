@@ -17,7 +17,7 @@ bool holdsBothAmounts(const QJsonObject &device)
 
 } // namespace
 
-SessionSummary SessionSummary::of(const VpnModelState &state, const QDateTime &now)
+SessionSummary SessionSummary::of(const VpnModelState &state, qint64 now)
 {
     SessionSummary summary;
     const QDateTime ends = state.sessionExpiresAt();

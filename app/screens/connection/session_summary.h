@@ -23,7 +23,7 @@ public:
     QString ends;       // "Ends Jan 5, 2026 at 5:04 PM"; empty without an end
     QString remaining;  // "1.5 GiB remaining"; empty without both amounts
 
-    static SessionSummary of(const VpnModelState &state, const QDateTime &now);
+    static SessionSummary of(const VpnModelState &state, qint64 now);
     bool operator==(const SessionSummary &) const = default;
 };
 

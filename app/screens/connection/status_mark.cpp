@@ -27,7 +27,7 @@ QString StatusMark::colorRole() const
     return u"onSurfaceVariant"_s;
 }
 
-StatusMark StatusMark::of(const VpnModelState &state, const QDateTime &now)
+StatusMark StatusMark::of(const VpnModelState &state, qint64 now)
 {
     StatusMark mark;
     mark.busyIndicator = state.busy && stepRunning(state.phase);

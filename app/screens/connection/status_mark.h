@@ -28,7 +28,7 @@ public:
     // The theme's name for `color`: "primary", "error" or "onSurfaceVariant".
     QString colorRole() const;
 
-    static StatusMark of(const VpnModelState &state, const QDateTime &now);
+    static StatusMark of(const VpnModelState &state, qint64 now);
     bool operator==(const StatusMark &) const = default;
 };
 

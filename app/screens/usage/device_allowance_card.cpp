@@ -27,20 +27,20 @@ QString accessEndedHeadline(VpnAccessIssue issue)
     return u"VPN access unavailable"_s;
 }
 
-QString freshnessNote(const VpnModelState &state, const QDateTime &now)
+QString freshnessNote(const VpnModelState &state, qint64 now)
 {
     if (state.usageStale())
         return u"Gateway usage is awaiting an update."_s;
     const QJsonValue reportedAt = state.usage->value(QLatin1String("reported_at"));
     if (!reportedAt.isDouble())
         return u"Gateway-reported usage"_s;
-    const double age = std::trunc(double(now.toMSecsSinceEpoch()) / 1000.0 - reportedAt.toDouble());
+    const double age = std::trunc(double(now) / 1000.0 - reportedAt.toDouble());
     return u"Gateway update \u00b7 %1s ago"_s.arg(qint64(std::clamp(age, 0.0, 9999.0)));
 }
 
 } // namespace
 
-DeviceAllowanceCard DeviceAllowanceCard::of(const VpnModelState &state, const QDateTime &now)
+DeviceAllowanceCard DeviceAllowanceCard::of(const VpnModelState &state, qint64 now)
 {
     DeviceAllowanceCard card;
     card.footnote = freshnessNote(state, now);

@@ -24,7 +24,7 @@ public:
     QString usedLine;
     QString footnote;
 
-    static DeviceAllowanceCard of(const VpnModelState &state, const QDateTime &now);
+    static DeviceAllowanceCard of(const VpnModelState &state, qint64 now);
 };
 
 } // namespace kavri

@@ -36,7 +36,7 @@ void ModelView::setClock(const Clock &clock)
 
 void ModelView::rebuild()
 {
-    rebuildFrom(m_model ? m_model->state() : VpnModelState(), m_clock->now());
+    rebuildFrom(m_model ? m_model->state() : VpnModelState(), m_clock->now().toMSecsSinceEpoch());
     Q_EMIT changed();
 }
 

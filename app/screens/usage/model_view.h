@@ -33,7 +33,8 @@ Q_SIGNALS:
 protected:
     // Call from the derived constructor, once its members exist.
     void rebuild();
-    virtual void rebuildFrom(const VpnModelState &state, const QDateTime &now) = 0;
+    // `now` in milliseconds since the epoch, as the model's rules take it.
+    virtual void rebuildFrom(const VpnModelState &state, qint64 now) = 0;
 
 private:
     QPointer<VpnModel> m_model;

@@ -9,7 +9,7 @@ UsageView::UsageView(QObject *parent) : ModelView(parent)
     rebuild();
 }
 
-void UsageView::rebuildFrom(const VpnModelState &state, const QDateTime &now)
+void UsageView::rebuildFrom(const VpnModelState &state, qint64 now)
 {
     m_traffic = LiveTrafficCard::of(state);
     m_allowance = DeviceAllowanceCard::of(state, now);

@@ -24,7 +24,7 @@ public:
     const AccountUsageCard &account() const { return m_account; }
 
 protected:
-    void rebuildFrom(const VpnModelState &state, const QDateTime &now) override;
+    void rebuildFrom(const VpnModelState &state, qint64 now) override;
 
 private:
     LiveTrafficCard m_traffic;

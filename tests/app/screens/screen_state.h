@@ -39,6 +39,7 @@ struct ScreenState
     ScreenState withSample(const TrafficSample &sample) const;
 
     qint64 nowSeconds() const { return now.toSecsSinceEpoch(); }
+    qint64 nowMs() const { return now.toMSecsSinceEpoch(); }
 };
 
 } // namespace kavri::test

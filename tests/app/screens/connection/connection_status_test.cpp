@@ -154,7 +154,7 @@ private Q_SLOTS:
         QFETCH(ScreenState, fixture);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        const ConnectionStatus status = ConnectionStatus::of(fixture.state, fixture.now);
+        const ConnectionStatus status = ConnectionStatus::of(fixture.state, fixture.nowMs());
         QCOMPARE(status.title, title);
         QCOMPARE(status.message, message);
     }

@@ -57,7 +57,7 @@ private Q_SLOTS:
         QFETCH(bool, showList);
         QFETCH(int, chosenIndex);
         QFETCH(QString, currentName);
-        const LocationCard card = LocationCard::of(fixture.state, fixture.now);
+        const LocationCard card = LocationCard::of(fixture.state, fixture.nowMs());
         QCOMPARE(card.showList, showList);
         QCOMPARE(card.chosenIndex, chosenIndex);
         QCOMPARE(card.currentName, currentName);
@@ -75,7 +75,7 @@ private Q_SLOTS:
             {u"ap-northeast-1"_s, u"Tokyo (unavailable)"_s, false},
             {u"us-east-1"_s, u"Virginia"_s, true},
         };
-        const LocationCard card = LocationCard::of(fixture.state, fixture.now);
+        const LocationCard card = LocationCard::of(fixture.state, fixture.nowMs());
         QCOMPARE(card.entries, expected);
         const QVariantMap tokyo = card.entryList().at(2).toMap();
         QCOMPARE(tokyo.value(u"text"_s).toString(), u"Tokyo (unavailable)"_s);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QFETCH(ScreenState, fixture);
         QFETCH(QString, line);
         QFETCH(bool, copyable);
-        const LocationCard card = LocationCard::of(fixture.state, fixture.now);
+        const LocationCard card = LocationCard::of(fixture.state, fixture.nowMs());
         QCOMPARE(card.line, line);
         QCOMPARE(card.lineCopyable, copyable);
     }

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(Step, step);
         QFETCH(bool, secondDisconnect);
-        const NextAction next = NextAction::of(fixture.state, fixture.now);
+        const NextAction next = NextAction::of(fixture.state, fixture.nowMs());
         QCOMPARE(next.label, label);
         QCOMPARE(next.step, step);
         QCOMPARE(next.secondDisconnect, secondDisconnect);
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         QFETCH(ScreenState, fixture);
         QFETCH(bool, enabled);
-        QCOMPARE(NextAction::of(fixture.state, fixture.now).enabled, enabled);
+        QCOMPARE(NextAction::of(fixture.state, fixture.nowMs()).enabled, enabled);
     }
 };
 

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         QFETCH(QString, ends);
         QFETCH(QString, remaining);
-        const SessionSummary summary = SessionSummary::of(fixture.state, fixture.now);
+        const SessionSummary summary = SessionSummary::of(fixture.state, fixture.nowMs());
         QCOMPARE(summary.visible, visible);
         QCOMPARE(summary.ends, ends);
         QCOMPARE(summary.remaining, remaining);

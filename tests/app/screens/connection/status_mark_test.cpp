@@ -55,7 +55,7 @@ private Q_SLOTS:
         QFETCH(bool, busyIndicator);
         QFETCH(bool, checkMark);
         QFETCH(QString, colorRole);
-        const StatusMark mark = StatusMark::of(fixture.state, fixture.now);
+        const StatusMark mark = StatusMark::of(fixture.state, fixture.nowMs());
         QCOMPARE(mark.busyIndicator, busyIndicator);
         QCOMPARE(mark.checkMark, checkMark);
         QCOMPARE(mark.colorRole(), colorRole);

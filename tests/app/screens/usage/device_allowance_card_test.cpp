@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(QString, headline);
         QFETCH(double, fraction);
         QFETCH(QString, usedLine);
-        const DeviceAllowanceCard card = DeviceAllowanceCard::of(fixture.state, fixture.now);
+        const DeviceAllowanceCard card = DeviceAllowanceCard::of(fixture.state, fixture.nowMs());
         QCOMPARE(card.headline, headline);
         QCOMPARE(card.usedFraction, fraction);
         QCOMPARE(card.usedLine, usedLine);
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(ScreenState, fixture);
         QFETCH(QString, footnote);
-        QCOMPARE(DeviceAllowanceCard::of(fixture.state, fixture.now).footnote, footnote);
+        QCOMPARE(DeviceAllowanceCard::of(fixture.state, fixture.nowMs()).footnote, footnote);
     }
 };
 
