@@ -58,6 +58,7 @@ Card {
 
         // Selectable, so the verified exit address can be copied.
         TextEdit {
+            objectName: "locationLine"
             Layout.fillWidth: true
             visible: text !== ""
             text: root.location.line
