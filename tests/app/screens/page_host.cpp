@@ -67,9 +67,16 @@ PageHost::PageHost(Page page, VpnModel &model, const Clock &clock, QSize size, b
         colors->setTheme(kavriTheme(ThemeMode::Dark));
         QTest::qWait(AppColors::crossFadeMilliseconds + 50);
     }
-    for (ModelView *view : m_window->findChildren<ModelView *>())
-        view->setClock(clock);
+    useClock(m_window->contentItem(), clock);
     resize(size);
+}
+
+void useClock(QQuickItem *root, const Clock &clock)
+{
+    for (ModelView *view : root->findChildren<ModelView *>(Qt::FindDirectChildrenOnly))
+        view->setClock(clock);
+    for (QQuickItem *child : root->childItems())
+        useClock(child, clock);
 }
 
 QQuickItem *PageHost::page() const

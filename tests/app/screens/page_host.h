@@ -36,4 +36,8 @@ private:
     QQuickWindow *m_window = nullptr;
 };
 
+// Points every screen view under `root` (in the visual tree, where delegates and loaded pages
+// sit) at `clock`, so the screens read the time the model reads.
+void useClock(QQuickItem *root, const Clock &clock);
+
 } // namespace kavri::test

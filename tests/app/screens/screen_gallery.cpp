@@ -1,17 +1,24 @@
-// Shows one page of the screens in one situation, for screenshots:
-//   screen_gallery <situation> [--dark] [--width W] [--height H]
+// Shows the app's real window with the connection or usage page in one situation, for
+// screenshots: screen_gallery <situation> [--dark] [--width W] [--height H]
+#include "app_entry.h"
+#include "kavri_vpn_app.h"
+#include "messenger.h"
+#include "model_harness.h"
 #include "page_host.h"
-#include "screen_model.h"
+#include "screen_state.h"
+#include "vpn_shell.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 #include <map>
 
 using namespace Qt::StringLiterals;
 using namespace kavri;
+using kavri::test::ModelHarness;
 using kavri::test::PageHost;
-using kavri::test::ScreenModel;
 using kavri::test::ScreenState;
 
 namespace {
@@ -95,10 +102,32 @@ int main(int argc, char **argv)
         qCritical("choose one of: %s", qPrintable(names.join(u", "_s)));
         return 1;
     }
-    ScreenModel screen;
-    screen.show(found->second.state);
-    PageHost host(found->second.page, *screen.model, screen.clock,
-                  QSize(parser.value(u"width"_s).toInt(), parser.value(u"height"_s).toInt()), parser.isSet(u"dark"_s));
-    host.window()->setTitle(u"gallery-"_s + found->first);
+    // The shell signs in on scripted services, then shows the situation's state.
+    ModelHarness harness;
+    harness.serveSignedInUser();
+    Messenger messenger;
+    AppEnvironment environment;
+    environment.clock = &harness.clock;
+    environment.messenger = &messenger;
+    environment.platform.os = OperatingSystem::Linux;
+    environment.platform.environment = {};  // no appearance file: the theme choice is not saved
+    environment.createModel = [&harness](Clock &) { return std::move(harness.model); };
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = startKavriVpnApp(engine, environment);
+    if (!window)
+        return 1;
+    window->resize(parser.value(u"width"_s).toInt(), parser.value(u"height"_s).toInt());
+    window->setTitle(u"gallery-"_s + found->first);
+    window->show();
+    KavriVpnApp *kavriApp = KavriVpnApp::of(&engine);
+    VpnShell *shell = kavriApp->shell();
+    harness.runUntil([shell] { return !shell->model()->loading(); }, "start-up");
+    if (parser.isSet(u"dark"_s))
+        kavriApp->changeTheme(ThemeMode::Dark);
+    VpnModelTestAccess::state(*shell->model()) = found->second.state.state;
+    shell->select(found->second.page == PageHost::Page::Usage ? Page::Usage : Page::Connection);
+    shell->model()->notifyListeners();
+    harness.settle();
+    test::useClock(window->contentItem(), harness.clock);
     return app.exec();
 }
