@@ -23,6 +23,7 @@ Card {
 
         ComboBox {
             id: list
+            objectName: "locationList"
             Layout.fillWidth: true
             visible: root.location.showList
             model: root.location.entryList
@@ -32,6 +33,24 @@ Card {
             font: AppColors.theme.font
             Accessible.name: "VPN location"
             onActivated: (index) => root.view.choose(index)
+
+            // Drawn here: the style's own arrow is an image whose cached copy Qt 6.4 never frees.
+            indicator: Glyph {
+                x: list.width - width - 12
+                y: (list.height - height) / 2
+                size: 20
+                path: "M7 10 L12 15 L17 10"
+                color: AppColors.colors.onSurfaceVariant
+            }
+            contentItem: Label {
+                leftPadding: 12
+                rightPadding: list.indicator.width + 4
+                text: list.displayText
+                font: list.font
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: AppColors.colors.onSurface
+            }
 
             delegate: ItemDelegate {
                 required property var modelData

@@ -24,6 +24,7 @@ Card {
 
         // Title and sentence are one status region: screen readers announce every change.
         ColumnLayout {
+            objectName: "statusRegion"
             Layout.fillWidth: true
             spacing: 6
             Accessible.role: Accessible.StatusBar

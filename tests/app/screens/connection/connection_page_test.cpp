@@ -2,6 +2,7 @@
 #include "page_host.h"
 #include "screen_state.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,6 +48,12 @@ private Q_SLOTS:
         QCOMPARE(host.text("statusMessage"), u"Your VPN connection to Singapore is verified."_s);
         QCOMPARE(host.text("mainButton"), u"Disconnect"_s);
         QVERIFY(!host.shown("secondDisconnect"));
+
+        // Title and sentence are announced together, as a status.
+        QAccessibleInterface *status = QAccessible::queryAccessibleInterface(host.item("statusRegion"));
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name),
+                 u"You\u2019re protected. Your VPN connection to Singapore is verified."_s);
     }
 
     void buttons_data()
@@ -91,6 +98,25 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(host.item("mainButton"), "clicked");
         QCOMPARE(opened.count(), 1);
         QVERIFY(!h.model->busy());
+    }
+
+    void choosingALocation()
+    {
+        ModelHarness h;
+        PageHost host(PageHost::Page::Connection, *h.model, h.clock);
+        show(h, ScreenState::signedIn());
+        QQuickItem *list = host.item("locationList");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->property("displayText").toString(), u"Singapore"_s);
+        QCOMPARE(list->property("count").toInt(), 3);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), u"VPN location"_s);
+
+        QMetaObject::invokeMethod(list, "activated", Q_ARG(int, 2));  // Tokyo, stopped
+        QCOMPARE(h.model->region(), std::nullopt);
+        QMetaObject::invokeMethod(list, "activated", Q_ARG(int, 1));
+        QCOMPARE(h.model->region(), std::optional(u"eu-central-1"_s));
+        QCOMPARE(list->property("displayText").toString(), u"Frankfurt"_s);
+        QCOMPARE(host.text("statusMessage"), u"Connect to Frankfurt to start using the VPN."_s);
     }
 
     void twoColumnsFrom670_data()

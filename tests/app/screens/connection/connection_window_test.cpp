@@ -10,6 +10,8 @@
 #include "temp_folder.h"
 #include "test_paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -33,6 +35,23 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// Whether a child process of this test runs the program `name` (reaped children are gone).
+bool childRuns(const QString &name)
+{
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + u"/children"_s));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(u"/proc/"_s + QString::fromLatin1(pid.trimmed()) + u"/comm"_s);
+            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.toLatin1())
+                return true;
+        }
+    }
+    return false;
 }
 
 QString port(test::ServiceProcess &service)
@@ -129,6 +148,10 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
         test::waitUntil([&] { return title() == u"Disconnected"_s && !model->busy(); }, "disconnected", 60s);
         shell->dispose();
+        // The disposed runtime kills its telemetry child; the loop that read it ends once this
+        // event loop has reaped the child.
+        test::waitUntil([] { return !childRuns(u"telemetry"_s); }, "the telemetry child to end");
+        QCoreApplication::processEvents();
     }
 };
 
