@@ -50,9 +50,4 @@ Dialog {
     onAccepted: answer = true
     onAboutToShow: answer = false
     onClosed: shell.answerExit(answer)
-
-    Connections {
-        target: dialog.shell
-        function onExitConfirmationRequested() { dialog.open() }
-    }
 }
