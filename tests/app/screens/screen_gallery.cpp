@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     window->show();
     KavriVpnApp *kavriApp = KavriVpnApp::of(&engine);
     VpnShell *shell = kavriApp->shell();
-    harness.runUntil([shell] { return !shell->model()->loading(); }, "start-up");
+    harness.runUntil([shell] { return shell->model() && !shell->model()->loading(); }, "start-up");
     if (parser.isSet(u"dark"_s))
         kavriApp->changeTheme(ThemeMode::Dark);
     VpnModelTestAccess::state(*shell->model()) = found->second.state.state;

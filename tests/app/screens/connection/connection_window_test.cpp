@@ -109,8 +109,9 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         VpnShell *shell = KavriVpnApp::of(&engine)->shell();
+        // The shell makes its model once the first frame is on screen.
+        test::waitUntil([shell] { return shell->model() && !shell->model()->loading(); }, "start-up");
         VpnModel *model = shell->model();
-        test::waitUntil([model] { return !model->loading(); }, "start-up");
 
         // Signing in has its own window test; here it only leads to the connection screen.
         test::waitUntil([model] { return !model->busy(); }, "idle after start-up");
