@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
+import Kavri.Connection
+import Kavri.Usage
 
 // One page: its own vertical scroll position, margins on every side, at most 880 wide and centred
 // at the top. Holds the page's screen (those that exist) and, where it belongs, the notice.
@@ -28,7 +30,9 @@ Flickable {
         Loader {
             Layout.fillWidth: true
             sourceComponent: root.content === ShellPage.SignIn ? signIn
-                           : root.content === ShellPage.AccountPanel ? accountPanel : null
+                           : root.content === ShellPage.AccountPanel ? accountPanel
+                           : root.content === ShellPage.ConnectionScreen ? connection
+                           : root.content === ShellPage.UsageScreen ? usage : null
         }
         ActionNotice {
             Layout.fillWidth: true
@@ -44,5 +48,16 @@ Flickable {
     Component {
         id: accountPanel
         AccountPanel { shell: root.shell }
+    }
+    Component {
+        id: connection
+        ConnectionPage {
+            model: root.shell.model
+            onOpenSettings: root.shell.select(ShellPage.Settings)
+        }
+    }
+    Component {
+        id: usage
+        UsagePage { model: root.shell.model }
     }
 }

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+import Kavri.Usage
+import Kavri.Connection
+
+// "Connection safety": the firewall rule in force, and the way to its settings.
+Card {
+    id: root
+    required property ConnectionView view
+
+    implicitHeight: content.implicitHeight + 40
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 8
+
+        CardTitle { text: "Connection safety" }
+        Label {
+            Layout.fillWidth: true
+            text: root.view.protection
+            color: AppColors.colors.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+        TextButton {
+            text: "Safety settings"
+            onClicked: root.view.openSettings()
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+import Kavri.Usage
+import Kavri.Connection
+
+// "Current session": when it ends and what is left of the allowance.
+Card {
+    id: root
+    required property ConnectionView view
+    readonly property var session: view.session
+
+    visible: session.visible
+    implicitHeight: content.implicitHeight + 40
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 8
+
+        CardTitle { text: "Current session" }
+        Label {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.session.ends
+            color: AppColors.colors.onSurface
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.session.remaining
+            color: AppColors.colors.primary
+            wrapMode: Text.Wrap
+        }
+    }
+}

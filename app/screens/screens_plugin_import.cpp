@@ -1,0 +1,5 @@
+// Linked as an object file, so the imports of the static QML modules survive the linker.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Kavri_UsagePlugin)
+Q_IMPORT_QML_PLUGIN(Kavri_ConnectionPlugin)

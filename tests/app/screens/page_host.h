@@ -1,0 +1,43 @@
+#pragma once
+
+#include "clock.h"
+#include "vpn_model.h"
+
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+
+#include <memory>
+
+namespace kavri::test {
+
+// One screen page in a themed window, bound to a model whose clock the page's views read.
+class PageHost
+{
+public:
+    enum class Page { Connection, Usage };
+
+    PageHost(Page page, VpnModel &model, const Clock &clock, QSize size = {1000, 900}, bool dark = false);
+
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *page() const;
+    // The item with this objectName inside the page; fails the test when there is none.
+    QQuickItem *item(const char *objectName) const;
+    QString text(const char *objectName) const;
+    bool shown(const char *objectName) const;
+    void resize(QSize size);
+    // Waits until the window has drawn the current state and returns it.
+    QImage grab();
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+// Points every screen view under `root` (in the visual tree, where delegates and loaded pages
+// sit) at `clock`, so the screens read the time the model reads.
+void useClock(QQuickItem *root, const Clock &clock);
+
+} // namespace kavri::test
