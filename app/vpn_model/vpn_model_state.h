@@ -43,7 +43,7 @@ struct VpnGateway
     bool operator==(const VpnGateway &) const = default;
 };
 
-inline const QString defaultRegion = QStringLiteral("ap-southeast-1");
+inline const QString defaultRegion = QString::fromLatin1("ap-southeast-1");
 QList<VpnGateway> defaultGateways();
 
 // Every field of the session model, and the rules derived from them. The model owns one and
