@@ -1,0 +1,145 @@
+// The development telemetry program: one JSON line per reading of the simulated tunnel in
+// $KAVRI_TUNNEL_STATE_DIR, the first at once and then every second
+// ($KAVRI_TELEMETRY_INTERVAL_MS changes the pace).
+//
+// A file "telemetry-fault" in the state folder makes it misbehave; its first line is
+// "<kind> [after N]", the fault striking after N good lines of this run (0 when left out):
+//   bad-line     one line that is not a record, then good lines again
+//   exit         exits with code 3
+//   silence      keeps running and writes nothing more
+//   huge-line    one line of 2 MiB, then good lines again
+//   unavailable  every line says readings are unavailable
+#include "tunnel_state.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace kavri::world;
+
+namespace {
+
+// Bytes per millisecond the simulated tunnel carries while it is up.
+constexpr qint64 receivedPerMillisecond = 120;
+constexpr qint64 sentPerMillisecond = 30;
+
+struct Fault
+{
+    QString kind;
+    int after = 0;
+};
+
+std::optional<Fault> plantedFault(const std::optional<QString> &folder)
+{
+    if (!folder)
+        return std::nullopt;
+    QFile file(QDir(*folder).filePath(u"telemetry-fault"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList words = QString::fromUtf8(file.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return std::nullopt;
+    Fault fault{words[0]};
+    if (words.size() == 3 && words[1] == u"after")
+        fault.after = words[2].toInt();
+    return fault;
+}
+
+QJsonObject reading(const std::optional<QString> &folder, bool forceUnavailable)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QJsonObject line{{u"timestamp"_s, now}};
+    if (!folder || forceUnavailable) {
+        line.insert(u"available"_s, false);
+        return line;
+    }
+    TunnelState state;
+    try {
+        state = TunnelState::load(*folder);
+    } catch (const std::exception &) {
+        line.insert(u"available"_s, false);
+        return line;
+    }
+    const qint64 upFor = state.up ? std::max<qint64>(0, now - state.upSince) : 0;
+    QJsonArray addresses;
+    if (state.up && state.profile)
+        addresses.append(state.profile->address);
+    line.insert(u"available"_s, true);
+    line.insert(u"connected"_s, state.up);
+    line.insert(u"id"_s, state.instance);
+    line.insert(u"received"_s, upFor * receivedPerMillisecond);
+    line.insert(u"sent"_s, upFor * sentPerMillisecond);
+    line.insert(u"addresses"_s, addresses);
+    line.insert(u"stoppedByUser"_s, state.stoppedByUser);
+    return line;
+}
+
+void writeLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class TelemetryWriter
+{
+public:
+    explicit TelemetryWriter(std::optional<QString> folder) : m_folder(std::move(folder)) {}
+
+    // Writes the next line; false once the program should go quiet.
+    bool tick()
+    {
+        const std::optional<Fault> fault = plantedFault(m_folder);
+        const bool strikes = fault && m_goodLines >= fault->after;
+        if (strikes && fault->kind == u"exit")
+            std::exit(3);
+        if (strikes && fault->kind == u"silence")
+            return false;
+        if (strikes && fault->kind == u"bad-line") {
+            writeLine("{\"timestamp\": \"not a number\"");
+            m_goodLines = 0;
+            return true;
+        }
+        if (strikes && fault->kind == u"huge-line") {
+            writeLine(QByteArray(2 * 1024 * 1024, 'x'));
+            m_goodLines = 0;
+            return true;
+        }
+        const bool unavailable = strikes && fault->kind == u"unavailable";
+        writeLine(QJsonDocument(reading(m_folder, unavailable)).toJson(QJsonDocument::Compact));
+        ++m_goodLines;
+        return true;
+    }
+
+private:
+    std::optional<QString> m_folder;
+    int m_goodLines = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    bool ok = false;
+    int interval = qEnvironmentVariableIntValue("KAVRI_TELEMETRY_INTERVAL_MS", &ok);
+    if (!ok || interval <= 0)
+        interval = 1000;
+    TelemetryWriter writer(stateFolderFromEnvironment());
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!writer.tick())
+            timer.stop();
+    });
+    if (writer.tick())
+        timer.start(interval);
+    return app.exec();
+}

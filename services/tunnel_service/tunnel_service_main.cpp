@@ -1,0 +1,197 @@
+// The development tunnel service: a simulation of the service that builds the tunnel, keeping to
+// its command table, its input and its exit-code rule. Its state lives in the folder named by
+// KAVRI_TUNNEL_STATE_DIR.
+//
+//   KavriVpnTunnelService --request COMMAND      one command of the table; input on stdin
+//   KavriVpnTunnelService --simulate EVENT       what happens outside the app:
+//       stopped-by-user   the user stopped the tunnel elsewhere
+//       tunnel-lost       the tunnel went away on its own
+#include "service_fault.h"
+#include "tunnel_state.h"
+#include "wireguard_profile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QUuid>
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace kavri::world;
+
+namespace {
+
+constexpr qsizetype maxProfileBytes = 16384;
+
+// A failure of the command: one sentence for the user.
+struct Refusal : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+void writeTo(FILE *stream, QByteArrayView text)
+{
+    std::fwrite(text.data(), 1, size_t(text.size()), stream);
+    std::fflush(stream);
+}
+
+QByteArray readAllInput()
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw Refusal("The tunnel service could not read its input.");
+    // Enough for the largest profile in base64, with room to tell "too large" from "unreadable".
+    return input.read(4 * maxProfileBytes);
+}
+
+TunnelProfile profileFromInput()
+{
+    const QByteArray input = readAllInput().trimmed();
+    if (input.isEmpty())
+        throw Refusal("A connection profile is required.");
+    const auto decoded = QByteArray::fromBase64Encoding(input, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw Refusal("The connection profile is not valid base64.");
+    if (decoded.decoded.size() > maxProfileBytes)
+        throw Refusal("The connection profile is too large.");
+    try {
+        return parseWireGuardProfile(decoded.decoded);
+    } catch (const std::runtime_error &error) {
+        throw Refusal(error.what());
+    }
+}
+
+void stopTunnel(TunnelState &state)
+{
+    state.up = false;
+    state.instance.clear();
+    state.upSince = 0;
+}
+
+void endPolicies(TunnelState &state)
+{
+    state.split = false;
+    state.profile.reset();
+    if (state.appRouting == u"active" || state.appRouting == u"paused")
+        state.appRouting = u"ready"_s;
+}
+
+QByteArray onOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+// Carries out one command of the table and returns its answer.
+QByteArray runCommand(const QString &command, const QString &folder)
+{
+    TunnelState state = TunnelState::load(folder);
+    QByteArray answer;
+    if (command == u"Configure") {
+        const TunnelProfile profile = profileFromInput();
+        state.up = true;
+        state.instance = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        state.upSince = QDateTime::currentMSecsSinceEpoch();
+        state.stoppedByUser = false;
+        state.split = !profile.bypassNetworks.isEmpty() || !profile.bypassApps.isEmpty();
+        if (!profile.bypassApps.isEmpty() && (state.appRouting == u"ready" || state.appRouting == u"paused"))
+            state.appRouting = u"active"_s;
+        state.profile = profile;
+        answer = "connected";
+    } else if (command == u"Disconnect" || command == u"EndSession") {
+        stopTunnel(state);
+        endPolicies(state);
+        answer = command == u"Disconnect" ? "disconnected" : "session ended";
+    } else if (command == u"KillSwitchStatus") {
+        return onOff(state.killSwitch);
+    } else if (command == u"SplitStatus") {
+        return state.split ? "split" : "full";
+    } else if (command == u"AppRoutingStatus") {
+        return state.appRouting.toUtf8();
+    } else if (command == u"EnableKillSwitch" || command == u"DisableKillSwitch") {
+        state.killSwitch = command == u"EnableKillSwitch";
+        answer = onOff(state.killSwitch);
+    } else {
+        throw Refusal("The tunnel service does not know the command “" + command.toStdString() + "”.");
+    }
+    state.save(folder);
+    return answer;
+}
+
+// Plays a planted fault; returns only for a fault after which the command runs normally.
+void playFault(const ServiceFault &fault, const QString &folder)
+{
+    switch (fault.kind) {
+    case ServiceFault::Kind::Hang:
+        // Leaves its process id behind, so a test can see that the hung service was killed.
+        if (QFile pidFile(folder + u"/hung.pid"_s); pidFile.open(QIODevice::WriteOnly))
+            pidFile.write(QByteArray::number(QCoreApplication::applicationPid()));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    case ServiceFault::Kind::Fail:
+        writeTo(stdout, fault.text.isEmpty() ? QByteArray("The tunnel service refused the request.") : fault.text);
+        std::exit(1);
+    case ServiceFault::Kind::Stderr:
+        writeTo(stderr, fault.text);
+        std::exit(1);
+    case ServiceFault::Kind::Silent:
+        std::exit(1);
+    case ServiceFault::Kind::Flood: {
+        const QByteArray block(64 * 1024, 'x');
+        for (;;)
+            writeTo(stdout, block);
+    }
+    case ServiceFault::Kind::Answer:
+        writeTo(stdout, fault.text);
+        std::exit(0);
+    case ServiceFault::Kind::Noise:
+        writeTo(stderr, fault.text);
+        return;
+    }
+}
+
+void simulate(const QString &event, const QString &folder)
+{
+    TunnelState state = TunnelState::load(folder);
+    if (event == u"stopped-by-user") {
+        stopTunnel(state);
+        state.stoppedByUser = true;
+    } else if (event == u"tunnel-lost") {
+        stopTunnel(state);
+    } else {
+        throw Refusal("The tunnel service cannot simulate “" + event.toStdString() + "”.");
+    }
+    state.save(folder);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const bool request = arguments.size() == 2 && arguments[0] == u"--request";
+    const bool simulation = arguments.size() == 2 && arguments[0] == u"--simulate";
+    if (!request && !simulation) {
+        writeTo(stderr, "usage: KavriVpnTunnelService --request COMMAND | --simulate stopped-by-user|tunnel-lost\n");
+        return 2;
+    }
+    try {
+        const auto folder = stateFolderFromEnvironment();
+        if (!folder)
+            throw Refusal("The tunnel service has no state folder; set KAVRI_TUNNEL_STATE_DIR.");
+        if (simulation) {
+            simulate(arguments[1], *folder);
+            return 0;
+        }
+        if (const auto fault = ServiceFault::planted(*folder, arguments[1]))
+            playFault(*fault, *folder);
+        writeTo(stdout, runCommand(arguments[1], *folder) + '\n');
+        return 0;
+    } catch (const std::exception &error) {
+        writeTo(stdout, QByteArray(error.what()) + '\n');
+        return 1;
+    }
+}
