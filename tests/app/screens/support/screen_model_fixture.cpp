@@ -1,0 +1,44 @@
+#include "screen_model_fixture.h"
+
+#include "errors.h"
+
+namespace kavri::test {
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<QJsonObject> RecordingAccountClient::request(QString path, std::optional<QJsonObject> body,
+                                                         std::optional<QString> method)
+{
+    const QString what = method.value_or(body ? u"POST"_s : u"GET"_s) + u" "_s + path;
+    calls.append({what, {}});
+    if (failing.contains(what))
+        throw AccountError(u"Request failed."_s, 500);
+    co_return answers.value(what);
+}
+
+QCoro::Task<QJsonObject> RecordingAccountClient::store(QString action, QString input)
+{
+    calls.append({action, input});
+    if (failing.contains(action))
+        throw FormatError(u"The storage helper failed."_s);
+    co_return answers.value(action);
+}
+
+bool RecordingAccountClient::called(const QString &what) const
+{
+    return std::any_of(calls.begin(), calls.end(), [&](const Call &call) { return call.what == what; });
+}
+
+ScreenModelFixture::ScreenModelFixture()
+{
+    auto account = std::make_unique<RecordingAccountClient>();
+    m_account = account.get();
+    m_model = std::make_unique<VpnModel>(m_clock, std::move(account), std::make_unique<StillTunnel>());
+    VpnModelState &s = state();
+    s.loading = false;
+    s.killSwitch = false;
+    s.splitProtection = false;
+    s.appRouting = AppRoutingState::ready;
+}
+
+} // namespace kavri::test

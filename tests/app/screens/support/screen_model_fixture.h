@@ -1,0 +1,84 @@
+#pragma once
+
+#include "account_client.h"
+#include "tunnel_runtime.h"
+#include "virtual_clock.h"
+#include "vpn_model.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+namespace kavri {
+
+// Reaches into the model so a screen test can set up exactly the state it is about.
+class VpnModelTestAccess
+{
+public:
+    static VpnModelState &state(VpnModel &model) { return model.m_state; }
+};
+
+namespace test {
+
+// Records every request and storage action; answers each action with what the test scripted,
+// and fails the ones scripted to fail.
+class RecordingAccountClient : public AccountClient
+{
+public:
+    struct Call
+    {
+        QString what;   // a request's method and path, or a storage action's name
+        QString input;
+    };
+
+    QList<Call> calls;
+    QMap<QString, QJsonObject> answers;
+    QStringList failing;
+
+    QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body,
+                                     std::optional<QString> method) override;
+    QCoro::Task<QJsonObject> store(QString action, QString input) override;
+    bool called(const QString &what) const;
+};
+
+// A tunnel service that reports whatever the test set and never sends telemetry.
+class StillTunnel : public TunnelRuntime
+{
+public:
+    QCoro::Task<> configure(QString) override { co_return; }
+    QCoro::Task<> disconnect() override { co_return; }
+    QCoro::Task<> endSession() override { co_return; }
+    QCoro::Task<bool> killSwitchStatus() override { co_return false; }
+    QCoro::Task<bool> splitStatus() override { co_return false; }
+    QCoro::Task<AppRoutingState> appRoutingStatus() override { co_return AppRoutingState::ready; }
+    QCoro::Task<bool> setKillSwitch(bool on) override { co_return on; }
+    QCoro::Task<> verify(QString, QString) override { co_return; }
+    QCoro::AsyncGenerator<TrafficSample> telemetry() override { co_return; }
+    void dispose() override {}
+};
+
+// A model on a virtual clock over the fakes above, disconnected with the kill switch off, so
+// both bypass selections can be edited.
+class ScreenModelFixture
+{
+public:
+    ScreenModelFixture();
+
+    VpnModel &model() { return *m_model; }
+    VpnModelState &state() { return VpnModelTestAccess::state(*m_model); }
+    RecordingAccountClient &account() { return *m_account; }
+    VirtualClock &clock() { return m_clock; }
+    // Applies a change made through state() to every listener.
+    void notify() { m_model->notifyListeners(); }
+
+private:
+    VirtualClock m_clock;
+    RecordingAccountClient *m_account;
+    std::unique_ptr<VpnModel> m_model;
+};
+
+} // namespace test
+} // namespace kavri
