@@ -3,6 +3,7 @@
 #include "app_colors.h"
 #include "theme_mode.h"
 #include "transient_messages.h"
+#include "vpn_shell.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,6 @@ class QQmlEngine;
 namespace kavri {
 
 class Clock;
-class VpnShell;
 
 // The root of the screens: the appearance in force (restored from the appearance file), the
 // themes, the transient-message area and the shell below it. One per engine.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "vpn_shell.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +14,6 @@
 
 namespace kavri {
 
-class VpnModel;
-class VpnShell;
 
 // The sign-in screen's state and rules: e-mail entry while no code has been asked for, code entry
 // after, the field checks, the resend countdown and where the focus goes. Lives while the screen

@@ -3,6 +3,7 @@
 #include "messenger.h"
 #include "shell_rules.h"
 #include "theme_mode.h"
+#include "vpn_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@ namespace kavri {
 class Clock;
 class KavriVpnApp;
 class TrayModelSource;
-class VpnModel;
 class WindowsTray;
 
 // The content of the main window and the owner of the session model and the tray bridge: which
