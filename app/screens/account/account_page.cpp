@@ -3,8 +3,10 @@
 #include "account_portal.h"
 #include "account_rules.h"
 #include "build_settings.h"
+#include "kavri_vpn_app.h"
 #include "vpn_model.h"
 
+#include <QQmlEngine>
 #include <QVariantMap>
 
 namespace kavri {
@@ -86,8 +88,12 @@ void AccountPage::removeDevice(const QString &id)
 
 void AccountPage::openPortal()
 {
-    if (!openAccountPortal(m_platform, m_origin))
-        Q_EMIT notice(u"Couldn’t open the account portal."_s);
+    if (openAccountPortal(m_platform, m_origin))
+        return;
+    const QString text = u"Couldn’t open the account portal."_s;
+    if (KavriVpnApp *app = KavriVpnApp::of(qmlEngine(this)))
+        app->messages()->show(text);
+    Q_EMIT notice(text);
 }
 
 } // namespace kavri

@@ -49,7 +49,7 @@ public:
 Q_SIGNALS:
     void modelChanged();
     void changed();
-    // A short text for the window's transient message area.
+    // A short text, also shown in the window's transient message area.
     void notice(const QString &text);
 
 private:
