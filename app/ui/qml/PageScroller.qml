@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Kavri.Account
 import Kavri.App
+import Kavri.Settings
 
 // One page: its own vertical scroll position, margins on every side, at most 880 wide and centred
 // at the top. Holds the page's screen (those that exist) and, where it belongs, the notice.
@@ -28,7 +30,9 @@ Flickable {
         Loader {
             Layout.fillWidth: true
             sourceComponent: root.content === ShellPage.SignIn ? signIn
-                           : root.content === ShellPage.AccountPanel ? accountPanel : null
+                           : root.content === ShellPage.AccountPanel ? accountPanel
+                           : root.content === ShellPage.AccountScreen ? account
+                           : root.content === ShellPage.SettingsScreen ? settings : null
         }
         ActionNotice {
             Layout.fillWidth: true
@@ -44,5 +48,13 @@ Flickable {
     Component {
         id: accountPanel
         AccountPanel { shell: root.shell }
+    }
+    Component {
+        id: account
+        AccountView { shell: root.shell }
+    }
+    Component {
+        id: settings
+        SettingsView { shell: root.shell }
     }
 }
