@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.Account
@@ -31,8 +32,9 @@ ColumnLayout {
         implicitHeight: account.implicitHeight + 48
         ColumnLayout {
             id: account
-            anchors.fill: parent
-            anchors.margins: 24
+            x: 24
+            y: 24
+            width: parent.width - 48
             spacing: 8
             Label {
                 text: "Signed in as"
@@ -90,8 +92,9 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 64
         Label {
-            anchors.fill: parent
-            anchors.margins: 24
+            x: 24
+            y: 24
+            width: parent.width - 48
             verticalAlignment: Text.AlignVCenter
             text: "No registered devices yet."
             color: AppColors.colors.onSurfaceVariant
@@ -131,6 +134,7 @@ ColumnLayout {
                     }
                 }
                 ToolButton {
+                    objectName: "remove " + device.modelData.id
                     visible: device.modelData.removable
                     enabled: page.actionsEnabled
                     contentItem: NavIcon {
@@ -148,6 +152,7 @@ ColumnLayout {
 
     Dialog {
         id: confirmation
+        objectName: "removeConfirmation"
         property var device: ({})
 
         function ask(record) {
@@ -188,6 +193,7 @@ ColumnLayout {
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             FilledButton {
+                objectName: "confirmRemove"
                 text: "Remove"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }

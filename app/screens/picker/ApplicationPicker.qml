@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
@@ -23,7 +24,6 @@ Dialog {
     // Escape and a click outside dismiss it, even while it works; Cancel waits.
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Material.background: AppColors.colors.surfaceContainer
-    Material.roundedScale: Material.NotRounded
     background: Rectangle {
         color: AppColors.colors.surfaceContainer
         radius: AppColors.theme.dialogRadius

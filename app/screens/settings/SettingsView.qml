@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
@@ -67,14 +68,16 @@ ColumnLayout {
         implicitHeight: appearance.implicitHeight + 48
         ColumnLayout {
             id: appearance
-            anchors.fill: parent
-            anchors.margins: 24
+            x: 24
+            y: 24
+            width: parent.width - 48
             spacing: 16
             CardTitle { text: "Appearance" }
             RowLayout {
                 spacing: 8
                 ButtonGroup { id: modes }
                 Segment {
+                    objectName: "lightMode"
                     text: "Light"
                     iconPath: root.lightIcon
                     ButtonGroup.group: modes
@@ -82,6 +85,7 @@ ColumnLayout {
                     onClicked: root.shell.changeTheme(ThemeMode.Light)
                 }
                 Segment {
+                    objectName: "darkMode"
                     text: "Dark"
                     iconPath: root.darkIcon
                     ButtonGroup.group: modes
@@ -98,8 +102,9 @@ ColumnLayout {
         implicitHeight: safety.implicitHeight + 48
         ColumnLayout {
             id: safety
-            anchors.fill: parent
-            anchors.margins: 24
+            x: 24
+            y: 24
+            width: parent.width - 48
             spacing: 12
             CardTitle { text: "Connection safety" }
             RowLayout {
@@ -119,6 +124,7 @@ ColumnLayout {
                     }
                 }
                 Switch {
+                    objectName: "killSwitch"
                     checked: page.killSwitchOn
                     enabled: page.killSwitchEnabled
                     Accessible.name: "Persistent kill switch"
@@ -144,12 +150,14 @@ ColumnLayout {
         implicitHeight: advanced.implicitHeight + 16
         ColumnLayout {
             id: advanced
-            anchors.fill: parent
-            anchors.margins: 8
+            x: 8
+            y: 8
+            width: parent.width - 16
             spacing: 8
 
             ItemDelegate {
                 id: advancedHeader
+                objectName: "advanced"
                 Layout.fillWidth: true
                 Accessible.role: Accessible.Button
                 Accessible.name: "Advanced, Split tunneling"
@@ -197,6 +205,7 @@ ColumnLayout {
                                             * bypassField.font.pixelSize * 1.5 + bypassField.topPadding + bypassField.bottomPadding
                     TextArea {
                         id: bypassField
+                        objectName: "bypassField"
                         text: page.bypassText
                         enabled: page.bypassEnabled
                         placeholderText: "192.168.1.0/24"
@@ -227,6 +236,7 @@ ColumnLayout {
                     text: page.bypassLine
                 }
                 TextButton {
+                    objectName: "saveBypass"
                     text: "Save bypass list"
                     enabled: page.bypassEnabled
                     onClicked: page.saveBypass()
@@ -234,6 +244,7 @@ ColumnLayout {
 
                 ItemDelegate {
                     id: appRow
+                    objectName: "appSplit"
                     visible: page.appRoutingShown
                     enabled: page.appRoutingEnabled
                     Layout.fillWidth: true
@@ -275,6 +286,7 @@ ColumnLayout {
     }
 
     ActionNotice {
+        objectName: "settingsNotice"
         Layout.fillWidth: true
         Layout.topMargin: -4  // a 12-point gap below the card, not 16
         visible: text !== ""
@@ -287,8 +299,9 @@ ColumnLayout {
         implicitHeight: about.implicitHeight + 48
         ColumnLayout {
             id: about
-            anchors.fill: parent
-            anchors.margins: 24
+            x: 24
+            y: 24
+            width: parent.width - 48
             spacing: 2
             Label {
                 text: "About Kavri VPN"

@@ -29,16 +29,20 @@ bool RecordingAccountClient::called(const QString &what) const
     return std::any_of(calls.begin(), calls.end(), [&](const Call &call) { return call.what == what; });
 }
 
-ScreenModelFixture::ScreenModelFixture()
+std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *&account)
 {
-    auto account = std::make_unique<RecordingAccountClient>();
-    m_account = account.get();
-    m_model = std::make_unique<VpnModel>(m_clock, std::move(account), std::make_unique<StillTunnel>());
-    VpnModelState &s = state();
+    auto client = std::make_unique<RecordingAccountClient>();
+    account = client.get();
+    client->answers[u"Load"_s] = QJsonObject{{u"token"_s, QString()}};  // signed out
+    auto model = std::make_unique<VpnModel>(clock, std::move(client), std::make_unique<StillTunnel>());
+    VpnModelState &s = VpnModelTestAccess::state(*model);
     s.loading = false;
     s.killSwitch = false;
     s.splitProtection = false;
     s.appRouting = AppRoutingState::ready;
+    return model;
 }
+
+ScreenModelFixture::ScreenModelFixture() : m_model(makeScreenModel(m_clock, m_account)) {}
 
 } // namespace kavri::test

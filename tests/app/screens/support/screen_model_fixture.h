@@ -60,8 +60,11 @@ public:
     void dispose() override {}
 };
 
-// A model on a virtual clock over the fakes above, disconnected with the kill switch off, so
-// both bypass selections can be edited.
+// A model over the fakes above, disconnected with the kill switch off and the routing driver
+// ready, so both bypass selections can be edited. `account` is set to its storage client.
+std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *&account);
+
+// A screen model on a virtual clock.
 class ScreenModelFixture
 {
 public:
@@ -76,7 +79,7 @@ public:
 
 private:
     VirtualClock m_clock;
-    RecordingAccountClient *m_account;
+    RecordingAccountClient *m_account = nullptr;
     std::unique_ptr<VpnModel> m_model;
 };
 
