@@ -66,8 +66,10 @@ QCoro::Task<QJsonObject> AccountClient::request(QString path, std::optional<QJso
                                                 std::optional<QString> method)
 {
     const std::weak_ptr<int> alive = m_alive;
+    const QString origin = m_origin;
+    const Limits limits = m_limits;
     const QString verb = method.value_or(body ? u"POST"_s : u"GET"_s);
-    const Answer answer = co_await exchange(m_origin + path, m_origin, m_limits, m_token, body, verb);
+    const Answer answer = co_await exchange(origin + path, origin, limits, m_token, body, verb);
     for (const QString &session : answer.sessionCookies) {
         if (alive.expired())
             throw ClientClosed();
@@ -83,7 +85,7 @@ QCoro::Task<QJsonObject> AccountClient::request(QString path, std::optional<QJso
         // A session we cannot keep must not stay open on the service. Whether that logout works
         // or not, the user is signed out here and learns why the save failed.
         try {
-            co_await exchange(m_origin + u"/v1/auth/logout"_s, m_origin, m_limits, session, QJsonObject{}, u"POST"_s);
+            co_await exchange(origin + u"/v1/auth/logout"_s, origin, limits, session, QJsonObject{}, u"POST"_s);
         } catch (...) {
         }
         if (!alive.expired())

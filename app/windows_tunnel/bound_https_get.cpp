@@ -167,23 +167,20 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
         if (watched.ended())
             parser.finish();
     };
+    struct Phase
     {
-        const Deadline headLimit(clock, limits.head, news);
-        for (readAvailable(); parser.state() == HttpResponseParser::State::Head; readAvailable()) {
+        HttpResponseParser::State state;
+        milliseconds limit;
+        const char16_t *what;
+    };
+    for (const Phase &phase : {Phase{HttpResponseParser::State::Head, limits.head, u"waiting for the answer"},
+                               Phase{HttpResponseParser::State::Body, limits.body, u"reading the answer"}}) {
+        const Deadline phaseLimit(clock, phase.limit, news);
+        for (readAvailable(); parser.state() == phase.state; readAvailable()) {
             if (watched.failed())
                 throw SocketError(u"The connection to %1 broke: %2"_s.arg(authority, socket.errorString()));
-            if (headLimit.expired())
-                throwTimeout(u"waiting for the answer"_s);
-            co_await news;
-        }
-    }
-    {
-        const Deadline bodyLimit(clock, limits.body, news);
-        for (readAvailable(); parser.state() == HttpResponseParser::State::Body; readAvailable()) {
-            if (watched.failed())
-                throw SocketError(u"The connection to %1 broke: %2"_s.arg(authority, socket.errorString()));
-            if (bodyLimit.expired())
-                throwTimeout(u"reading the answer"_s);
+            if (phaseLimit.expired())
+                throwTimeout(QString::fromUtf16(phase.what));
             co_await news;
         }
     }

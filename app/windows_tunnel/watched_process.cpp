@@ -12,7 +12,8 @@ WatchedProcess::WatchedProcess(const CommandLine &command, const QProcessEnviron
 {
     m_process.setProgram(command.program);
     m_process.setArguments(command.arguments);
-    m_process.setProcessEnvironment(environment);
+    if (!environment.isEmpty())  // an empty environment means the child inherits this one
+        m_process.setProcessEnvironment(environment);
     if (errorOutput == ErrorOutput::Discard)
         m_process.setStandardErrorFile(QProcess::nullDevice());
     // Connected before the start, so that nothing the child writes or does goes unnoticed.
@@ -43,6 +44,8 @@ WatchedProcess::~WatchedProcess()
 void WatchedProcess::start(const QByteArray &input)
 {
     m_process.start(QIODevice::ReadWrite);
+    if (m_process.state() == QProcess::NotRunning)
+        return;  // failed at once; errorOccurred has said so
     if (!input.isEmpty())
         m_process.write(input);
     m_process.closeWriteChannel();

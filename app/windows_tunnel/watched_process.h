@@ -11,7 +11,8 @@
 
 namespace kavri {
 
-// One child process started directly (no shell) whose news — output, exit, a failed start —
+// One child process started directly (no shell), with `environment` (or this process's own when
+// it is empty), whose news — output, exit, a failed start —
 // wakes the coroutine that owns it. The child never outlives this object: destruction kills it
 // and reaps it.
 class WatchedProcess

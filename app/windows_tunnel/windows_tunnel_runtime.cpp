@@ -26,17 +26,19 @@ namespace {
 
 using TelemetryState = WindowsTunnelRuntime::TelemetryState;
 
-// Publishes the running child in the shared state for as long as it lives.
-class PublishedChild
+// Shows a part of the loop (its child, its pause) in the shared state for as long as the part
+// lives, so that dispose() can reach it and never reaches a part that is gone.
+template<typename T>
+class Published
 {
 public:
-    PublishedChild(TelemetryState &state, WatchedProcess &child) : m_state(state) { m_state.process = &child; }
-    ~PublishedChild() { m_state.process = nullptr; }
-    PublishedChild(const PublishedChild &) = delete;
-    PublishedChild &operator=(const PublishedChild &) = delete;
+    Published(T *&slot, T &part) : m_slot(slot) { m_slot = &part; }
+    ~Published() { m_slot = nullptr; }
+    Published(const Published &) = delete;
+    Published &operator=(const Published &) = delete;
 
 private:
-    TelemetryState &m_state;
+    T *&m_slot;
 };
 
 std::optional<TrafficSample> sampleFromLine(const QByteArray &line)
@@ -60,7 +62,7 @@ QCoro::AsyncGenerator<TrafficSample> telemetryLoop(std::shared_ptr<TelemetryStat
     while (!state->disposed) {
         if (QFileInfo(telemetryPath(platform)).isFile()) {
             WatchedProcess child(telemetryCommand(platform), platform.environment, WatchedProcess::ErrorOutput::Discard);
-            const PublishedChild published(*state, child);
+            const Published published(state->process, child);
             LineSplitter splitter(lineLimit);
             child.start({});
             bool runOver = false;
@@ -88,13 +90,10 @@ QCoro::AsyncGenerator<TrafficSample> telemetryLoop(std::shared_ptr<TelemetryStat
         if (state->disposed)
             co_return;
         Wakeup restart;
-        state->restartWait = &restart;
-        {
-            const Deadline pause(clock, WindowsTunnelRuntime::telemetryRestartDelay, restart);
-            while (!pause.expired() && !state->disposed)
-                co_await restart;
-        }
-        state->restartWait = nullptr;
+        const Published published(state->restartWait, restart);
+        const Deadline pause(clock, WindowsTunnelRuntime::telemetryRestartDelay, restart);
+        while (!pause.expired() && !state->disposed)
+            co_await restart;
     }
 }
 

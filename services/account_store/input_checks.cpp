@@ -17,15 +17,14 @@ constexpr qsizetype maxTokenLength = 4096;
 constexpr qsizetype maxSelectionLength = 1024 * 1024;
 constexpr qsizetype maxPathLength = 4096;
 
-std::optional<int> plainDecimal(const QString &text, int max)
+// The value of a plain decimal number from 0 to `max`, or -1.
+int plainDecimal(const QString &text, int max)
 {
     static const QRegularExpression digits(u"^(0|[1-9][0-9]{0,5})$"_s);
     if (!digits.match(text).hasMatch())
-        return std::nullopt;
+        return -1;
     const int value = text.toInt();
-    if (value > max)
-        return std::nullopt;
-    return value;
+    return value > max ? -1 : value;
 }
 
 std::optional<quint32> ipv4Value(const QString &text)
@@ -35,10 +34,10 @@ std::optional<quint32> ipv4Value(const QString &text)
         return std::nullopt;
     quint32 value = 0;
     for (const QString &part : parts) {
-        const auto byte = plainDecimal(part, 255);
-        if (!byte)
+        const int byte = plainDecimal(part, 255);
+        if (byte < 0)
             return std::nullopt;
-        value = (value << 8) | quint32(*byte);
+        value = (value << 8) | quint32(byte);
     }
     return value;
 }
@@ -54,10 +53,10 @@ void checkIpv4Cidr(const QString &text, const QString &what, int minPrefix, bool
 {
     const QStringList parts = text.split(u'/');
     const auto address = parts.size() == 2 ? ipv4Value(parts[0]) : std::nullopt;
-    const auto prefix = parts.size() == 2 ? plainDecimal(parts[1], 32) : std::nullopt;
-    if (!address || !prefix || *prefix < minPrefix)
+    const int prefix = parts.size() == 2 ? plainDecimal(parts[1], 32) : -1;
+    if (!address || prefix < minPrefix || prefix < 0)
         throw badInput(u"%1 is not an IPv4 subnet."_s.arg(what));
-    const quint32 mask = *prefix == 0 ? 0 : ~quint32(0) << (32 - *prefix);
+    const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
     if (networkOnly && (*address & ~mask) != 0)
         throw badInput(u"%1 is not the network address of its subnet."_s.arg(what));
 }
@@ -74,8 +73,8 @@ void checkCidr(const QString &text, const QString &what)
 void checkIpv4Endpoint(const QString &text, const QString &what)
 {
     const QStringList parts = text.split(u':');
-    const auto port = parts.size() == 2 ? plainDecimal(parts[1], 65535) : std::nullopt;
-    if (parts.size() != 2 || !isIpv4(parts[0]) || !port || *port == 0)
+    const int port = parts.size() == 2 ? plainDecimal(parts[1], 65535) : -1;
+    if (parts.size() != 2 || !isIpv4(parts[0]) || port <= 0)
         throw badInput(u"%1 is not an IPv4 address and port."_s.arg(what));
 }
 

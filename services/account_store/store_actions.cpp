@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,33 +40,30 @@ StoreActions::StoreActions(QProcessEnvironment environment)
 
 QJsonObject StoreActions::run(const QString &action, const QString &input) const
 {
-    if (action == u"Load"_s)
-        return load();
-    if (action == u"Save"_s)
-        return save(input);
-    if (action == u"Clear"_s)
-        return clear();
-    if (action == u"PublicKey"_s)
-        return publicKey(input);
-    if (action == u"NewKey"_s)
-        return newKey(input);
-    if (action == u"Prepare"_s)
-        return prepare(input);
-    if (action == u"LoadBypass"_s)
-        return loadMember(bypassMember, u"networks"_s);
-    if (action == u"SaveBypass"_s) {
-        checkBypassNetworks(input);
-        return saveMember(bypassMember, input);
-    }
-    if (action == u"LoadApplications"_s)
-        return loadMember(applicationsMember, u"selection"_s);
-    if (action == u"SaveApplications"_s) {
-        checkBase64(input, u"The application selection"_s);
-        return saveMember(applicationsMember, input);
-    }
-    if (action == u"ListInstalledApps"_s)
-        return listInstalledApps();
-    throw StoreFailure(ExitCode::Usage, u"Unknown action."_s);
+    using Action = std::function<QJsonObject(const StoreActions &, const QString &)>;
+    static const QHash<QString, Action> actions{
+        {u"Load"_s, [](const StoreActions &s, const QString &) { return s.load(); }},
+        {u"Save"_s, [](const StoreActions &s, const QString &in) { return s.save(in); }},
+        {u"Clear"_s, [](const StoreActions &s, const QString &) { return s.clear(); }},
+        {u"PublicKey"_s, [](const StoreActions &s, const QString &in) { return s.publicKey(in); }},
+        {u"NewKey"_s, [](const StoreActions &s, const QString &in) { return s.newKey(in); }},
+        {u"Prepare"_s, [](const StoreActions &s, const QString &in) { return s.prepare(in); }},
+        {u"LoadBypass"_s, [](const StoreActions &s, const QString &) { return s.loadMember(bypassMember, u"networks"_s); }},
+        {u"SaveBypass"_s, [](const StoreActions &s, const QString &in) {
+             checkBypassNetworks(in);
+             return s.saveMember(bypassMember, in);
+         }},
+        {u"LoadApplications"_s, [](const StoreActions &s, const QString &) { return s.loadMember(applicationsMember, u"selection"_s); }},
+        {u"SaveApplications"_s, [](const StoreActions &s, const QString &in) {
+             checkBase64(in, u"The application selection"_s);
+             return s.saveMember(applicationsMember, in);
+         }},
+        {u"ListInstalledApps"_s, [](const StoreActions &s, const QString &) { return s.listInstalledApps(); }},
+    };
+    const auto found = actions.constFind(action);
+    if (found == actions.constEnd())
+        throw StoreFailure(ExitCode::Usage, u"Unknown action."_s);
+    return (*found)(*this, input);
 }
 
 QJsonObject StoreActions::load() const

@@ -125,6 +125,9 @@ void StoreFile::update(const std::function<void(QJsonObject &)> &change) const
 {
     ensureFolder();
     const FolderLock lock(m_folder + u"/account-store.lock"_s);
+    // Writers hold the lock, so a temporary file seen now was left by a helper that died.
+    for (const QString &left : QDir(m_folder).entryList({u"account-store.json.??????"_s}, QDir::Files))
+        QFile::remove(m_folder + u'/' + left);
     QJsonObject contents = read();
     change(contents);
     replaceFileAtomically(path(), QJsonDocument(contents).toJson(QJsonDocument::Compact));

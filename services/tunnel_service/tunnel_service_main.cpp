@@ -6,6 +6,9 @@
 //   KavriVpnTunnelService --simulate EVENT       what happens outside the app:
 //       stopped-by-user   the user stopped the tunnel elsewhere
 //       tunnel-lost       the tunnel went away on its own
+//
+// Faults planted in the state folder ("fault-<Command>" or "fault") make it hang, fail, answer on
+// standard error only or flood its output; see service_fault.h.
 #include "service_fault.h"
 #include "tunnel_state.h"
 #include "wireguard_profile.h"

@@ -151,6 +151,15 @@ private Q_SLOTS:
         QCOMPARE(outcome(gateway, tunnelAddress, optionsFor(u"127.0.0.1:%1"_s.arg(closedPort()))), u"socket error"_s);
     }
 
+    void handshakeThatNeverEndsRunsOutTheConnectLimit()
+    {
+        QTcpServer mute;  // takes the connection and never says a word of TLS
+        QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
+        kavri::EgressCheckOptions options = optionsFor(u"127.0.0.1:%1"_s.arg(mute.serverPort()));
+        options.limits.connect = 300ms;
+        QCOMPARE(outcome(gateway, tunnelAddress, options), u"socket error"_s);
+    }
+
     void untrustedCertificateFailsTheHandshake()
     {
         kavri::test::TempFolder folder;

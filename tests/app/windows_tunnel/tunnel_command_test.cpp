@@ -2,6 +2,7 @@
 #include "errors.h"
 #include "temp_folder.h"
 #include "tunnel_world.h"
+#include "virtual_clock.h"
 #include "windows_tunnel/tunnel_command.h"
 
 #include <QFile>
@@ -80,6 +81,17 @@ QString runRecorded(const RecordingService &service, const QString &name, std::o
 {
     SystemClock clock;
     return awaitTask(controlTunnel(clock, service.platform(), name, std::move(profile)), "tunnel command");
+}
+
+// Runs `task` to its end on the test's event loop, keeping the sentence it fails with.
+QCoro::Task<> recordFailure(QCoro::Task<QString> task, std::shared_ptr<std::optional<QString>> into)
+{
+    try {
+        co_await std::move(task);
+        *into = u"(answered)"_s;
+    } catch (const FormatError &error) {
+        *into = error.message();
+    }
 }
 
 } // namespace
@@ -228,6 +240,22 @@ private Q_SLOTS:
         const pid_t pid = pid_t(pidFile.readAll().toLongLong());
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), -1);  // killed and reaped
+    }
+
+    void hangingServiceIsKilledAfterFiftyFiveSeconds()
+    {
+        TunnelWorld world;
+        world.plant(u"fault-KillSwitchStatus"_s, "hang\n");
+        kavri::test::VirtualClock clock;
+        auto state = std::make_shared<std::optional<QString>>();
+        recordFailure(controlTunnel(clock, world.platform(), u"KillSwitchStatus"_s), state);
+        kavri::test::waitUntil([&] { return QFile::exists(world.stateFolder() + u"/hung.pid"_s); }, "the hung service");
+        clock.advance(54'999ms);
+        QTest::qWait(50);
+        QVERIFY(!*state);
+        clock.advance(1ms);
+        kavri::test::waitUntil([&] { return state->has_value(); }, "the command's end");
+        QCOMPARE(**state, u"The tunnel service did not respond. Check the connection before retrying."_s);
     }
 
     void floodingServiceFailsAtTheOutputBound()

@@ -5,6 +5,7 @@
 #include "virtual_clock.h"
 #include "windows_tunnel/windows_tunnel_runtime.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <csignal>
@@ -272,16 +273,30 @@ private Q_SLOTS:
         waitUntil([&] { return subscription->ended; }, "the stream's end");
     }
 
-    void missingProgramGivesAPlaceholderEveryThreeSeconds()
+    void unusableProgramGivesAPlaceholderEveryThreeSeconds_data()
     {
-        kavri::test::TempFolder empty;
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("missing") << false;
+        QTest::newRow("cannot start") << true;
+    }
+
+    void unusableProgramGivesAPlaceholderEveryThreeSeconds()
+    {
+        QFETCH(bool, fileThere);
+        kavri::test::TempFolder folder;
+        if (fileThere) {
+            QFile program(folder.filePath(u"telemetry"_s));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("not a program");
+        }
         kavri::PlatformContext platform;
-        platform.executableDir = empty.path();
+        platform.executableDir = folder.path();
         VirtualClock clock;
         WindowsTunnelRuntime runtime(clock, platform, optionsFor());
         const auto subscription = listen(runtime);
         for (std::size_t count = 1; count <= 3; ++count) {
             waitForSamples(*subscription, count);
+            QCOMPARE(subscription->samples.size(), count);
             QVERIFY(isPlaceholder(subscription->samples.back()));
             QCOMPARE(subscription->samples.back().timestamp, clock.now());
             clock.advance(3s);

@@ -1,0 +1,144 @@
+#include "http_server.h"
+
+#include <QSslSocket>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri::service {
+
+namespace {
+
+constexpr qsizetype maxHeadSize = 32 * 1024;
+constexpr qsizetype maxBodySize = 1024 * 1024;
+constexpr int idleLimitMs = 30'000;
+
+enum class Parse { Incomplete, Done, Bad, TooLarge };
+
+Parse parseRequest(const QByteArray &buffer, HttpRequest &request)
+{
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return buffer.size() > maxHeadSize ? Parse::TooLarge : Parse::Incomplete;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
+        return Parse::Bad;
+    request.method = QString::fromLatin1(requestLine[0]);
+    const QUrl target(QString::fromLatin1(requestLine[1]));
+    if (!target.isValid() || !requestLine[1].startsWith('/'))
+        return Parse::Bad;
+    request.path = target.path();
+    request.query = QUrlQuery(target.query());
+    request.headers.clear();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return Parse::Bad;
+        request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    if (request.headers.contains("transfer-encoding"))
+        return Parse::Bad;
+    bool ok = true;
+    const qsizetype length = request.headers.contains("content-length")
+        ? request.headers.value("content-length").toLongLong(&ok) : 0;
+    if (!ok || length < 0)
+        return Parse::Bad;
+    if (length > maxBodySize)
+        return Parse::TooLarge;
+    if (buffer.size() - headEnd - 4 < length)
+        return Parse::Incomplete;
+    request.body = buffer.mid(headEnd + 4, length);
+    return Parse::Done;
+}
+
+} // namespace
+
+HttpServer::HttpServer(QSslConfiguration tls, Handler handler, QObject *parent)
+    : QObject(parent), m_handler(std::move(handler))
+{
+    m_server.setSslConfiguration(tls);
+    // A TLS connection becomes pending only once its handshake is done.
+    QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::accept);
+}
+
+bool HttpServer::listen(quint16 port)
+{
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+void HttpServer::accept()
+{
+    while (QTcpSocket *next = m_server.nextPendingConnection()) {
+        auto *socket = qobject_cast<QSslSocket *>(next);
+        if (!socket) {
+            next->deleteLater();
+            continue;
+        }
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        QObject::connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        idle->start(idleLimitMs);
+        QObject::connect(socket, &QSslSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QObject::connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+            m_held.remove(socket);
+            socket->deleteLater();
+        });
+        readFrom(socket);
+    }
+}
+
+void HttpServer::readFrom(QSslSocket *socket)
+{
+    if (m_held.contains(socket)) {
+        socket->readAll();
+        return;
+    }
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    HttpRequest request;
+    switch (parseRequest(buffer, request)) {
+    case Parse::Incomplete:
+        socket->setProperty("buffer", buffer);
+        return;
+    case Parse::Bad:
+        answer(socket, HttpResponse::error(400, u"The request is malformed."_s));
+        return;
+    case Parse::TooLarge:
+        answer(socket, HttpResponse::error(413, u"The request is too large."_s));
+        return;
+    case Parse::Done:
+        break;
+    }
+    socket->setProperty("buffer", QByteArray());
+    if (const auto response = m_handler(request); response && response->delayMs > 0) {
+        QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        QTimer::singleShot(response->delayMs, socket, [this, socket, delayed = *response] { answer(socket, delayed); });
+    } else if (response) {
+        answer(socket, *response);
+    } else {
+        // Silent: keep the connection until the client drops it.
+        for (QTimer *idle : socket->findChildren<QTimer *>())
+            idle->stop();
+        m_held.insert(socket);
+    }
+}
+
+void HttpServer::answer(QSslSocket *socket, const HttpResponse &response)
+{
+    QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+    const QByteArray message = response.serialize();
+    if (response.stallBody) {
+        socket->write(message.left(message.size() - (response.body.size() + 1) / 2));
+        for (QTimer *idle : socket->findChildren<QTimer *>())
+            idle->stop();
+        m_held.insert(socket);
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [socket] { socket->readAll(); });
+        return;
+    }
+    socket->write(message);
+    socket->disconnectFromHost();
+}
+
+} // namespace kavri::service

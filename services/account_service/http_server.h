@@ -1,0 +1,44 @@
+#pragma once
+
+#include "http_message.h"
+
+#include <QObject>
+#include <QSet>
+#include <QSslConfiguration>
+#include <QSslServer>
+
+#include <functional>
+#include <optional>
+
+class QSslSocket;
+
+namespace kavri::service {
+
+// A small HTTPS/1.1 server: one request per connection, bodies sized by Content-Length, the
+// connection closed after the answer. A handler that answers nothing leaves the connection
+// open and silent until the client gives up, as a hung service would.
+class HttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<std::optional<HttpResponse>(const HttpRequest &)>;
+
+    HttpServer(QSslConfiguration tls, Handler handler, QObject *parent = nullptr);
+
+    bool listen(quint16 port);
+    quint16 port() const { return m_server.serverPort(); }
+    QString errorString() const { return m_server.errorString(); }
+    // Connections held open without an answer.
+    int heldConnections() const { return int(m_held.size()); }
+
+private:
+    void accept();
+    void readFrom(QSslSocket *socket);
+    void answer(QSslSocket *socket, const HttpResponse &response);
+
+    QSslServer m_server;
+    Handler m_handler;
+    QSet<QSslSocket *> m_held;
+};
+
+} // namespace kavri::service

@@ -1,0 +1,102 @@
+// kavri-account-service: the development account service. HTTPS JSON on loopback with the
+// development certificate; sign-in codes are written to the console.
+
+#include "account_service.h"
+#include "http_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace kavri::service;
+
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "kavri-account-service: %s\n", message.toUtf8().constData());
+    std::exit(2);
+}
+
+QSslConfiguration serverTls(const QString &certificateFile, const QString &keyFile)
+{
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+    QFile keyIn(keyFile);
+    if (chain.isEmpty())
+        fail(u"cannot read the certificate %1"_s.arg(certificateFile));
+    if (!keyIn.open(QIODevice::ReadOnly))
+        fail(u"cannot read the key %1"_s.arg(keyFile));
+    const QByteArray keyPem = keyIn.readAll();
+    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        fail(u"the key %1 is not a PEM EC or RSA key"_s.arg(keyFile));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
+
+int number(const QCommandLineParser &parser, const QString &name, int min)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < min)
+        fail(u"--%1 must be a whole number of at least %2"_s.arg(name).arg(min));
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Development account service for Kavri VPN."_s);
+    parser.addHelpOption();
+    parser.addOptions({
+        {u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"47443"_s},
+        {u"state"_s, u"Folder that keeps accounts, sessions and devices between runs."_s, u"dir"_s},
+        {u"cert"_s, u"Server certificate (PEM)."_s, u"file"_s, QStringLiteral(KAVRI_DEV_SERVER_CERT)},
+        {u"key"_s, u"Server private key (PEM)."_s, u"file"_s, QStringLiteral(KAVRI_DEV_SERVER_KEY)},
+        {u"tunnel-address"_s, u"Address that assignments give this device in the tunnel."_s, u"address"_s, u"127.77.0.2"_s},
+        {u"dns"_s, u"DNS server that assignments name (none by default)."_s, u"address"_s},
+        {u"assignment-polls"_s, u"How many times an assignment answers \"pending\" before it is authorized."_s, u"n"_s, u"1"_s},
+        {u"no-switch"_s, u"Do not offer switching a running connection."_s},
+        {u"device-limit"_s, u"Registered devices allowed per account."_s, u"n"_s, u"5"_s},
+        {u"renew-after"_s, u"Seconds after which a session gets a new cookie."_s, u"seconds"_s, u"3600"_s},
+        {u"dev-controls"_s, u"Serve the development controls under /dev/."_s},
+    });
+    parser.process(app);
+
+    ServiceOptions options;
+    options.stateDir = parser.value(u"state"_s);
+    options.tunnelAddress = parser.value(u"tunnel-address"_s);
+    options.dns = parser.value(u"dns"_s);
+    options.assignmentPolls = number(parser, u"assignment-polls"_s, 0);
+    options.switchSupported = !parser.isSet(u"no-switch"_s);
+    options.deviceLimit = number(parser, u"device-limit"_s, 0);
+    options.renewAfterSeconds = number(parser, u"renew-after"_s, 0);
+    options.devControls = parser.isSet(u"dev-controls"_s);
+    const int port = number(parser, u"port"_s, 0);
+    if (port > 65535)
+        fail(u"--port must be at most 65535"_s);
+
+    HttpServer *server = nullptr;
+    AccountService service(options, [&server] { return server ? server->heldConnections() : 0; });
+    HttpServer http(serverTls(parser.value(u"cert"_s), parser.value(u"key"_s)),
+                    [&service](const HttpRequest &request) { return service.handle(request); });
+    server = &http;
+    if (!http.listen(quint16(port)))
+        fail(u"cannot listen on port %1: %2"_s.arg(port).arg(http.errorString()));
+    std::printf("listening on https://127.0.0.1:%u\n", unsigned(http.port()));
+    std::fflush(stdout);
+    return app.exec();
+}

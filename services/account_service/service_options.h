@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kavri::service {
+
+// What the service is started with; the development controls may change the behaviour ones
+// for a while, and a reset brings them back to these values.
+struct ServiceOptions
+{
+    QString stateDir;                  // empty: keep nothing between runs
+    QString tunnelAddress = QStringLiteral("127.77.0.2");
+    QString dns;                       // empty: assignments name no DNS server
+    int assignmentPolls = 1;           // answers of "pending" before an assignment is ready
+    bool switchSupported = true;
+    int deviceLimit = 5;
+    qint64 renewAfterSeconds = 3600;   // a session's cookie is renewed once it is this old
+    bool devControls = false;
+};
+
+} // namespace kavri::service

@@ -1,0 +1,241 @@
+#include "account_service_fixture.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using kavri::test::AccountServiceFixture;
+using kavri::test::RawAnswer;
+
+namespace {
+
+const QString email = u"ben@example.test"_s;
+const QString validKey = u"vjfRKuxPxBtcNc5HbEAj/lusH0UzyXV1kIi4sLGCrBs="_s;
+const QString otherKey = u"qAL+Ve+ifLhJ9ZQ20Rr0PIRUlypkcsnMWCPaSddjM68="_s;
+
+} // namespace
+
+class AccountServiceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AccountServiceFixture> m_service;
+    QString m_token;
+
+    RawAnswer get(const QString &path) { return m_service->send(u"GET"_s, path, std::nullopt, m_token); }
+    RawAnswer post(const QString &path, const QJsonObject &body) { return m_service->send(u"POST"_s, path, body, m_token); }
+    QString registerDevice(const QString &key = validKey)
+    {
+        const RawAnswer answer = post(u"/v1/devices"_s, {{u"public_key"_s, key}, {u"name"_s, u"laptop"_s}});
+        return answer.json().value(u"device"_s).toObject().value(u"id"_s).toString();
+    }
+    RawAnswer connect(const QString &device, const QString &region, const QString &switching = {})
+    {
+        QJsonObject body{{u"device_id"_s, device}, {u"region"_s, region}};
+        if (!switching.isEmpty())
+            body.insert(u"switch"_s, switching);
+        return post(u"/v1/connections"_s, body);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_service = std::make_unique<AccountServiceFixture>(); }
+    void init()
+    {
+        m_service->reset();
+        m_service->scenario({{u"assignment_polls"_s, 0}});
+        m_token = m_service->signIn(email);
+    }
+
+    void signInWithAOneTimeCode()
+    {
+        m_token.clear();
+        const QString challenge = post(u"/v1/auth/otp/request"_s, {{u"email"_s, u"  cy@example.test "_s}})
+                                      .json().value(u"challenge_id"_s).toString();
+        const QString code = m_service->codeFor(u"cy@example.test"_s);
+        QVERIFY(m_service->process().output().contains(("code for cy@example.test: " + code).toUtf8()));
+
+        const RawAnswer wrong = post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, u"000000x"_s}});
+        QCOMPARE(wrong.status, 400);
+        QVERIFY(!wrong.sessionCookie());
+        const RawAnswer right = post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, code}});
+        QCOMPARE(right.status, 200);
+        QVERIFY(right.sessionCookie());
+        QVERIFY(!m_service->process().output().contains(right.sessionCookie()->toUtf8()));
+        const RawAnswer reused = post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, code}});
+        QCOMPARE(reused.status, 400);
+
+        m_token = *right.sessionCookie();
+        QCOMPARE(get(u"/v1/me"_s).json().value(u"account"_s).toObject().value(u"email"_s).toString(), u"cy@example.test"_s);
+    }
+
+    void expireCodesOnTheServiceClock()
+    {
+        const QString challenge = post(u"/v1/auth/otp/request"_s, {{u"email"_s, email}}).json().value(u"challenge_id"_s).toString();
+        const QString code = m_service->codeFor(email);
+        m_service->send(u"POST"_s, u"/dev/clock"_s, QJsonObject{{u"advance_seconds"_s, 601}});
+        QCOMPARE(post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, code}}).status, 400);
+    }
+
+    void answer401OnceTheSessionEnded()
+    {
+        QCOMPARE(get(u"/v1/me"_s).status, 200);
+        m_service->scenario({{u"end_sessions"_s, true}});
+        const RawAnswer ended = get(u"/v1/me"_s);
+        QCOMPARE(ended.status, 401);
+        QVERIFY(ended.json().value(u"error"_s).isString());
+        const QString next = m_service->signIn(email);
+        QCOMPARE(post(u"/v1/auth/logout"_s, {}).status, 401);  // the old cookie stays dead
+        m_token = next;
+        QCOMPARE(post(u"/v1/auth/logout"_s, {}).status, 200);
+        QCOMPARE(get(u"/v1/me"_s).status, 401);
+    }
+
+    void renewTheSessionCookie()
+    {
+        m_service->scenario({{u"renew_sessions"_s, true}});
+        const auto renewed = get(u"/v1/devices"_s).sessionCookie();
+        QVERIFY(renewed && *renewed != m_token);
+        QCOMPARE(get(u"/v1/me"_s).status, 200);  // the old cookie keeps working for a grace period
+        m_token = *renewed;
+        QCOMPARE(get(u"/v1/me"_s).status, 200);
+    }
+
+    void keepADeviceListWithLimitAndRevoke()
+    {
+        m_service->scenario({{u"device_limit"_s, 1}});
+        const QString device = registerDevice();
+        QCOMPARE(registerDevice(), device);  // the same key registers once
+        const RawAnswer second = post(u"/v1/devices"_s, {{u"public_key"_s, otherKey}, {u"name"_s, u"phone"_s}});
+        QCOMPARE(second.status, 403);
+        QVERIFY(second.json().value(u"error"_s).toString().contains(u"limit"_s));
+        QCOMPARE(post(u"/v1/devices"_s, {{u"public_key"_s, u"short"_s}}).status, 400);
+
+        QCOMPARE(m_service->send(u"DELETE"_s, u"/v1/devices/"_s + device, std::nullopt, m_token).status, 200);
+        const QJsonObject listed = get(u"/v1/devices"_s).json().value(u"devices"_s).toArray().first().toObject();
+        QVERIFY(listed.value(u"revoked_at"_s).isDouble());
+        QCOMPARE(get(u"/v1/usage?device_id="_s + device).json().value(u"device"_s).toObject().value(u"status"_s).toString(), u"revoked"_s);
+        QCOMPARE(connect(device, u"ap-southeast-1"_s).status, 403);
+        QCOMPARE(post(u"/v1/devices"_s, {{u"public_key"_s, validKey}}).status, 403);  // a removed key stays removed
+        QCOMPARE(registerDevice(otherKey).isEmpty(), false);
+    }
+
+    void authorizeAnAssignmentAfterPolls()
+    {
+        m_service->scenario({{u"assignment_polls"_s, 2}});
+        const QString device = registerDevice();
+        QCOMPARE(connect(device, u"ap-southeast-1"_s).json().value(u"status"_s).toString(), u"pending"_s);
+        QCOMPARE(connect(device, u"ap-southeast-1"_s).json().value(u"status"_s).toString(), u"pending"_s);
+        const QJsonObject record = connect(device, u"ap-southeast-1"_s).json();
+        QCOMPARE(record.value(u"status"_s).toString(), u"authorized"_s);
+        QCOMPARE(record.value(u"region"_s).toString(), u"ap-southeast-1"_s);
+        QCOMPARE(record.value(u"device_id"_s).toString(), device);
+        QCOMPARE(record.value(u"address"_s).toString(), u"127.77.0.2/32"_s);
+        QVERIFY(record.value(u"endpoint"_s).toString().startsWith(u"203.0.113."_s));
+        QVERIFY(record.value(u"endpoint"_s).toString().endsWith(u":51820"_s));
+        QCOMPARE(QByteArray::fromBase64(record.value(u"gateway_public_key"_s).toString().toLatin1()).size(), 32);
+        QCOMPARE(record.value(u"allowed_ips"_s).toString(), u"0.0.0.0/0"_s);
+        QVERIFY(record.value(u"expires"_s).isDouble());
+        QVERIFY(record.value(u"session_id"_s).isString());
+
+        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json(), record);
+        const QJsonObject usage = get(u"/v1/usage?device_id="_s + device).json();
+        QCOMPARE(usage.value(u"device"_s).toObject().value(u"region"_s).toString(), u"ap-southeast-1"_s);
+        QCOMPARE(usage.value(u"device"_s).toObject().value(u"status"_s).toString(), u"active"_s);
+
+        const QString end = u"/v1/connections/"_s + record.value(u"session_id"_s).toString() + u"/end"_s;
+        QCOMPARE(post(end, {}).status, 200);
+        QCOMPARE(post(end, {}).status, 404);
+        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json().value(u"status"_s).toString(), u"none"_s);
+    }
+
+    void listGatewaysAndRefuseAnUnavailableOne()
+    {
+        const QJsonObject answer = get(u"/v1/gateways"_s).json();
+        QCOMPARE(answer.value(u"switch_supported"_s).toBool(), true);
+        const QJsonArray gateways = answer.value(u"gateways"_s).toArray();
+        QVERIFY(gateways.size() >= 3);
+        QCOMPARE(gateways.first().toObject().value(u"id"_s).toString(), u"ap-southeast-1"_s);
+        QCOMPARE(gateways.first().toObject().value(u"name"_s).toString(), u"Singapore"_s);
+        const auto unavailable = std::find_if(gateways.begin(), gateways.end(),
+                                              [](const QJsonValue &g) { return !g.toObject().value(u"available"_s).toBool(); });
+        QVERIFY(unavailable != gateways.end());
+        QCOMPARE(connect(registerDevice(), unavailable->toObject().value(u"id"_s).toString()).status, 409);
+    }
+
+    void switchARunningConnection()
+    {
+        const QString device = registerDevice();
+        QCOMPARE(connect(device, u"eu-central-1"_s, u"preview"_s).status, 409);  // nothing runs yet
+        connect(device, u"ap-southeast-1"_s);
+        QCOMPARE(connect(device, u"eu-central-1"_s, u"commit"_s).status, 409);  // nothing prepared
+        const QJsonObject preview = connect(device, u"eu-central-1"_s, u"preview"_s).json();
+        QCOMPARE(preview.value(u"status"_s).toString(), u"ready_to_switch"_s);
+        QCOMPARE(preview.value(u"region"_s).toString(), u"eu-central-1"_s);
+        const QJsonObject commit = connect(device, u"eu-central-1"_s, u"commit"_s).json();
+        QCOMPARE(commit.value(u"status"_s).toString(), u"switching"_s);
+        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json().value(u"session_id"_s), preview.value(u"session_id"_s));
+
+        m_service->scenario({{u"switch_supported"_s, false}});
+        QCOMPARE(get(u"/v1/gateways"_s).json().value(u"switch_supported"_s).toBool(), false);
+        QCOMPARE(connect(device, u"us-east-1"_s, u"preview"_s).status, 409);
+    }
+
+    void refuseAssignmentsOnceAccessEnded_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("allowance used up") << u"exhausted"_s << u"exhausted"_s;
+        QTest::newRow("access expired") << u"expired"_s << u"expired"_s;
+    }
+    void refuseAssignmentsOnceAccessEnded()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, status);
+        const QString device = registerDevice();
+        m_service->scenario({{scenario, true}});
+        QCOMPARE(get(u"/v1/usage?device_id="_s + device).json().value(u"device"_s).toObject().value(u"status"_s).toString(), status);
+        const RawAnswer refused = connect(device, u"ap-southeast-1"_s);
+        QCOMPARE(refused.status, 403);
+        QVERIFY(refused.json().value(u"error"_s).toString().contains(status));
+    }
+
+    void overrideOneEndpointForSomeAnswers()
+    {
+        m_service->scenario({{u"endpoints"_s, QJsonObject{{u"gateways"_s, QJsonObject{{u"status"_s, 500}, {u"error"_s, u"Down."_s}, {u"times"_s, 1}}}}}});
+        const RawAnswer failed = get(u"/v1/gateways"_s);
+        QCOMPARE(failed.status, 500);
+        QCOMPARE(failed.json().value(u"error"_s).toString(), u"Down."_s);
+        QCOMPARE(get(u"/v1/gateways"_s).status, 200);
+    }
+
+    void keepAccountsAcrossRestarts()
+    {
+        kavri::test::TempFolder state;
+        QString token;
+        QString device;
+        {
+            AccountServiceFixture first({}, true, state.path());
+            token = first.signIn(email);
+            device = first.send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}}, token)
+                         .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        }
+        AccountServiceFixture second({}, true, state.path());
+        const QJsonArray devices = second.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token).json().value(u"devices"_s).toArray();
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices.first().toObject().value(u"id"_s).toString(), device);
+        QFile saved(state.filePath(u"world.json"_s));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains(token.toLatin1()));  // only a hash of the cookie is kept
+    }
+
+    void serveDevControlsOnlyWhenAsked()
+    {
+        AccountServiceFixture production({}, false);
+        QCOMPARE(production.send(u"GET"_s, u"/dev/stats"_s).status, 404);
+        QCOMPARE(production.send(u"POST"_s, u"/dev/scenario"_s, QJsonObject{{u"end_sessions"_s, true}}).status, 404);
+    }
+};
+
+QTEST_GUILESS_MAIN(AccountServiceTest)
+#include "account_service_test.moc"
