@@ -74,6 +74,7 @@ Dialog {
                 }
                 Switch {
                     id: bypassSwitch
+                    objectName: "appBypassSwitch"
                     checked: dialog.picker ? dialog.picker.bypassOn : false
                     enabled: dialog.picker ? dialog.picker.switchEnabled : false
                     Accessible.name: "Bypass VPN for selected apps"
@@ -143,6 +144,7 @@ Dialog {
             RowLayout {
                 spacing: 8
                 OutlinedButton {
+                    objectName: "findInstalledApps"
                     text: "Find installed apps"
                     enabled: dialog.picker ? dialog.picker.canAdd : false
                     contentItem: RowLayout {
@@ -160,6 +162,7 @@ Dialog {
                     onClicked: dialog.picker.chooseInstalled()
                 }
                 TextButton {
+                    objectName: "browseForExe"
                     text: "Browse for .exe"
                     enabled: dialog.picker ? dialog.picker.canAdd : false
                     onClicked: dialog.picker.browse()
@@ -195,6 +198,7 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         FilledButton {
+            objectName: "saveAppSplit"
             text: "Save settings"
             enabled: dialog.picker ? dialog.picker.canSave : false
             DialogButtonBox.buttonRole: DialogButtonBox.ApplyRole

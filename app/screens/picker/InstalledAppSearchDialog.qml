@@ -16,6 +16,8 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    contentWidth: 400
+    contentHeight: 300
     background: Rectangle {
         color: AppColors.colors.surfaceContainer
         radius: AppColors.theme.dialogRadius
@@ -35,12 +37,11 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
-        implicitWidth: 400
-        implicitHeight: 300
         spacing: 8
 
         TextField {
             id: query
+            objectName: "searchStartMenu"
             Layout.fillWidth: true
             placeholderText: "Search Start menu"
             color: AppColors.colors.onSurface
@@ -64,6 +65,7 @@ Dialog {
             ScrollBar.vertical: ScrollBar {}
             delegate: ItemDelegate {
                 id: app
+                objectName: "installedApp"
                 required property var modelData
                 required property int index
                 width: ListView.view.width

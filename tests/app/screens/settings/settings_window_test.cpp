@@ -1,6 +1,7 @@
 #include "screen_window.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void bypassListIsCheckedThenSaved();
     void killSwitchStatesOnScreen_data();
     void killSwitchStatesOnScreen();
+    void pickerAddsAnInstalledAppAndSaves();
 };
 
 void SettingsWindowTest::appearanceIsRememberedAndShown()
@@ -112,6 +114,44 @@ void SettingsWindowTest::killSwitchStatesOnScreen()
     screen.screenshot(name + u"-light"_s);
     screen.press(u"darkMode"_s);
     screen.screenshot(name + u"-dark"_s);
+}
+
+void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
+{
+    ScreenWindow screen;
+    screen.state().appSplit = AppSplitSettings(false, {u"C:\\Program Files\\Mail\\mail.exe"_s});
+    const auto app = [](const QString &name, const QString &path) {
+        return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
+    };
+    screen.account().answers[u"ListInstalledApps"_s] = QJsonObject{{u"apps"_s, QJsonArray{
+        app(u"Chat"_s, u"C:\\Program Files\\Chat\\chat.exe"_s),
+        app(u"Code Editor"_s, u"C:\\Tools\\Editor\\code.exe"_s),
+        app(u"Video Player"_s, u"C:\\Program Files\\Video\\player.exe"_s)}}};
+    screen.show(ShellPages::Page::Settings);
+    if (!screen.shows(u"appSplit"_s))
+        screen.press(u"advanced"_s);
+    screen.press(u"appSplit"_s);
+    QTRY_VERIFY(screen.shows(u"saveAppSplit"_s));
+    screen.screenshot(u"picker"_s);
+
+    screen.press(u"findInstalledApps"_s);
+    QVERIFY(screen.account().called(u"ListInstalledApps"_s));
+    QTRY_VERIFY(screen.shows(u"searchStartMenu"_s));
+    screen.screenshot(u"picker-installed-apps"_s);
+    screen.typeInto(u"searchStartMenu"_s, u"chat"_s);
+    screen.press(u"installedApp"_s);
+    QTRY_VERIFY(!screen.shows(u"searchStartMenu"_s));
+    screen.press(u"appBypassSwitch"_s);
+    screen.screenshot(u"picker-two-apps"_s);
+
+    screen.press(u"saveAppSplit"_s);
+    QTRY_VERIFY(!screen.shows(u"saveAppSplit"_s));
+    const AppSplitSettings saved(true, {u"C:\\Program Files\\Mail\\mail.exe"_s,
+                                        u"C:\\Program Files\\Chat\\chat.exe"_s});
+    QCOMPARE(screen.account().calls.last().what, u"SaveApplications"_s);
+    QCOMPARE(AppSplitSettings::decode(screen.account().calls.last().input), saved);
+    QCOMPARE(screen.model().appSplit(), saved);
+    screen.press(u"advanced"_s);
 }
 
 QTEST_MAIN(SettingsWindowTest)
