@@ -1,3 +1,4 @@
+#include "account_service_fixture.h"
 #include "screen_window.h"
 
 #include <QJsonArray>
@@ -33,6 +34,7 @@ class AccountWindowTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void removalAsksFirst();
+    void removesAnotherDeviceAtTheService();
 };
 
 void AccountWindowTest::removalAsksFirst()
@@ -61,6 +63,45 @@ void AccountWindowTest::removalAsksFirst()
     screen.app().changeTheme(ThemeMode::Dark);
     signInWithThreeDevices(screen);
     screen.screenshot(u"account-three-devices-dark"_s);
+}
+
+void AccountWindowTest::removesAnotherDeviceAtTheService()
+{
+    test::AccountServiceFixture service;
+    const QString token = service.signIn(u"sam@example.test"_s);
+    const auto key = [](char fill) { return QString::fromLatin1(QByteArray(32, fill).toBase64()); };
+    const auto registered = [&](const QString &name, const QString &publicKey) {
+        const test::RawAnswer answer = service.send(u"POST"_s, u"/v1/devices"_s,
+                                                    QJsonObject{{u"name"_s, name}, {u"public_key"_s, publicKey}}, token);
+        return answer.json().value(u"device"_s).toObject().value(u"id"_s).toString();
+    };
+    registered(u"Sam’s laptop"_s, key('a'));
+    const QString desktop = registered(u"Studio desktop"_s, key('b'));
+    const QString tablet = registered(u"Old tablet"_s, key('c'));
+    QCOMPARE(service.send(u"DELETE"_s, u"/v1/devices/"_s + tablet, std::nullopt, token).status, 200);
+
+    // The session and this device's key come from storage; everything else from the service.
+    ScreenWindow screen(service.origin(), {{u"Load"_s, QJsonObject{{u"token"_s, token}}},
+                                           {u"PublicKey"_s, QJsonObject{{u"public_key"_s, key('a')}}}});
+    QTRY_VERIFY_WITH_TIMEOUT(screen.model().account() && !screen.model().busy(), 15000);
+    QVERIFY2(screen.model().message().isEmpty(), qPrintable(screen.model().message()));
+    screen.show(ShellPages::Page::Account);
+    QVERIFY(screen.shows(u"remove "_s + desktop));
+    QVERIFY(!screen.shows(u"remove "_s + tablet));
+
+    screen.press(u"remove "_s + desktop);
+    QTRY_VERIFY(screen.shows(u"confirmRemove"_s));
+    screen.press(u"confirmRemove"_s);
+    // Removed at the service, and the refreshed list shows it so: no remove control any more.
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.shows(u"remove "_s + desktop), 15000);
+    QVERIFY(screen.model().message().isEmpty());
+    const QJsonArray devices = service.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token)
+                                   .json().value(u"devices"_s).toArray();
+    for (const QJsonValue &device : devices) {
+        if (device.toObject().value(u"id"_s).toString() == desktop)
+            QVERIFY(!device.toObject().value(u"revoked_at"_s).isNull());
+    }
+    screen.screenshot(u"account-service-removed"_s);
 }
 
 QTEST_MAIN(AccountWindowTest)

@@ -6,6 +6,11 @@ namespace kavri::test {
 
 using namespace Qt::StringLiterals;
 
+RecordingAccountClient::RecordingAccountClient(std::optional<QString> serviceOrigin)
+    : AccountClient(PlatformContext::current(), serviceOrigin.value_or(QString())), m_forward(serviceOrigin.has_value())
+{
+}
+
 QCoro::Task<QJsonObject> RecordingAccountClient::request(QString path, std::optional<QJsonObject> body,
                                                          std::optional<QString> method)
 {
@@ -13,6 +18,8 @@ QCoro::Task<QJsonObject> RecordingAccountClient::request(QString path, std::opti
     calls.append({what, {}});
     if (failing.contains(what))
         throw AccountError(u"Request failed."_s, 500);
+    if (m_forward)
+        co_return co_await AccountClient::request(std::move(path), std::move(body), std::move(method));
     co_return answers.value(what);
 }
 
@@ -29,9 +36,10 @@ bool RecordingAccountClient::called(const QString &what) const
     return std::any_of(calls.begin(), calls.end(), [&](const Call &call) { return call.what == what; });
 }
 
-std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *&account)
+std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *&account,
+                                          std::optional<QString> serviceOrigin)
 {
-    auto client = std::make_unique<RecordingAccountClient>();
+    auto client = std::make_unique<RecordingAccountClient>(std::move(serviceOrigin));
     account = client.get();
     client->answers[u"Load"_s] = QJsonObject{{u"token"_s, QString()}};  // signed out
     auto model = std::make_unique<VpnModel>(clock, std::move(client), std::make_unique<StillTunnel>());

@@ -24,10 +24,12 @@ public:
 namespace test {
 
 // Records every request and storage action; answers each action with what the test scripted,
-// and fails the ones scripted to fail.
+// and fails the ones scripted to fail. Given a service origin, requests go to that service.
 class RecordingAccountClient : public AccountClient
 {
 public:
+    explicit RecordingAccountClient(std::optional<QString> serviceOrigin = std::nullopt);
+
     struct Call
     {
         QString what;   // a request's method and path, or a storage action's name
@@ -42,6 +44,9 @@ public:
                                      std::optional<QString> method) override;
     QCoro::Task<QJsonObject> store(QString action, QString input) override;
     bool called(const QString &what) const;
+
+private:
+    bool m_forward;
 };
 
 // A tunnel service that reports whatever the test set and never sends telemetry.
@@ -62,7 +67,8 @@ public:
 
 // A model over the fakes above, disconnected with the kill switch off and the routing driver
 // ready, so both bypass selections can be edited. `account` is set to its storage client.
-std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *&account);
+std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *&account,
+                                          std::optional<QString> serviceOrigin = std::nullopt);
 
 // A screen model on a virtual clock.
 class ScreenModelFixture

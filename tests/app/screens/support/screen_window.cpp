@@ -12,7 +12,7 @@ namespace kavri::test {
 
 using namespace Qt::StringLiterals;
 
-ScreenWindow::ScreenWindow()
+ScreenWindow::ScreenWindow(std::optional<QString> serviceOrigin, QMap<QString, QJsonObject> storageAnswers)
 {
     AppEnvironment environment;
     environment.clock = &m_clock;
@@ -20,7 +20,11 @@ ScreenWindow::ScreenWindow()
     environment.platform.os = OperatingSystem::Linux;
     environment.platform.environment = QProcessEnvironment();
     environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_config.path());
-    environment.createModel = [this](Clock &clock) { return makeScreenModel(clock, m_account); };
+    environment.createModel = [this, serviceOrigin, storageAnswers](Clock &clock) {
+        auto model = makeScreenModel(clock, m_account, serviceOrigin);
+        m_account->answers.insert(storageAnswers);
+        return model;
+    };
     m_window = startKavriVpnApp(m_engine, environment);
     if (!m_window)
         throw std::runtime_error("the main window could not be made");

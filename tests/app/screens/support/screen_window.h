@@ -17,7 +17,9 @@ namespace kavri::test {
 class ScreenWindow
 {
 public:
-    ScreenWindow();
+    // Given a service origin, the model's requests go to that account service.
+    explicit ScreenWindow(std::optional<QString> serviceOrigin = std::nullopt,
+                          QMap<QString, QJsonObject> storageAnswers = {});
     ~ScreenWindow();
 
     QQuickWindow &window() { return *m_window; }
