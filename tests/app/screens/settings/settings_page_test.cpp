@@ -3,6 +3,10 @@
 #include "screen_model_fixture.h"
 #include "settings_page.h"
 
+#include "await.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +28,7 @@ private Q_SLOTS:
     void pickerReadsTheInstalledApps_data();
     void pickerReadsTheInstalledApps();
     void pickerOpensOnlyWhileEditable();
+    void pickerSelectionIsReadBackFromStorage();
     void advancedSectionIsRemembered();
 };
 
@@ -171,6 +176,38 @@ void SettingsPageTest::pickerOpensOnlyWhileEditable()
     QVERIFY(!page.appRoutingEnabled());
     page.openApplicationPicker();
     QVERIFY(!page.picker());
+}
+
+void SettingsPageTest::pickerSelectionIsReadBackFromStorage()
+{
+    // The real storage helper of this build, keeping its file in a folder of the test's own.
+    test::TempFolder data;
+    PlatformContext platform{OperatingSystem::Linux, {}, test::runtimeDir()};
+    platform.environment.insert(u"XDG_DATA_HOME"_s, data.path());
+    test::VirtualClock clock;
+    const auto storedModel = [&] {
+        auto model = std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
+                                                std::make_unique<test::StillTunnel>());
+        VpnModelState &state = VpnModelTestAccess::state(*model);
+        state.killSwitch = state.splitProtection = false;
+        state.appRouting = AppRoutingState::ready;
+        return model;
+    };
+
+    const auto first = storedModel();
+    SettingsPage page;
+    page.setModel(first.get());
+    page.openApplicationPicker();
+    page.picker()->addPaths({u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
+    page.picker()->setBypassOn(true);
+    page.picker()->save();
+    QTRY_VERIFY_WITH_TIMEOUT(!page.picker(), 20000);
+    const AppSplitSettings expected(true, {u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
+    QCOMPARE(first->appSplit(), expected);
+
+    const auto second = storedModel();
+    test::awaitTask(second->start(), "start-up with the stored selection");
+    QCOMPARE(second->appSplit(), expected);
 }
 
 void SettingsPageTest::advancedSectionIsRemembered()
