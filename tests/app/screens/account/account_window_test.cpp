@@ -45,7 +45,7 @@ void AccountWindowTest::removalAsksFirst()
     QVERIFY(screen.shows(u"remove dev-laptop"_s));   // this device can be removed too
     QVERIFY(screen.shows(u"remove dev-desktop"_s));
     QVERIFY(!screen.shows(u"remove dev-old"_s));     // already removed
-    screen.screenshot(u"account-three-devices-light"_s);
+    screen.screenshotBoth(u"account-three-devices"_s);
 
     // Escape answers no: nothing reaches the service.
     screen.press(u"remove dev-desktop"_s);
@@ -59,10 +59,6 @@ void AccountWindowTest::removalAsksFirst()
     QTRY_VERIFY(screen.shows(u"confirmRemove"_s));
     screen.press(u"confirmRemove"_s);
     QTRY_VERIFY(screen.account().called(u"DELETE /v1/devices/dev-desktop"_s));
-
-    screen.app().changeTheme(ThemeMode::Dark);
-    signInWithThreeDevices(screen);
-    screen.screenshot(u"account-three-devices-dark"_s);
 }
 
 void AccountWindowTest::removesAnotherDeviceAtTheService()

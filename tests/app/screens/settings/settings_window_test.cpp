@@ -65,7 +65,7 @@ void SettingsWindowTest::bypassListIsCheckedThenSaved()
     QCOMPARE(textOf(screen.item(u"settingsNotice"_s)), u"Use the network address for each subnet."_s);
     QCOMPARE(textOf(screen.item(u"bypassField"_s)), u"192.168.1.5/24"_s);
     QVERIFY(!screen.account().called(u"SaveBypass"_s));
-    screen.screenshot(u"settings-bypass-error"_s);
+    screen.screenshotBoth(u"settings-bypass-error"_s);
 
     screen.typeInto(u"bypassField"_s, u"192.168.1.5"_s);
     screen.press(u"saveBypass"_s);
@@ -110,10 +110,7 @@ void SettingsWindowTest::killSwitchStatesOnScreen()
     QQuickItem *control = screen.item(u"killSwitch"_s);
     QTEST(control->property("checked").toBool(), "on");
     QTEST(control->isEnabled(), "enabled");
-    const QString name = u"settings-killswitch-"_s + QString::fromLatin1(QTest::currentDataTag());
-    screen.screenshot(name + u"-light"_s);
-    screen.press(u"darkMode"_s);
-    screen.screenshot(name + u"-dark"_s);
+    screen.screenshotBoth(u"settings-killswitch-"_s + QString::fromLatin1(QTest::currentDataTag()));
 }
 
 void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
@@ -132,12 +129,12 @@ void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
         screen.press(u"advanced"_s);
     screen.press(u"appSplit"_s);
     QTRY_VERIFY(screen.shows(u"saveAppSplit"_s));
-    screen.screenshot(u"picker"_s);
+    screen.screenshotBoth(u"picker"_s);
 
     screen.press(u"findInstalledApps"_s);
     QVERIFY(screen.account().called(u"ListInstalledApps"_s));
     QTRY_VERIFY(screen.shows(u"searchStartMenu"_s));
-    screen.screenshot(u"picker-installed-apps"_s);
+    screen.screenshotBoth(u"picker-installed-apps"_s);
     screen.typeInto(u"searchStartMenu"_s, u"chat"_s);
     screen.press(u"installedApp"_s);
     QTRY_VERIFY(!screen.shows(u"searchStartMenu"_s));

@@ -137,3 +137,21 @@ void ScreenWindow::screenshot(const QString &name)
 }
 
 } // namespace kavri::test
+
+namespace kavri::test {
+
+void ScreenWindow::screenshotBoth(const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("KAVRI_SCREENSHOT_DIR"))
+        return;
+    const ThemeMode kept = app().mode();
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        app().changeTheme(mode);
+        settle();
+        screenshot(name + (mode == ThemeMode::Light ? u"-light"_s : u"-dark"_s));
+    }
+    app().changeTheme(kept);
+    settle();
+}
+
+} // namespace kavri::test

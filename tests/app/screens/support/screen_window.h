@@ -44,6 +44,8 @@ public:
     void settle();
     // Saves a picture of the window as <name>.png when KAVRI_SCREENSHOT_DIR names a folder.
     void screenshot(const QString &name);
+    // The same in both appearances, as <name>-light.png and <name>-dark.png; the mode is kept.
+    void screenshotBoth(const QString &name);
 
 private:
     TempFolder m_config;
