@@ -66,6 +66,7 @@ Dialog {
             delegate: ItemDelegate {
                 id: app
                 objectName: "installedApp"
+                focusPolicy: Qt.StrongFocus
                 required property var modelData
                 required property int index
                 width: ListView.view.width

@@ -158,6 +158,7 @@ ColumnLayout {
             ItemDelegate {
                 id: advancedHeader
                 objectName: "advanced"
+                focusPolicy: Qt.StrongFocus
                 Layout.fillWidth: true
                 Accessible.role: Accessible.Button
                 Accessible.name: "Advanced, Split tunneling"
@@ -245,6 +246,7 @@ ColumnLayout {
                 ItemDelegate {
                     id: appRow
                     objectName: "appSplit"
+                    focusPolicy: Qt.StrongFocus
                     visible: page.appRoutingShown
                     enabled: page.appRoutingEnabled
                     Layout.fillWidth: true

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void killSwitchStatesOnScreen_data();
     void killSwitchStatesOnScreen();
     void pickerAddsAnInstalledAppAndSaves();
+    void tabReachesEveryControl();
 };
 
 void SettingsWindowTest::appearanceIsRememberedAndShown()
@@ -148,6 +149,38 @@ void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
     QCOMPARE(screen.account().calls.last().what, u"SaveApplications"_s);
     QCOMPARE(AppSplitSettings::decode(screen.account().calls.last().input), saved);
     QCOMPARE(screen.model().appSplit(), saved);
+    screen.press(u"advanced"_s);
+}
+
+void SettingsWindowTest::tabReachesEveryControl()
+{
+    ScreenWindow screen;
+    screen.show(ShellPages::Page::Settings);
+    if (!screen.shows(u"bypassField"_s))
+        screen.press(u"advanced"_s);
+    const auto reachedByTab = [&] {
+        screen.item(u"lightMode"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(&screen.window(), Qt::Key_Tab);
+            if (QQuickItem *focused = screen.window().activeFocusItem())
+                reached << focused->objectName();
+        }
+        return reached;
+    };
+
+    // Disconnected with the kill switch off: the switch waits for a connection, the rules can be edited.
+    QStringList reached = reachedByTab();
+    for (const char *control : {"darkMode", "advanced", "bypassField", "saveBypass", "appSplit"})
+        QVERIFY2(reached.contains(QLatin1String(control)), control);
+    QVERIFY(!reached.contains(u"killSwitch"_s));
+
+    // With the kill switch on it can be turned off, and the rules are locked.
+    screen.state().killSwitch = true;
+    screen.notify();
+    reached = reachedByTab();
+    QVERIFY(reached.contains(u"killSwitch"_s));
+    QVERIFY(!reached.contains(u"bypassField"_s));
     screen.press(u"advanced"_s);
 }
 
