@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -9,26 +10,48 @@ namespace kavri {
 
 namespace {
 
-QString describeFault(const QString &what, qsizetype offset)
+// Room for the common messages, so that most are written without growing the buffer.
+constexpr qsizetype initialCapacity = 256;
+
+// The zero bytes that put a float64 written at `position` on a multiple of 8.
+qsizetype float64Padding(qsizetype position)
 {
-    return QStringLiteral("malformed message at byte %1: %2").arg(offset).arg(what);
+    return (8 - position % 8) % 8;
 }
 
 } // namespace
 
 DecodeError::DecodeError(const QString &what, qsizetype offset)
-    : std::invalid_argument(describeFault(what, offset).toStdString())
-    , m_message(describeFault(what, offset))
+    : std::invalid_argument(QStringLiteral("malformed message at byte %1: %2").arg(offset).arg(what).toStdString())
+    , m_message(QString::fromStdString(std::invalid_argument::what()))
     , m_offset(offset)
 {
+}
+
+MessageWriter::MessageWriter() : m_out(initialCapacity, Qt::Uninitialized) {}
+
+void MessageWriter::grow(qsizetype count)
+{
+    m_out.resize(std::max(2 * m_out.size(), m_size + count));
+}
+
+void MessageWriter::writeRaw(const char *bytes, qsizetype count)
+{
+    if (count > 0)
+        std::memcpy(claim(count), bytes, size_t(count));
 }
 
 template<typename T>
 void MessageWriter::writeLittleEndian(T value)
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    m_out.append(bytes, sizeof(T));
+    qToLittleEndian(value, claim(sizeof(T)));
+}
+
+QByteArray MessageWriter::take()
+{
+    m_out.truncate(m_size);
+    m_size = 0;
+    return std::move(m_out);
 }
 
 void MessageWriter::writeSize(qsizetype size)
@@ -48,9 +71,15 @@ void MessageWriter::writeSize(qsizetype size)
 
 void MessageWriter::writeUtf8(const QString &text)
 {
+    // Nearly every text on the channel is ASCII, which needs no conversion buffer.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        writeSize(text.size());
+        std::transform(text.cbegin(), text.cend(), claim(text.size()), [](QChar c) { return char(c.unicode()); });
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     writeSize(utf8.size());
-    m_out.append(utf8);
+    writeRaw(utf8.constData(), utf8.size());
 }
 
 void MessageWriter::write(const ChannelValue &value)
@@ -72,8 +101,8 @@ void MessageWriter::write(const ChannelValue &value)
         return;
     case ChannelValue::Type::Float64:
         writeByte(wire::Float64);
-        while (m_out.size() % 8 != 0)
-            writeByte(0);
+        if (const qsizetype padding = float64Padding(m_size))
+            std::memset(claim(padding), 0, size_t(padding));
         writeLittleEndian(*value.asFloat64());
         return;
     case ChannelValue::Type::String:
@@ -83,7 +112,7 @@ void MessageWriter::write(const ChannelValue &value)
     case ChannelValue::Type::Bytes:
         writeByte(wire::Bytes);
         writeSize(value.asBytes()->size());
-        m_out.append(*value.asBytes());
+        writeRaw(value.asBytes()->constData(), value.asBytes()->size());
         return;
     case ChannelValue::Type::List:
         writeByte(wire::List);
@@ -107,13 +136,9 @@ void MessageReader::fail(const QString &what) const
     throw DecodeError(what, m_pos);
 }
 
-QByteArrayView MessageReader::take(qsizetype count)
+void MessageReader::failShort(qsizetype count) const
 {
-    if (count > m_in.size() - m_pos)
-        fail(QStringLiteral("%1 bytes needed, %2 left").arg(count).arg(m_in.size() - m_pos));
-    const QByteArrayView taken = m_in.sliced(m_pos, count);
-    m_pos += count;
-    return taken;
+    fail(QStringLiteral("%1 bytes needed, %2 left").arg(count).arg(m_in.size() - m_pos));
 }
 
 template<typename T>
@@ -139,8 +164,7 @@ qsizetype MessageReader::readSize()
 
 ChannelValue MessageReader::readFloat64()
 {
-    const qsizetype padding = (8 - m_pos % 8) % 8;
-    take(padding);
+    take(float64Padding(m_pos));
     return readLittleEndian<double>();
 }
 
@@ -166,47 +190,56 @@ ChannelValue MessageReader::read(int depth)
         return readLittleEndian<qint64>();
     case wire::Float64:
         return readFloat64();
-    case wire::String: {
-        const QByteArrayView utf8 = take(readSize());
-        if (!utf8.isValidUtf8()) {
-            m_pos = start;
-            fail(QStringLiteral("text is not valid UTF-8"));
-        }
-        return QString::fromUtf8(utf8);
-    }
+    case wire::String:
+        return readText(start);
     case wire::Bytes:
         return take(readSize()).toByteArray();
     case wire::List:
-    case wire::Map: {
-        if (depth >= wire::maxNesting) {
-            m_pos = start;
-            fail(QStringLiteral("lists and maps nested deeper than %1").arg(wire::maxNesting));
-        }
-        const qsizetype count = readSize();
-        // Every value takes at least one byte, so a count beyond the bytes left is a lie.
-        const qsizetype minimumBytes = type == wire::Map ? 2 * count : count;
-        if (minimumBytes > m_in.size() - m_pos)
-            fail(QStringLiteral("%1 entries cannot fit in the %2 bytes left").arg(count).arg(m_in.size() - m_pos));
-        if (type == wire::List) {
-            ChannelList list;
-            list.reserve(size_t(count));
-            for (qsizetype i = 0; i < count; ++i)
-                list.push_back(read(depth + 1));
-            return list;
-        }
-        ChannelMap map;
-        map.reserve(size_t(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            ChannelValue key = read(depth + 1);
-            ChannelValue value = read(depth + 1);
-            map.emplace_back(std::move(key), std::move(value));
-        }
-        return map;
-    }
+    case wire::Map:
+        return readCollection(type == wire::Map, start, depth);
     default:
         m_pos = start;
         fail(QStringLiteral("unknown type byte %1").arg(type));
     }
+}
+
+ChannelValue MessageReader::readText(qsizetype start)
+{
+    const QByteArrayView utf8 = take(readSize());
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return quint8(c) < 0x80; }))
+        return QString::fromLatin1(utf8);  // ASCII: the fast conversion gives the same text
+    if (!utf8.isValidUtf8()) {
+        m_pos = start;
+        fail(QStringLiteral("text is not valid UTF-8"));
+    }
+    return QString::fromUtf8(utf8);
+}
+
+ChannelValue MessageReader::readCollection(bool isMap, qsizetype start, int depth)
+{
+    if (depth >= wire::maxNesting) {
+        m_pos = start;
+        fail(QStringLiteral("lists and maps nested deeper than %1").arg(wire::maxNesting));
+    }
+    const qsizetype count = readSize();
+    // Every value takes at least one byte, so a count beyond the bytes left is a lie.
+    if ((isMap ? 2 * count : count) > m_in.size() - m_pos)
+        fail(QStringLiteral("%1 entries cannot fit in the %2 bytes left").arg(count).arg(m_in.size() - m_pos));
+    if (!isMap) {
+        ChannelList list;
+        list.reserve(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            list.push_back(read(depth + 1));
+        return list;
+    }
+    ChannelMap map;
+    map.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        ChannelValue key = read(depth + 1);
+        ChannelValue value = read(depth + 1);
+        map.emplace_back(std::move(key), std::move(value));
+    }
+    return map;
 }
 
 void MessageReader::expectEnd() const
@@ -217,9 +250,9 @@ void MessageReader::expectEnd() const
 
 QByteArray encodeMessage(const ChannelValue &value)
 {
-    QByteArray out;
-    MessageWriter(out).write(value);
-    return out;
+    MessageWriter writer;
+    writer.write(value);
+    return writer.take();
 }
 
 ChannelValue decodeMessage(QByteArrayView bytes)

@@ -44,21 +44,36 @@ enum Type : quint8 {
 inline constexpr int maxNesting = 64;
 } // namespace wire
 
-// Appends values to one message; alignment counts from the start of `out`.
+// Writes one message, value by value; alignment counts from the start of the message.
 class MessageWriter
 {
 public:
-    explicit MessageWriter(QByteArray &out) : m_out(out) {}
+    MessageWriter();
     void write(const ChannelValue &value);
-    void writeByte(quint8 byte) { m_out.append(char(byte)); }
+    void writeByte(quint8 byte) { *claim(1) = char(byte); }
+    // The message written so far; the writer is spent afterwards.
+    QByteArray take();
 
 private:
+    // Room for `count` more bytes, returned for the caller to fill.
+    char *claim(qsizetype count)
+    {
+        if (count > m_out.size() - m_size)
+            grow(count);
+        char *at = m_out.data() + m_size;
+        m_size += count;
+        return at;
+    }
+    void grow(qsizetype count);
     void writeSize(qsizetype size);
     template<typename T>
     void writeLittleEndian(T value);
+    void writeRaw(const char *bytes, qsizetype count);
     void writeUtf8(const QString &text);
 
-    QByteArray &m_out;
+    // Longer than the message while writing, so that small writes need no reallocation.
+    QByteArray m_out;
+    qsizetype m_size = 0;
 };
 
 // Reads values from one message; never reads past its end and never reserves more entries than
@@ -77,8 +92,19 @@ public:
 private:
     ChannelValue read(int depth);
     ChannelValue readFloat64();
+    // `start`: where the value's type byte is, for the error.
+    ChannelValue readText(qsizetype start);
+    ChannelValue readCollection(bool isMap, qsizetype start, int depth);
     qsizetype readSize();
-    QByteArrayView take(qsizetype count);
+    QByteArrayView take(qsizetype count)
+    {
+        if (count > m_in.size() - m_pos)
+            failShort(count);
+        const QByteArrayView taken = m_in.sliced(m_pos, count);
+        m_pos += count;
+        return taken;
+    }
+    [[noreturn]] void failShort(qsizetype count) const;
     template<typename T>
     T readLittleEndian();
     [[noreturn]] void fail(const QString &what) const;

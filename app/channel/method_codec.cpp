@@ -47,11 +47,10 @@ QString MethodReply::toDebugString() const
 
 QByteArray encodeMethodCall(const MethodCall &call)
 {
-    QByteArray out;
-    MessageWriter writer(out);
+    MessageWriter writer;
     writer.write(call.method);
     writer.write(call.argument);
-    return out;
+    return writer.take();
 }
 
 MethodCall decodeMethodCall(QByteArrayView bytes)
@@ -66,23 +65,19 @@ MethodCall decodeMethodCall(QByteArrayView bytes)
 
 QByteArray encodeReply(const MethodReply &reply)
 {
-    QByteArray out;
-    MessageWriter writer(out);
-    switch (reply.kind) {
-    case MethodReply::Kind::Success:
+    if (reply.kind == MethodReply::Kind::NotImplemented)
+        return {};
+    MessageWriter writer;
+    if (reply.isSuccess()) {
         writer.writeByte(SuccessEnvelope);
         writer.write(reply.result);
-        break;
-    case MethodReply::Kind::Error:
+    } else {
         writer.writeByte(ErrorEnvelope);
         writer.write(reply.errorCode);
         writer.write(reply.errorMessage ? ChannelValue(*reply.errorMessage) : ChannelValue());
         writer.write(reply.errorDetails);
-        break;
-    case MethodReply::Kind::NotImplemented:
-        break;
     }
-    return out;
+    return writer.take();
 }
 
 MethodReply decodeReply(QByteArrayView bytes)

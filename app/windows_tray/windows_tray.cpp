@@ -12,17 +12,13 @@ QCoro::Task<ChannelValue> replyValue(QCoro::Task<MethodReply> reply)
 }
 
 // For the calls nobody waits for: a failure there has no one to tell.
-QCoro::Task<> ignoringFailure(QCoro::Task<> work)
+template<typename T>
+QCoro::Task<> ignoringFailure(QCoro::Task<T> work)
 {
     try {
         co_await std::move(work);
     } catch (const std::exception &) {
     }
-}
-
-QCoro::Task<> discardValue(QCoro::Task<ChannelValue> call)
-{
-    co_await std::move(call);
 }
 
 std::optional<bool> readingOf(const ChannelValue &value)
@@ -86,11 +82,8 @@ void WindowsTray::dispose()
 
 QCoro::Task<> WindowsTray::quit()
 {
-    try {
-        co_await _invoke(QStringLiteral("quit"));
-    } catch (const std::exception &) {
-        // Without a host that can answer there is nothing to end; the app keeps running.
-    }
+    // Without a host that can answer there is nothing to end; the app keeps running.
+    return ignoringFailure(_invoke(QStringLiteral("quit")));
 }
 
 void WindowsTray::_update()
@@ -104,8 +97,8 @@ void WindowsTray::_update()
     if (m_lastSent == sent && !update.notice)
         return;
     m_lastSent = sent;
-    ignoringFailure(discardValue(
-        _invoke(QStringLiteral("update"), trayUpdateArgument(update.state, model.killSwitch == true, update.notice))));
+    ignoringFailure(
+        _invoke(QStringLiteral("update"), trayUpdateArgument(update.state, model.killSwitch == true, update.notice)));
 }
 
 QCoro::Task<> WindowsTray::_checkInternet()

@@ -1,5 +1,6 @@
 #include "channel_printers.h"
 #include "channel_vectors.h"
+#include "malformed_rows.h"
 #include "message_codec.h"
 
 #include <QtTest>
@@ -9,17 +10,23 @@
 using namespace kavri;
 using namespace kavri::test;
 
+namespace {
+
+void addValueRows(const std::vector<ValueVector> &vectors)
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ChannelValue>("value");
+    for (const ValueVector &vector : vectors)
+        QTest::newRow(vector.name) << vector.bytes << vector.value;
+}
+
+} // namespace
+
 class MessageCodecTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void handWrittenBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<ChannelValue>("value");
-        for (const ValueVector &vector : valueVectors())
-            QTest::newRow(vector.name) << vector.bytes << vector.value;
-    }
+    void handWrittenBytes_data() { addValueRows(valueVectors()); }
 
     void handWrittenBytes()
     {
@@ -29,13 +36,7 @@ private Q_SLOTS:
         QCOMPARE(decodeMessage(bytes), value);
     }
 
-    void lenientSizes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<ChannelValue>("value");
-        for (const ValueVector &vector : lenientVectors())
-            QTest::newRow(vector.name) << vector.bytes << vector.value;
-    }
+    void lenientSizes_data() { addValueRows(lenientVectors()); }
 
     void lenientSizes()
     {
@@ -44,27 +45,8 @@ private Q_SLOTS:
         QCOMPARE(decodeMessage(bytes), value);
     }
 
-    void malformedBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qsizetype>("offset");
-        for (const MalformedVector &vector : malformedValueVectors())
-            QTest::newRow(vector.name) << vector.bytes << vector.offset;
-    }
-
-    void malformedBytes()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(qsizetype, offset);
-        try {
-            const ChannelValue value = decodeMessage(bytes);
-            QFAIL(qPrintable(QStringLiteral("decoded as ") + value.toDebugString()));
-        } catch (const DecodeError &error) {
-            QCOMPARE(error.offset(), offset);
-            QVERIFY2(error.message().startsWith(QStringLiteral("malformed message at byte %1: ").arg(offset)),
-                     qPrintable(error.message()));
-        }
-    }
+    void malformedBytes_data() { addMalformedRows(malformedValueVectors()); }
+    void malformedBytes() { expectDecodeError(decodeMessage); }
 
     // A wrapped buffer is read where it lies: a fault must not depend on bytes beyond the view.
     void neverReadsPastTheView()

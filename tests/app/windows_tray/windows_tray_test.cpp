@@ -262,9 +262,17 @@ private Q_SLOTS:
         QCOMPARE(host->methods().last(), QStringLiteral("quit"));
     }
 
-    void quitWithoutAHostEndsQuietly()
+    void quitWithoutAnAnswerEndsQuietly_data()
     {
-        host->channel().removeHandler();
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("not implemented") << QByteArray();
+        QTest::newRow("a reply that does not decode") << QByteArray::fromHex("07");
+    }
+
+    void quitWithoutAnAnswerEndsQuietly()
+    {
+        QFETCH(QByteArray, reply);
+        messenger->host().setHandler(WindowsTray::channelName, [reply](QByteArray) { return reply; });
         awaitTask(tray->quit());
     }
 
