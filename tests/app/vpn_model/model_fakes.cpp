@@ -146,17 +146,26 @@ QCoro::AsyncGenerator<TrafficSample> FakeTunnel::telemetry()
 {
     while (!disposed) {
         if (m_queue.isEmpty()) {
-            co_await qCoro(&m_signal, &SampleSignal::pushed);
+            // One waker per wait, signalled once: its queued wake-up dies with it.
+            const auto waker = std::make_unique<SampleSignal>();
+            m_waker = waker.get();
+            co_await qCoro(waker.get(), &SampleSignal::pushed);
             continue;
         }
         co_yield m_queue.takeFirst();
     }
 }
 
+void FakeTunnel::wake()
+{
+    if (SampleSignal *waker = std::exchange(m_waker, nullptr))
+        Q_EMIT waker->pushed();
+}
+
 void FakeTunnel::dispose()
 {
     disposed = true;
-    Q_EMIT m_signal.pushed();
+    wake();
 }
 
 TrafficSample FakeTunnel::currentSample(const QDateTime &now) const
@@ -173,7 +182,7 @@ TrafficSample FakeTunnel::currentSample(const QDateTime &now) const
 void FakeTunnel::push(const TrafficSample &sample)
 {
     m_queue.append(sample);
-    Q_EMIT m_signal.pushed();
+    wake();
 }
 
 } // namespace kavri::test

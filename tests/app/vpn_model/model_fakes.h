@@ -98,9 +98,10 @@ public:
 
 private:
     QCoro::Task<> step(QString command);
+    void wake();
     VirtualClock &m_clock;
     QList<TrafficSample> m_queue;
-    SampleSignal m_signal;
+    SampleSignal *m_waker = nullptr;
 };
 
 } // namespace kavri::test

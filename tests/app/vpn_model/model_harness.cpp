@@ -52,7 +52,10 @@ void ModelHarness::serveSignedInUser()
     account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s},
                                                                            {u"email"_s, u"user@example.test"_s}}}});
     account->answer(u"PublicKey"_s, QJsonObject{{u"public_key"_s, u"key-1"_s}});
-    account->answer(u"NewKey"_s, QJsonObject{{u"public_key"_s, u"key-2"_s}});
+    account->handlers[u"NewKey"_s] = [this](const RequestCall &) {
+        account->answer(u"PublicKey"_s, QJsonObject{{u"public_key"_s, u"key-2"_s}});
+        return QJsonObject{{u"public_key"_s, u"key-2"_s}};
+    };
     account->answer(u"/v1/usage"_s,
                     QJsonObject{{u"device"_s, QJsonObject{{u"id"_s, u"device-1"_s},
                                                           {u"status"_s, u"active"_s},

@@ -1,6 +1,5 @@
-// The production model: the real account client and the tunnel runtime on the given clock.
+// The production model, kept apart so the model's tests need no real runtime.
 #include "vpn_model.h"
-
 #include "windows_tunnel_runtime.h"
 
 namespace kavri {
