@@ -76,6 +76,8 @@ public:
     // The account panel's button: the settings page when blocked, else another refresh.
     Q_INVOKABLE void panelAction();
     Q_INVOKABLE void changeTheme(kavri::ThemeMode mode);
+    // The account page's sign-out: back to the connection page once the account is gone.
+    Q_INVOKABLE void signOut();
     // The tray's exit request.
     Q_INVOKABLE void exitFromTray();
     // The exit confirmation's answer; any way of closing it other than "Exit" is a no.
@@ -91,10 +93,12 @@ Q_SIGNALS:
     void changed();
     // The exit needs a confirmation; answerExit() gives it.
     void exitConfirmationRequested();
-    void exitAnswered(bool exit);
+    // The confirmation was answered (or the shell is going away).
+    void exitAnswered();
 
 private:
     QCoro::Task<> exitFlow();
+    QCoro::Task<> signOutFlow();
     // Resumes once the model's running action has ended (or the shell was disposed).
     QCoro::Task<> untilIdle();
     ThemeMode themeMode() const;
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<WindowsTray> m_tray;
     Page m_currentPage = Page::Connection;
     bool m_exiting = false;
+    bool m_exitAnswer = false;
     bool m_disposed = false;
 };
 

@@ -63,12 +63,12 @@ Item {
                 label: signIn.fieldLabel
                 problem: signIn.emailProblem
                 text: signIn.emailText
+                field.objectName: "emailInput"
                 field.enabled: !signIn.busy
                 field.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 field.onTextEdited: signIn.emailText = field.text
                 field.Keys.onReturnPressed: signIn.submit()
                 field.Keys.onEnterPressed: signIn.submit()
-                KeyNavigation.tab: mainButton
             }
             LabeledField {
                 id: codeField
@@ -77,6 +77,7 @@ Item {
                 label: signIn.fieldLabel
                 problem: signIn.codeProblem
                 text: signIn.codeText
+                field.objectName: "codeInput"
                 field.enabled: !signIn.busy
                 field.maximumLength: 6
                 field.validator: CodeInputValidator {}
@@ -105,6 +106,7 @@ Item {
 
             FilledButton {
                 id: mainButton
+                objectName: "signInButton"
                 Layout.fillWidth: true
                 text: signIn.mainButton
                 enabled: !signIn.busy
@@ -124,6 +126,7 @@ Item {
                 visible: signIn.codeEntry
                 spacing: 8
                 OutlinedButton {
+                    objectName: "resendButton"
                     Layout.fillWidth: true
                     text: signIn.resendLabel
                     enabled: signIn.resendEnabled
