@@ -62,10 +62,7 @@ ColumnLayout {
                 OutlinedButton {
                     text: page.signOutLabel
                     enabled: page.actionsEnabled
-                    onClicked: {
-                        root.shell.model.signOut()
-                        root.shell.select(ShellPage.Connection)
-                    }
+                    onClicked: root.shell.signOut()
                 }
                 TextButton {
                     text: "View sessions in browser"
