@@ -3,3 +3,6 @@
 
 Q_IMPORT_QML_PLUGIN(Kavri_UsagePlugin)
 Q_IMPORT_QML_PLUGIN(Kavri_ConnectionPlugin)
+Q_IMPORT_QML_PLUGIN(Kavri_PickerPlugin)
+Q_IMPORT_QML_PLUGIN(Kavri_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Kavri_AccountPlugin)

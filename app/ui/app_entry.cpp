@@ -16,6 +16,8 @@ QUrl AppEnvironment::defaultRoot()
 
 QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment)
 {
+    // Qt 6.4 does not look for modules under the resource prefix the screens' modules use.
+    engine.addImportPath(u"qrc:/qt/qml"_s);
     auto *app = new KavriVpnApp(appearanceFilePath(environment.platform), *environment.clock, engine);
     app->setShell(std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(),
                                               environment.createModel));

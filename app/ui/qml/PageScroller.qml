@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Kavri.Account
 import Kavri.App
 import Kavri.Connection
+import Kavri.Settings
 import Kavri.Usage
 
 // One page: its own vertical scroll position, margins on every side, at most 880 wide and centred
@@ -32,7 +34,9 @@ Flickable {
             sourceComponent: root.content === ShellPage.SignIn ? signIn
                            : root.content === ShellPage.AccountPanel ? accountPanel
                            : root.content === ShellPage.ConnectionScreen ? connection
-                           : root.content === ShellPage.UsageScreen ? usage : null
+                           : root.content === ShellPage.UsageScreen ? usage
+                           : root.content === ShellPage.AccountScreen ? account
+                           : root.content === ShellPage.SettingsScreen ? settings : null
         }
         ActionNotice {
             Layout.fillWidth: true
@@ -59,5 +63,13 @@ Flickable {
     Component {
         id: usage
         UsagePage { model: root.shell.model }
+    }
+    Component {
+        id: account
+        AccountView { shell: root.shell }
+    }
+    Component {
+        id: settings
+        SettingsView { shell: root.shell }
     }
 }

@@ -4,6 +4,7 @@
 #include "model_fakes.h"
 #include "virtual_clock.h"
 #include "vpn_model.h"
+#include "vpn_model_test_access.h"
 
 #include <QJsonObject>
 
@@ -11,21 +12,6 @@
 #include <memory>
 
 namespace kavri {
-
-// Reaches the model's private flows and fields for tests.
-class VpnModelTestAccess
-{
-public:
-    static VpnModelState &state(VpnModel &model) { return model.m_state; }
-    static void sample(VpnModel &model, const TrafficSample &sample) { model.handleTelemetrySample(sample); }
-    static QCoro::Task<> maintain(VpnModel &model) { return model.maintainConnection(); }
-    static QCoro::Task<> handleSessionEnded(VpnModel &model) { return model.handleSessionEnded(); }
-    static QCoro::Task<> action(VpnModel &model, std::function<QCoro::Task<>()> work)
-    {
-        return model.action(std::move(work));
-    }
-};
-
 namespace test {
 
 // A model on the virtual clock with a scripted account service and tunnel service. The telemetry

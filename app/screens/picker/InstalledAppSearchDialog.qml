@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+import Kavri.Picker
+
+// "Installed apps": a search over the listed desktop apps; answers with one path through chosen().
+Dialog {
+    id: dialog
+    property InstalledAppSearch search
+    signal chosen(string path)
+
+    title: "Installed apps"
+    modal: true
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    contentWidth: 400
+    contentHeight: 300
+    background: Rectangle {
+        color: AppColors.colors.surfaceContainer
+        radius: AppColors.theme.dialogRadius
+    }
+    header: Label {
+        text: dialog.title
+        font: AppColors.theme.titleLarge
+        color: AppColors.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+        Accessible.role: Accessible.Heading
+    }
+
+    onOpened: {
+        query.text = ""
+        query.forceActiveFocus()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        TextField {
+            id: query
+            objectName: "searchStartMenu"
+            Layout.fillWidth: true
+            placeholderText: "Search Start menu"
+            color: AppColors.colors.onSurface
+            Accessible.name: "Search Start menu"
+            onTextChanged: if (dialog.search) dialog.search.text = text
+            Keys.onDownPressed: list.forceActiveFocus()
+        }
+        Label {
+            visible: dialog.search ? dialog.search.nothingMatches : false
+            text: "No matching desktop apps."
+            color: AppColors.colors.onSurfaceVariant
+        }
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            keyNavigationEnabled: true
+            activeFocusOnTab: true
+            model: dialog.search ? dialog.search.matches : []
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ItemDelegate {
+                id: app
+                objectName: "installedApp"
+                focusPolicy: Qt.StrongFocus
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                highlighted: ListView.isCurrentItem && list.activeFocus
+                Accessible.name: modelData.name
+                Accessible.description: modelData.path
+                contentItem: ColumnLayout {
+                    spacing: 0
+                    Label {
+                        Layout.fillWidth: true
+                        text: app.modelData.name
+                        color: AppColors.colors.onSurface
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: app.modelData.path
+                        color: AppColors.colors.onSurfaceVariant
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        font.pixelSize: 12
+                    }
+                }
+                onClicked: dialog.answer(modelData.path)
+                Keys.onReturnPressed: dialog.answer(modelData.path)
+                Keys.onEnterPressed: dialog.answer(modelData.path)
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        padding: 16
+        background: null
+        TextButton {
+            text: "Cancel"
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        onRejected: dialog.close()
+    }
+
+    function answer(path) {
+        close()
+        chosen(path)
+    }
+}

@@ -1,0 +1,43 @@
+#include "file_open_dialog.h"
+
+#include "widgets_file_open_dialog.h"
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::shared_ptr<FileOpenDialog> &installedDialog()
+{
+    static std::shared_ptr<FileOpenDialog> dialog;
+    return dialog;
+}
+
+} // namespace
+
+std::shared_ptr<FileOpenDialog> fileOpenDialog()
+{
+    auto &dialog = installedDialog();
+    if (!dialog)
+        dialog = std::make_shared<WidgetsFileOpenDialog>();
+    return dialog;
+}
+
+void installFileOpenDialog(std::shared_ptr<FileOpenDialog> dialog)
+{
+    installedDialog() = std::move(dialog);
+}
+
+QCoro::Task<QStringList> pickWindowsApplications(std::shared_ptr<FileOpenDialog> dialog)
+{
+    // Built before the await: the compiler cannot keep literal temporaries in a coroutine frame.
+    QString label = u"Windows applications"_s;
+    QStringList extensions{u"exe"_s};
+    QStringList paths = co_await dialog->chooseFiles(std::move(label), std::move(extensions));
+    for (QString &path : paths)
+        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    co_return paths;
+}
+
+} // namespace kavri

@@ -1,0 +1,139 @@
+#include "errors.h"
+#include "file_open_dialog.h"
+#include "installed_app.h"
+#include "installed_app_search.h"
+
+#include "await.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kavri;
+
+namespace {
+
+QJsonObject reply(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+const QList<InstalledApp> startMenu{
+    {u"Code Editor"_s, u"C:\\Tools\\code.exe"_s},
+    {u"Chat"_s, u"C:\\Programs\\editor-chat\\chat.exe"_s},
+    {u"Video Codec Pack"_s, u"C:\\Codecs\\pack.exe"_s},
+};
+
+// Answers the dialog with the files a user would have picked.
+class AnsweringDialog : public FileOpenDialog
+{
+public:
+    explicit AnsweringDialog(QStringList answer) : m_answer(std::move(answer)) {}
+    QString filterLabel;
+    QStringList extensions;
+    QCoro::Task<QStringList> chooseFiles(QString label, QStringList types) override
+    {
+        filterLabel = label;
+        extensions = types;
+        co_return m_answer;
+    }
+
+private:
+    QStringList m_answer;
+};
+
+} // namespace
+
+class InstalledAppTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readsTheListInOrder();
+    void unreadableListsFail_data();
+    void unreadableListsFail();
+    void searchMatchesNamesOnly_data();
+    void searchMatchesNamesOnly();
+    void searchObjectFollowsItsText();
+    void pickedFilesUseWindowsSeparators_data();
+    void pickedFilesUseWindowsSeparators();
+};
+
+void InstalledAppTest::readsTheListInOrder()
+{
+    const auto apps = parseInstalledApps(reply(R"({"apps":[{"name":"Zed","path":"C:\\z.exe"},
+                                                           {"name":"Alpha","path":"C:\\a.exe","icon":"x"}]})"));
+    QCOMPARE(apps, (QList<InstalledApp>{{u"Zed"_s, u"C:\\z.exe"_s}, {u"Alpha"_s, u"C:\\a.exe"_s}}));
+    QVERIFY(parseInstalledApps(reply(R"({"apps":[]})")).isEmpty());
+}
+
+void InstalledAppTest::unreadableListsFail_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::newRow("no apps member") << u"{}"_s;
+    QTest::newRow("apps not a list") << uR"({"apps":{"name":"A","path":"a.exe"}})"_s;
+    QTest::newRow("entry without a path") << uR"({"apps":[{"name":"A"}]})"_s;
+    QTest::newRow("name not a text") << uR"({"apps":[{"name":7,"path":"a.exe"}]})"_s;
+    QTest::newRow("entry not an object") << uR"({"apps":["a.exe"]})"_s;
+}
+
+void InstalledAppTest::unreadableListsFail()
+{
+    QFETCH(QString, json);
+    QVERIFY_THROWS_EXCEPTION(TypeError, parseInstalledApps(reply(json.toUtf8().constData())));
+}
+
+void InstalledAppTest::searchMatchesNamesOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("empty lists every app") << QString() << QStringList{u"Code Editor"_s, u"Chat"_s, u"Video Codec Pack"_s};
+    QTest::newRow("part of a name") << u"cod"_s << QStringList{u"Code Editor"_s, u"Video Codec Pack"_s};
+    QTest::newRow("spaces and capitals") << u"  CODE  "_s << QStringList{u"Code Editor"_s, u"Video Codec Pack"_s};
+    QTest::newRow("a path is not searched") << u"editor-chat"_s << QStringList{};
+    QTest::newRow("nothing matches") << u"browser"_s << QStringList{};
+}
+
+void InstalledAppTest::searchMatchesNamesOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QStringList found;
+    for (const InstalledApp &app : matchingInstalledApps(startMenu, text))
+        found << app.name;
+    QCOMPARE(found, names);
+}
+
+void InstalledAppTest::searchObjectFollowsItsText()
+{
+    InstalledAppSearch search(startMenu);
+    QCOMPARE(search.matches().size(), 3);
+    search.setText(u"chat"_s);
+    QCOMPARE(search.matches(), (QVariantList{QVariantMap{{u"name"_s, u"Chat"_s},
+                                                         {u"path"_s, u"C:\\Programs\\editor-chat\\chat.exe"_s}}}));
+    QVERIFY(!search.nothingMatches());
+    search.setText(u"zzz"_s);
+    QVERIFY(search.nothingMatches());
+}
+
+void InstalledAppTest::pickedFilesUseWindowsSeparators_data()
+{
+    QTest::addColumn<QStringList>("answer");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("forward slashes") << QStringList{u"C:/Program Files/Chat/chat.exe"_s, u"D:\\Games/run.exe"_s}
+                                     << QStringList{u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s};
+    QTest::newRow("cancelled") << QStringList{} << QStringList{};
+}
+
+void InstalledAppTest::pickedFilesUseWindowsSeparators()
+{
+    QFETCH(QStringList, answer);
+    QFETCH(QStringList, paths);
+    auto dialog = std::make_shared<AnsweringDialog>(answer);
+    QCOMPARE(test::awaitTask(pickWindowsApplications(dialog)), paths);
+    QCOMPARE(dialog->filterLabel, u"Windows applications"_s);
+    QCOMPARE(dialog->extensions, QStringList{u"exe"_s});
+}
+
+QTEST_GUILESS_MAIN(InstalledAppTest)
+#include "installed_app_test.moc"

@@ -1,0 +1,226 @@
+#include "application_picker_model.h"
+#include "installed_app_search.h"
+#include "screen_model_fixture.h"
+#include "settings_page.h"
+
+#include "await.h"
+#include "temp_folder.h"
+#include "test_paths.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kavri;
+using kavri::test::ScreenModelFixture;
+
+class SettingsPageTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void editorStartsWithTheSavedList();
+    void savedListShowsNormalised();
+    void rejectedListStaysForCorrection_data();
+    void rejectedListStaysForCorrection();
+    void killSwitchTurnsOffThroughTheModel();
+    void pickerSavesThroughTheModel();
+    void pickerReadsTheInstalledApps_data();
+    void pickerReadsTheInstalledApps();
+    void pickerOpensOnlyWhileEditable();
+    void pickerSelectionIsReadBackFromStorage();
+    void advancedSectionIsRemembered();
+};
+
+void SettingsPageTest::editorStartsWithTheSavedList()
+{
+    ScreenModelFixture fixture;
+    fixture.state().bypassNetworks = {u"192.168.1.0/24"_s, u"10.1.0.0/16"_s};
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    QCOMPARE(page.bypassText(), u"192.168.1.0/24\n10.1.0.0/16"_s);
+
+    // Not refilled from the model while the page lives.
+    page.setBypassText(u"typing"_s);
+    fixture.notify();
+    QCOMPARE(page.bypassText(), u"typing"_s);
+}
+
+void SettingsPageTest::savedListShowsNormalised()
+{
+    ScreenModelFixture fixture;
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    page.setBypassText(u"192.168.1.5, 192.168.1.0/024\n192.168.1.5"_s);
+    page.saveBypass();
+    QCOMPARE(fixture.model().message(), QString());
+    QCOMPARE(fixture.account().calls.last().what, u"SaveBypass"_s);
+    QCOMPARE(fixture.account().calls.last().input, u"192.168.1.5/32,192.168.1.0/24"_s);
+    QCOMPARE(page.bypassText(), u"192.168.1.5/32\n192.168.1.0/24"_s);
+}
+
+void SettingsPageTest::rejectedListStaysForCorrection_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("storeFails");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("host bits set") << u"192.168.1.5/24"_s << false << u"Use the network address for each subnet."_s;
+    QTest::newRow("reserved") << u"10.77.0.9"_s << false
+                              << u"Kavri VPN’s DNS servers and tunnel subnet cannot bypass the VPN."_s;
+    QTest::newRow("storage fails") << u"192.168.1.0/24"_s << true << u"The storage helper failed."_s;
+}
+
+void SettingsPageTest::rejectedListStaysForCorrection()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, storeFails);
+    QFETCH(QString, message);
+    ScreenModelFixture fixture;
+    if (storeFails)
+        fixture.account().failing << u"SaveBypass"_s;
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    page.setBypassText(typed);
+    page.saveBypass();
+    QCOMPARE(fixture.model().message(), message);
+    QCOMPARE(page.bypassText(), typed);
+    QVERIFY(fixture.model().bypassNetworks().isEmpty());
+}
+
+void SettingsPageTest::killSwitchTurnsOffThroughTheModel()
+{
+    ScreenModelFixture fixture;
+    fixture.state().killSwitch = true;
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    QVERIFY(page.killSwitchOn());
+    QVERIFY(page.killSwitchEnabled());
+    page.changeKillSwitch(false);
+    QCOMPARE(fixture.model().killSwitch(), std::optional<bool>(false));
+    QVERIFY(!page.killSwitchOn());
+    // Off and not protected: turning it on again is refused before the model is asked.
+    QVERIFY(!page.killSwitchEnabled());
+    QCOMPARE(page.killSwitchLine(), u"Connect to the VPN before turning on the kill switch."_s);
+}
+
+void SettingsPageTest::pickerSavesThroughTheModel()
+{
+    ScreenModelFixture fixture;
+    fixture.state().appSplit = AppSplitSettings(false, {u"C:\\Chat\\chat.exe"_s});
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    page.openApplicationPicker();
+    ApplicationPickerModel *picker = page.picker();
+    QVERIFY(picker);
+    QCOMPARE(picker->paths(), QStringList{u"C:\\Chat\\chat.exe"_s});
+    QVERIFY(picker->switchEnabled());
+
+    picker->addPaths({u"D:\\Games\\run.exe"_s});
+    picker->setBypassOn(true);
+    picker->save();
+    const AppSplitSettings expected(true, {u"C:\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s});
+    QCOMPARE(fixture.account().calls.last().what, u"SaveApplications"_s);
+    QCOMPARE(AppSplitSettings::decode(fixture.account().calls.last().input), expected);
+    QCOMPARE(fixture.model().appSplit(), expected);
+    QVERIFY(!page.picker());
+    QCOMPARE(page.appRoutingLine(), u"2 selected · Applies on connect"_s);
+}
+
+void SettingsPageTest::pickerReadsTheInstalledApps_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("error");
+    const QString loadFailure = u"Kavri VPN could not read the Windows Start menu. Browse for the app instead."_s;
+    const QJsonObject two{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, u"Chat"_s}, {u"path"_s, u"C:\\c.exe"_s}},
+                                                 QJsonObject{{u"name"_s, u"Mail"_s}, {u"path"_s, u"C:\\m.exe"_s}}}}};
+    QTest::newRow("two apps") << two << false << 2 << QString();
+    QTest::newRow("empty list") << QJsonObject{{u"apps"_s, QJsonArray{}}} << false << 0 << QString();
+    QTest::newRow("helper fails") << QJsonObject{} << true << -1 << loadFailure;
+    QTest::newRow("no apps list") << QJsonObject{{u"apps"_s, u"none"_s}} << false << -1 << loadFailure;
+}
+
+void SettingsPageTest::pickerReadsTheInstalledApps()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(bool, fails);
+    QFETCH(int, listed);
+    QFETCH(QString, error);
+    ScreenModelFixture fixture;
+    fixture.account().answers[u"ListInstalledApps"_s] = answer;
+    if (fails)
+        fixture.account().failing << u"ListInstalledApps"_s;
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    page.openApplicationPicker();
+    QSignalSpy ready(page.picker(), &ApplicationPickerModel::installedAppsReady);
+    page.picker()->chooseInstalled();
+    QVERIFY(fixture.account().called(u"ListInstalledApps"_s));
+    QCOMPARE(page.picker()->error(), error);
+    if (listed < 0) {
+        QCOMPARE(ready.size(), 0);
+        return;
+    }
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.first().first().value<InstalledAppSearch *>()->matches().size(), listed);
+}
+
+void SettingsPageTest::pickerOpensOnlyWhileEditable()
+{
+    ScreenModelFixture fixture;
+    fixture.state().tunnelWanted = true;
+    SettingsPage page;
+    page.setModel(&fixture.model());
+    QVERIFY(page.appRoutingShown());
+    QVERIFY(!page.appRoutingEnabled());
+    page.openApplicationPicker();
+    QVERIFY(!page.picker());
+}
+
+void SettingsPageTest::pickerSelectionIsReadBackFromStorage()
+{
+    // The real storage helper of this build, keeping its file in a folder of the test's own.
+    test::TempFolder data;
+    PlatformContext platform{OperatingSystem::Linux, {}, test::runtimeDir()};
+    platform.environment.insert(u"XDG_DATA_HOME"_s, data.path());
+    test::VirtualClock clock;
+    const auto storedModel = [&] {
+        auto model = std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
+                                                std::make_unique<test::StillTunnel>());
+        VpnModelState &state = VpnModelTestAccess::state(*model);
+        state.killSwitch = state.splitProtection = false;
+        state.appRouting = AppRoutingState::ready;
+        return model;
+    };
+
+    const auto first = storedModel();
+    SettingsPage page;
+    page.setModel(first.get());
+    page.openApplicationPicker();
+    page.picker()->addPaths({u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
+    page.picker()->setBypassOn(true);
+    page.picker()->save();
+    QTRY_VERIFY_WITH_TIMEOUT(!page.picker(), 20000);
+    const AppSplitSettings expected(true, {u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
+    QCOMPARE(first->appSplit(), expected);
+
+    const auto second = storedModel();
+    test::awaitTask(second->start(), "start-up with the stored selection");
+    QCOMPARE(second->appSplit(), expected);
+}
+
+void SettingsPageTest::advancedSectionIsRemembered()
+{
+    {
+        SettingsPage first;
+        QVERIFY(!first.advancedExpanded());
+        first.setAdvancedExpanded(true);
+    }
+    SettingsPage again;
+    QVERIFY(again.advancedExpanded());
+    again.setAdvancedExpanded(false);
+}
+
+QTEST_GUILESS_MAIN(SettingsPageTest)
+#include "settings_page_test.moc"
