@@ -1,0 +1,34 @@
+#include "app_entry.h"
+
+#include "kavri_vpn_app.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+QUrl AppEnvironment::defaultRoot()
+{
+    return QUrl(u"qrc:/qt/qml/Kavri/App/Main.qml"_s);
+}
+
+QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment)
+{
+    auto *app = new KavriVpnApp(appearanceFilePath(environment.platform), *environment.clock, engine);
+    app->setShell(std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(),
+                                              environment.createModel));
+    engine.setInitialProperties({{u"app"_s, QVariant::fromValue(app)}});
+    engine.load(environment.root);
+    const QList<QObject *> roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!window) {
+        delete app;
+        return nullptr;
+    }
+    app->shell()->start();
+    return window;
+}
+
+} // namespace kavri

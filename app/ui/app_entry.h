@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform.h"
+#include "vpn_shell.h"
+
+#include <QByteArrayList>
+#include <QUrl>
+
+#include <functional>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace kavri {
+
+class Clock;
+class Messenger;
+
+// What the host hands the app when it starts it.
+struct AppEnvironment
+{
+    // Outlive the engine. The app speaks on the messenger's app end.
+    Clock *clock = nullptr;
+    Messenger *messenger = nullptr;
+    // Tests give the shell a model of their own.
+    VpnShell::ModelFactory createModel = VpnShell::productionModel();
+    PlatformContext platform = PlatformContext::current();
+    // The entry's arguments, UTF-8; the app does not use them.
+    QByteArrayList arguments;
+    // The root screen; tests point it elsewhere.
+    QUrl root = defaultRoot();
+
+    static QUrl defaultRoot();
+};
+
+// The app's entry: builds the root of the screens on `engine` and returns its window, created
+// hidden, with the shell started. None when the root cannot be made.
+QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment);
+
+} // namespace kavri

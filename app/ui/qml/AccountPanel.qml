@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+
+// The connection page of a saved session whose account could not be loaded.
+ColumnLayout {
+    id: root
+    required property VpnShell shell
+    spacing: 12
+
+    Item { Layout.preferredHeight: 48 }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: root.shell.panelTitle
+        font: AppColors.theme.bodyMedium
+        color: AppColors.colors.onSurface
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: root.shell.panelDetail
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: AppColors.colors.onSurfaceVariant
+    }
+    ActionNotice {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: root.shell.message
+        horizontalAlignment: Text.AlignHCenter
+    }
+    FilledButton {
+        Layout.alignment: Qt.AlignHCenter
+        text: root.shell.panelButton
+        onClicked: root.shell.panelAction()
+    }
+}

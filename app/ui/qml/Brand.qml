@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Shapes
+import Kavri.App
+
+// The product mark: our shield with the K, and the name with its second word in the primary colour.
+Row {
+    id: brand
+    spacing: 7
+
+    Shape {
+        width: 31
+        height: 31
+        anchors.verticalCenter: parent.verticalCenter
+        preferredRendererType: Shape.CurveRenderer
+        ShapePath {
+            fillColor: AppColors.colors.primary
+            strokeColor: "transparent"
+            PathSvg { path: "M15.5 1.5 L27.5 6 V14 C27.5 21.6 22.6 26.8 15.5 29.5 C8.4 26.8 3.5 21.6 3.5 14 V6 Z" }
+        }
+        ShapePath {
+            fillColor: "transparent"
+            strokeColor: AppColors.colors.surface
+            strokeWidth: 2.6
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: "M12 9 V22 M20 9 L13.2 15.5 L20 22" }
+        }
+    }
+
+    Text {
+        width: Math.max(0, brand.width - 31 - brand.spacing)
+        anchors.verticalCenter: parent.verticalCenter
+        text: "Kavri <font color=\"" + AppColors.colors.primary + "\">VPN</font>"
+        textFormat: Text.StyledText
+        color: AppColors.colors.onSurface
+        font.family: AppColors.theme.font.family
+        font.pixelSize: 22
+        font.weight: Font.Bold
+        font.letterSpacing: -0.7
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        Accessible.name: "Kavri VPN"
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Shapes
+
+// One outlined navigation icon, drawn from a 24-unit path.
+Shape {
+    property alias path: outline.path
+    property color color
+
+    implicitWidth: 24
+    implicitHeight: 24
+    preferredRendererType: Shape.CurveRenderer
+    ShapePath {
+        fillColor: "transparent"
+        strokeColor: parent.color
+        strokeWidth: 1.8
+        capStyle: ShapePath.RoundCap
+        joinStyle: ShapePath.RoundJoin
+        PathSvg { id: outline }
+    }
+}

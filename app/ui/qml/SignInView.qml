@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+
+// The connection page while signed out: the e-mail step, then the code step.
+Item {
+    id: root
+    required property VpnShell shell
+    implicitHeight: card.height
+
+    SignInState {
+        id: signIn
+        shell: root.shell
+        onFocusRequested: (field) => focusTimer.focusLater(field === SignInState.Code ? codeField.field : emailField.field)
+    }
+
+    // Focus moves once the next frame, which shows the other step, has been drawn.
+    Connections {
+        id: focusTimer
+        property Item pending: null
+        function focusLater(item) { pending = item; root.Window.window.requestUpdate() }
+        target: root.Window.window
+        function onFrameSwapped() {
+            if (focusTimer.pending && focusTimer.pending.visible)
+                focusTimer.pending.forceActiveFocus()
+            focusTimer.pending = null
+        }
+    }
+
+    Card {
+        id: card
+        width: Math.min(420, root.width)
+        height: content.implicitHeight + 56
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        ColumnLayout {
+            id: content
+            anchors.fill: parent
+            anchors.margins: 28
+            spacing: 16
+
+            Label {
+                Layout.fillWidth: true
+                text: signIn.title
+                font: AppColors.theme.headlineSmall
+                color: AppColors.colors.onSurface
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+            }
+            Label {
+                Layout.fillWidth: true
+                text: signIn.explanation
+                color: AppColors.colors.onSurfaceVariant
+                wrapMode: Text.Wrap
+                lineHeight: AppColors.theme.bodyLineHeight
+            }
+
+            LabeledField {
+                id: emailField
+                Layout.fillWidth: true
+                visible: !signIn.codeEntry
+                label: signIn.fieldLabel
+                problem: signIn.emailProblem
+                text: signIn.emailText
+                field.enabled: !signIn.busy
+                field.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                field.onTextEdited: signIn.emailText = field.text
+                field.Keys.onReturnPressed: signIn.submit()
+                field.Keys.onEnterPressed: signIn.submit()
+                KeyNavigation.tab: mainButton
+            }
+            LabeledField {
+                id: codeField
+                Layout.fillWidth: true
+                visible: signIn.codeEntry
+                label: signIn.fieldLabel
+                problem: signIn.codeProblem
+                text: signIn.codeText
+                field.enabled: !signIn.busy
+                field.maximumLength: 6
+                field.validator: CodeInputValidator {}
+                field.inputMethodHints: Qt.ImhDigitsOnly
+                field.onTextEdited: signIn.codeText = field.text
+                field.Keys.onReturnPressed: signIn.submit()
+                field.Keys.onEnterPressed: signIn.submit()
+            }
+
+            ActionNotice {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: signIn.notice
+            }
+
+            ProgressBar {
+                Layout.fillWidth: true
+                visible: signIn.busy
+                indeterminate: true
+                Accessible.name: signIn.busyLabel
+                background: Rectangle {
+                    implicitHeight: 4
+                    color: AppColors.colors.outlineVariant
+                }
+            }
+
+            FilledButton {
+                id: mainButton
+                Layout.fillWidth: true
+                text: signIn.mainButton
+                enabled: !signIn.busy
+                onClicked: signIn.submit()
+            }
+
+            Label {
+                Layout.fillWidth: true
+                visible: !signIn.codeEntry
+                text: signIn.hint
+                color: AppColors.colors.onSurfaceVariant
+                wrapMode: Text.Wrap
+                lineHeight: AppColors.theme.bodyLineHeight
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                visible: signIn.codeEntry
+                spacing: 8
+                OutlinedButton {
+                    Layout.fillWidth: true
+                    text: signIn.resendLabel
+                    enabled: signIn.resendEnabled
+                    onClicked: signIn.resend()
+                }
+                TextButton {
+                    Layout.fillWidth: true
+                    text: "Change email"
+                    enabled: !signIn.busy
+                    onClicked: signIn.changeEmail()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#include "host_main.h"
+
+#include "app_entry.h"
+#include "clock.h"
+#include "main_window.h"
+#include "single_instance.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+QByteArrayList entryArguments(const QStringList &processArguments)
+{
+    QByteArrayList arguments;
+    for (qsizetype i = 1; i < processArguments.size(); ++i)
+        arguments.append(processArguments.at(i).toUtf8());
+    return arguments;
+}
+
+int runHost(int &argc, char **argv, const HostOptions &options)
+{
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);  // the main window ends the loop itself
+
+    const PlatformContext platform = PlatformContext::current();
+    SingleInstance instance(instanceServerName(platform, QString::number(getuid())));
+    switch (instance.claim()) {
+    case SingleInstance::Role::Later:
+        return 0;
+    case SingleInstance::Role::Failed:
+        return 1;
+    case SingleInstance::Role::First:
+        break;
+    }
+
+    SystemClock clock;
+    AppEnvironment environment;
+    environment.clock = &clock;
+    environment.platform = platform;
+    environment.arguments = entryArguments(application.arguments());
+    if (!options.root.isEmpty())
+        environment.root = options.root;
+
+    MainWindow window(environment);
+    if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
+        return 1;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::activate);
+    QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (options.onShown)
+        QObject::connect(&window, &MainWindow::shown, &window, [&window, &options] { options.onShown(window); });
+    return application.exec();
+}
+
+} // namespace kavri

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace kavri {
+
+class MainWindow;
+
+struct HostOptions
+{
+    // The app's root screen; a test build points it at a broken one.
+    QUrl root;
+    // Runs once the main window is on screen (the start-up benchmark's probe).
+    std::function<void(MainWindow &)> onShown;
+};
+
+// The program's arguments after its own path, as UTF-8, for the app's entry.
+QByteArrayList entryArguments(const QStringList &processArguments);
+
+// The KavriVPN program: one copy per user, the main window, the event loop. Returns the exit
+// code: 0 after a normal end and for a later copy, 1 when the window cannot be made.
+int runHost(int &argc, char **argv, const HostOptions &options = {});
+
+} // namespace kavri

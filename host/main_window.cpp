@@ -1,0 +1,84 @@
+#include "main_window.h"
+
+#include "title_bar_theme.h"
+
+#include <QCloseEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace kavri {
+
+MainWindow::MainWindow(AppEnvironment environment, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+}
+
+MainWindow::~MainWindow()
+{
+    release();
+}
+
+void MainWindow::release()
+{
+    m_trayIcon.reset();
+    m_engine.reset();
+}
+
+bool MainWindow::createWindow(const QString &title, QPoint origin, QSize size)
+{
+    release();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_window = startKavriVpnApp(*m_engine, m_environment);
+    if (!m_window) {
+        std::fputs("Failed to create view controller.\n", stderr);
+        release();
+        return false;
+    }
+    m_window->setTitle(title);
+    m_window->setGeometry(QRect(origin, size));
+    m_window->installEventFilter(this);
+    applyTitleBarTheme(*m_window);
+    // Drawn once the loop runs, like every later frame.
+    QMetaObject::invokeMethod(this, &MainWindow::showAfterFirstFrame, Qt::QueuedConnection);
+    return true;
+}
+
+void MainWindow::showAfterFirstFrame()
+{
+    if (!m_window)
+        return;
+    // Draws the first frame into the hidden window, so it never appears empty.
+    m_window->grabWindow();
+    m_window->show();
+    m_firstFrameShown = true;
+    Q_EMIT shown();
+}
+
+void MainWindow::activate()
+{
+    if (!m_window)
+        return;
+    if (m_window->visibility() == QWindow::Minimized)
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    if (m_trayIcon && m_trayIcon->hideOnClose()) {
+        m_window->hide();
+        event->ignore();
+        return true;
+    }
+    Q_EMIT closed();
+    return false;
+}
+
+} // namespace kavri

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kavri {
+
+// What the main window asks of the notification-area icon. The window works without one, and
+// then every close ends the program.
+class TrayIcon
+{
+public:
+    virtual ~TrayIcon() = default;
+    // True when a close request should only hide the window: no quit was asked for and the
+    // icon is (or could again be put) in the notification area.
+    virtual bool hideOnClose() = 0;
+};
+
+} // namespace kavri

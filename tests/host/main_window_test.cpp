@@ -1,0 +1,138 @@
+#include "main_window.h"
+
+#include "clock.h"
+#include "temp_folder.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace kavri;
+
+namespace {
+
+class ScriptedTrayIcon final : public TrayIcon
+{
+public:
+    explicit ScriptedTrayIcon(bool hide) : m_hide(hide) {}
+    bool hideOnClose() override
+    {
+        ++asked;
+        return m_hide;
+    }
+    int asked = 0;
+
+private:
+    bool m_hide;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_config = std::make_unique<test::TempFolder>();
+        m_environment.clock = &m_clock;
+        m_environment.platform.os = OperatingSystem::Linux;
+        m_environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
+    }
+
+    void createdHiddenAndShownAfterTheFirstFrame()
+    {
+        MainWindow window(m_environment);
+        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
+        QQuickWindow *quick = window.window();
+        QVERIFY(quick);
+        QVERIFY(!quick->isVisible());
+        QCOMPARE(quick->title(), u"Kavri VPN"_s);
+        QCOMPARE(quick->geometry(), QRect(10, 10, 1040, 760));
+
+        int framesWhenShown = -1;
+        int frames = 0;
+        connect(quick, &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        connect(quick, &QWindow::visibleChanged, this, [&](bool visible) {
+            if (visible && framesWhenShown < 0)
+                framesWhenShown = frames;
+        });
+        QSignalSpy shown(&window, &MainWindow::shown);
+        QVERIFY(shown.wait(10000));
+        QVERIFY(quick->isVisible());
+        QVERIFY(window.firstFrameShown());
+        QCOMPARE(framesWhenShown, 1);
+    }
+
+    void closeWithoutTrayIconEndsTheProgram()
+    {
+        MainWindow window(m_environment);
+        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
+        QSignalSpy shown(&window, &MainWindow::shown);
+        QVERIFY(shown.wait(10000));
+        QSignalSpy closed(&window, &MainWindow::closed);
+        window.window()->close();
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!window.window()->isVisible());
+    }
+
+    void closeHidesWhileTheTrayIconAgrees()
+    {
+        MainWindow window(m_environment);
+        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
+        auto icon = std::make_unique<ScriptedTrayIcon>(true);
+        ScriptedTrayIcon *tray = icon.get();
+        window.setTrayIcon(std::move(icon));
+        QSignalSpy shown(&window, &MainWindow::shown);
+        QVERIFY(shown.wait(10000));
+        QSignalSpy closed(&window, &MainWindow::closed);
+
+        window.window()->close();
+        QCOMPARE(tray->asked, 1);
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(!window.window()->isVisible());
+
+        window.activate();  // a second start or the tray icon brings it back
+        QVERIFY(window.window()->isVisible());
+    }
+
+    void closeEndsWhenTheTrayIconCannotHide()
+    {
+        MainWindow window(m_environment);
+        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
+        window.setTrayIcon(std::make_unique<ScriptedTrayIcon>(false));
+        QSignalSpy shown(&window, &MainWindow::shown);
+        QVERIFY(shown.wait(10000));
+        QSignalSpy closed(&window, &MainWindow::closed);
+        window.window()->close();
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void activateRestoresAMinimisedWindow()
+    {
+        MainWindow window(m_environment);
+        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
+        QSignalSpy shown(&window, &MainWindow::shown);
+        QVERIFY(shown.wait(10000));
+        window.window()->showMinimized();
+        window.activate();
+        QCOMPARE(window.window()->visibility(), QWindow::Windowed);
+    }
+
+    void brokenRootFails()
+    {
+        m_environment.root = QUrl(u"qrc:/qt/qml/Kavri/App/Missing.qml"_s);
+        MainWindow window(m_environment);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Missing.qml"_s));
+        QVERIFY(!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
+        QCOMPARE(window.window(), nullptr);
+    }
+
+private:
+    SystemClock m_clock;
+    std::unique_ptr<test::TempFolder> m_config;
+    AppEnvironment m_environment;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
