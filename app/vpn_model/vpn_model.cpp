@@ -1,0 +1,530 @@
+#include "vpn_model.h"
+
+#include "flow_support.h"
+#include "friendly.h"
+
+#include <QJsonValue>
+#include <QUrl>
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template<typename T>
+QVariant optionalValue(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+QJsonObject objectMember(const QJsonObject &record, QLatin1String key)
+{
+    const QJsonValue value = record.value(key);
+    if (!value.isObject())
+        throw TypeError(u"The account service answered without \"%1\"."_s.arg(key));
+    return value.toObject();
+}
+
+QString stringMember(const QJsonObject &record, QLatin1String key)
+{
+    const QJsonValue value = record.value(key);
+    if (!value.isString())
+        throw TypeError(u"The answer has no text \"%1\"."_s.arg(key));
+    return value.toString();
+}
+
+} // namespace
+
+VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
+                   QObject *parent)
+    : VpnModel(clock, std::move(accountClient), std::move(tunnel), Options{}, parent)
+{
+}
+
+VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
+                   Options options, QObject *parent)
+    : QObject(parent), m_clock(clock), m_accountClient(std::move(accountClient)), m_tunnel(std::move(tunnel)),
+      m_options(options)
+{
+}
+
+VpnModel::~VpnModel()
+{
+    dispose();
+}
+
+void VpnModel::dispose()
+{
+    if (m_state.disposed)
+        return;
+    m_state.disposed = true;
+    if (m_maintainTimer)
+        m_maintainTimer->stop();
+    if (m_freshnessTimer)
+        m_freshnessTimer->stop();
+    m_maintainTimer.reset();
+    m_freshnessTimer.reset();
+    // Ends the telemetry stream; the subscription loop sees `disposed` and lets go of it.
+    m_tunnel->dispose();
+    QObject::disconnect(this, &VpnModel::changed, nullptr, nullptr);
+}
+
+void VpnModel::notifyListeners()
+{
+    if (!m_state.disposed)
+        Q_EMIT changed();
+}
+
+bool VpnModel::alive(const QPointer<VpnModel> &self)
+{
+    return self && !self->m_state.disposed;
+}
+
+QCoro::Task<> VpnModel::action(std::function<QCoro::Task<>()> work)
+{
+    if (m_state.busy || m_state.disposed)
+        co_return;
+    QPointer<VpnModel> self(this);
+    m_state.busy = true;
+    m_state.message.clear();
+    notifyListeners();
+
+    std::exception_ptr failure;
+    try {
+        co_await work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive(self))
+        co_return;
+
+    if (failure) {
+        m_state.message = friendly(failure);
+        if (isSessionEnd(failure) && !m_accountClient->token().isEmpty()) {
+            std::exception_ptr endFailure;
+            try {
+                co_await handleSessionEnded();
+            } catch (...) {
+                endFailure = std::current_exception();
+            }
+            if (!alive(self))
+                co_return;
+            if (endFailure) {
+                m_state.busy = false;
+                notifyListeners();
+                std::rethrow_exception(endFailure);
+            }
+        } else {
+            if (m_accountClient->token().isEmpty())
+                m_state.account.reset();
+            const VpnPhase phase = m_state.phase;
+            if (phase == VpnPhase::authorizing || phase == VpnPhase::connecting || phase == VpnPhase::verifying)
+                m_state.phase = m_state.tunnelUp ? VpnPhase::blocked : VpnPhase::disconnected;
+        }
+    }
+    m_state.busy = false;
+    notifyListeners();
+}
+
+QCoro::Task<QJsonObject> VpnModel::request(QString path, std::optional<QJsonObject> body, std::optional<QString> method)
+{
+    QPointer<VpnModel> self(this);
+    const QJsonObject answer = co_await keepingAlive(m_accountClient, m_accountClient->request(path, body, method));
+    if (!alive(self))
+        throw ModelGone();
+    co_return answer;
+}
+
+QCoro::Task<QJsonObject> VpnModel::store(QString action, QString input)
+{
+    QPointer<VpnModel> self(this);
+    const QJsonObject answer = co_await keepingAlive(m_accountClient, m_accountClient->store(action, input));
+    if (!alive(self))
+        throw ModelGone();
+    co_return answer;
+}
+
+QCoro::Task<> VpnModel::tunnelCommand(QCoro::Task<> command)
+{
+    QPointer<VpnModel> self(this);
+    co_await keepingAlive(m_tunnel, std::move(command));
+    if (!alive(self))
+        throw ModelGone();
+}
+
+QCoro::Task<bool> VpnModel::tunnelStatus(QCoro::Task<bool> command)
+{
+    QPointer<VpnModel> self(this);
+    const bool answer = co_await keepingAlive(m_tunnel, std::move(command));
+    if (!alive(self))
+        throw ModelGone();
+    co_return answer;
+}
+
+// ---- start-up ----
+
+QCoro::Task<> VpnModel::start()
+{
+    QPointer<VpnModel> self(this);
+    if (!m_telemetrySubscribed && !m_state.disposed) {
+        m_telemetrySubscribed = true;
+        followTelemetry(m_tunnel);
+    }
+    co_await action([this] { return loadWork(); });
+    if (!alive(self))
+        co_return;
+    m_state.loading = false;
+    notifyListeners();
+    startTimers();
+    if (m_state.tunnelUp)
+        co_await verifyConnection();
+}
+
+void VpnModel::startTimers()
+{
+    m_maintainTimer = m_clock.startTimer(15s, [this] { maintainConnection(); });
+    m_freshnessTimer = m_clock.startTimer(1s, [this] { checkTelemetryFreshness(); });
+}
+
+QCoro::Task<> VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
+{
+    QPointer<VpnModel> self(this);
+    auto stream = tunnel->telemetry();
+    auto sample = co_await stream.begin();
+    while (sample != stream.end()) {
+        if (!alive(self))
+            co_return;
+        handleTelemetrySample(*sample);
+        co_await ++sample;
+    }
+}
+
+QCoro::Task<> VpnModel::loadWork()
+{
+    QPointer<VpnModel> self(this);
+    co_await readKillSwitch();
+    if (!alive(self))
+        co_return;
+    const QJsonObject saved = co_await store(u"Load"_s);
+    m_accountClient->setToken(stringMember(saved, QLatin1String("token")));
+    co_await _loadBypassPreferences();
+    if (!alive(self))
+        co_return;
+    if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))
+        co_await refresh();
+}
+
+// ---- refresh ----
+
+QCoro::Task<> VpnModel::refresh()
+{
+    std::shared_ptr<RefreshRun> run = m_pendingRefresh;
+    if (!run) {
+        run = std::make_shared<RefreshRun>();
+        m_pendingRefresh = run;
+        runRefresh(run);
+    }
+    if (!run->done)
+        co_await qCoro(run.get(), &RefreshRun::finished);
+    if (run->failure)
+        std::rethrow_exception(run->failure);
+}
+
+QCoro::Task<> VpnModel::runRefresh(std::shared_ptr<RefreshRun> run)
+{
+    QPointer<VpnModel> self(this);
+    try {
+        co_await _refresh();
+    } catch (const ModelGone &) {
+    } catch (...) {
+        run->failure = std::current_exception();
+    }
+    if (self && m_pendingRefresh == run)
+        m_pendingRefresh.reset();
+    run->done = true;
+    Q_EMIT run->finished();
+}
+
+QCoro::Task<> VpnModel::_refresh()
+{
+    if (m_accountClient->token().isEmpty() || m_state.disposed)
+        co_return;
+    QPointer<VpnModel> self(this);
+    std::exception_ptr failure;
+    try {
+        const QJsonObject me = co_await request(u"/v1/me"_s);
+        restartAccountCheck();
+        m_state.account = objectMember(me, QLatin1String("account"));
+
+        const QJsonObject devices = co_await request(u"/v1/devices"_s);
+        const QJsonValue list = devices.value(QLatin1String("devices"));
+        if (!list.isArray())
+            throw TypeError(u"The account service answered without a device list."_s);
+        m_state.devices = list.toArray();
+
+        const QJsonObject key = co_await store(u"PublicKey"_s, accountId());
+        m_state.publicKey = stringMember(key, QLatin1String("public_key"));
+
+        m_state.deviceId.reset();
+        for (const QJsonValue &device : std::as_const(m_state.devices)) {
+            const QJsonObject record = device.toObject();
+            const QJsonValue revokedAt = record.value(QLatin1String("revoked_at"));
+            if (record.value(QLatin1String("public_key")) == *m_state.publicKey
+                && (revokedAt.isUndefined() || revokedAt.isNull()) && record.value(QLatin1String("id")).isString()) {
+                m_state.deviceId = record.value(QLatin1String("id")).toString();
+                break;
+            }
+        }
+
+        QString usagePath = u"/v1/usage"_s;
+        if (m_state.deviceId)
+            usagePath += u"?device_id="_s + QString::fromLatin1(QUrl::toPercentEncoding(*m_state.deviceId));
+        m_state.usage = co_await request(usagePath);
+        if (!m_state.region) {
+            const QJsonValue usageRegion = m_state.deviceUsage().value_or(QJsonObject()).value(QLatin1String("region"));
+            if (usageRegion.isString())
+                m_state.region = usageRegion.toString();
+        }
+
+        co_await refreshGateways();
+
+        const auto deviceUsage = m_state.deviceUsage();
+        if (m_state.tunnelUp && !m_state.connection && m_state.deviceId && deviceUsage
+            && deviceUsage->value(QLatin1String("status")) == QLatin1String("active")) {
+            QJsonObject body;
+            body.insert(u"device_id"_s, *m_state.deviceId);
+            const QJsonObject running = co_await request(u"/v1/connections"_s, body);
+            if (running.value(QLatin1String("status")) == QLatin1String("authorized"))
+                m_state.connection = running;
+        }
+
+        if (m_state.tunnelUp && m_state._deviceRevoked()) {
+            m_state.phase = VpnPhase::blocked;
+            m_state.verifiedAt = {};
+            m_state.message = u"This device has been removed. Disconnect to end the VPN session."_s;
+        }
+        const auto usageNow = m_state.deviceUsage();
+        if (m_state.tunnelUp && usageNow && usageNow->value(QLatin1String("status")) != QLatin1String("active")) {
+            m_state.phase = VpnPhase::blocked;
+            m_state.verifiedAt = {};
+            m_state.message = u"This device\u2019s access has ended. Disconnect to end the VPN session."_s;
+        }
+    } catch (const ModelGone &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        std::exception_ptr handlingFailure;
+        try {
+            co_await handleRefreshFailure(failure);
+        } catch (...) {
+            handlingFailure = std::current_exception();
+        }
+        if (!alive(self))
+            throw ModelGone();
+        notifyListeners();
+        if (handlingFailure)
+            std::rethrow_exception(handlingFailure);
+        co_return;
+    }
+    notifyListeners();
+}
+
+QCoro::Task<> VpnModel::handleRefreshFailure(std::exception_ptr failure)
+{
+    QPointer<VpnModel> self(this);
+    if (isSessionEnd(failure)) {
+        co_await handleSessionEnded();
+        co_return;
+    }
+    const bool ended = co_await endUnverifiedConnection();
+    if (!alive(self) || ended)
+        co_return;
+    if (m_accountClient->token().isEmpty()) {
+        m_state.account.reset();
+        m_state.usage.reset();
+    }
+    if (m_state.usage)
+        m_state.usage->insert(u"stale"_s, true);
+    m_state.message = friendly(failure);
+}
+
+QCoro::Task<> VpnModel::refreshGateways()
+{
+    try {
+        const QJsonObject answer = co_await request(u"/v1/gateways"_s);
+        m_state.switchSupported = answer.value(QLatin1String("switch_supported")) == QJsonValue(true);
+        const QJsonValue list = answer.value(QLatin1String("gateways"));
+        if (!list.isArray())
+            co_return;
+        QList<VpnGateway> gateways;
+        for (const QJsonValue &entry : list.toArray()) {
+            if (!entry.isObject())
+                continue;
+            const QJsonObject record = entry.toObject();
+            const QJsonValue state = record.value(QLatin1String("state"));
+            gateways.append(VpnGateway{stringMember(record, QLatin1String("id")), stringMember(record, QLatin1String("name")),
+                                       record.value(QLatin1String("available")) == QJsonValue(true),
+                                       state.isString() ? std::optional<QString>(state.toString()) : std::nullopt});
+        }
+        if (!gateways.isEmpty())
+            m_state.gateways = gateways;
+    } catch (const AccountError &error) {
+        // The list of locations is optional; only a session end matters here.
+        if (error.status() == 401)
+            throw;
+    }
+}
+
+QString VpnModel::accountId() const
+{
+    return m_state.account ? m_state.account->value(QLatin1String("id")).toString() : QString();
+}
+
+QCoro::Task<> VpnModel::refreshAccessWork()
+{
+    QPointer<VpnModel> self(this);
+    co_await refresh();
+    if (!alive(self))
+        co_return;
+    const auto device = m_state.deviceUsage();
+    const QJsonValue expires = device ? device->value(QLatin1String("expires")) : QJsonValue();
+    const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true;
+    const QDateTime now = m_clock.now();
+    if (!sessionInPlace && m_state.killSwitch == false && !m_state.usageStale() && device
+        && device->value(QLatin1String("status")) == QLatin1String("active") && expires.isDouble()
+        && expires.toDouble() * 1000 > double(now.toMSecsSinceEpoch())) {
+        m_state.connection.reset();
+        if (!m_state.accessIssue(now))
+            m_state.phase = VpnPhase::disconnected;
+    }
+}
+
+QCoro::Task<> VpnModel::checkProtectionWork()
+{
+    QPointer<VpnModel> self(this);
+    co_await refresh();
+    if (alive(self))
+        co_await verifyConnection();
+}
+
+// ---- the sign-in confirmation stopwatch ----
+
+void VpnModel::restartAccountCheck()
+{
+    m_accountCheckStart = m_clock.elapsed();
+}
+
+void VpnModel::startAccountCheckIfStopped()
+{
+    if (!m_accountCheckStart)
+        m_accountCheckStart = m_clock.elapsed();
+}
+
+void VpnModel::stopAccountCheck()
+{
+    m_accountCheckStart.reset();
+}
+
+std::chrono::milliseconds VpnModel::accountCheckElapsed() const
+{
+    return m_accountCheckStart ? m_clock.elapsed() - *m_accountCheckStart : 0ms;
+}
+
+// ---- starters ----
+
+void VpnModel::sendCode(const QString &address)
+{
+    action([this, address] { return sendCodeWork(address); });
+}
+
+void VpnModel::signIn(const QString &code)
+{
+    action([this, code] { return signInWork(code); });
+}
+
+void VpnModel::signOut()
+{
+    action([this] { return signOutWork(); });
+}
+
+void VpnModel::connect()
+{
+    action([this] { return connectWork(); });
+}
+
+void VpnModel::disconnect()
+{
+    action([this] { return disconnectWork(); });
+}
+
+void VpnModel::switchLocation()
+{
+    action([this] { return switchLocationWork(); });
+}
+
+void VpnModel::revoke(const QString &id)
+{
+    action([this, id] { return revokeWork(id); });
+}
+
+void VpnModel::changeKillSwitch(bool on)
+{
+    action([this, on] { return changeKillSwitchWork(on); });
+}
+
+void VpnModel::saveBypass(const QString &text)
+{
+    if (m_state.canEditBypass())
+        action([this, text] { return saveBypassWork(text); });
+}
+
+void VpnModel::refreshAccess()
+{
+    action([this] { return refreshAccessWork(); });
+}
+
+void VpnModel::checkProtection()
+{
+    checkProtectionWork();
+}
+
+void VpnModel::retryFirewallStatus()
+{
+    readKillSwitch();
+}
+
+// ---- QML forms ----
+
+QVariantList VpnModel::gatewayList() const
+{
+    QVariantList list;
+    for (const VpnGateway &gateway : m_state.gateways) {
+        list.append(QVariantMap{{u"id"_s, gateway.id},
+                                {u"name"_s, gateway.name},
+                                {u"available"_s, gateway.available},
+                                {u"state"_s, optionalValue(gateway.state)},
+                                {u"selectable"_s, gateway.selectable()}});
+    }
+    return list;
+}
+
+QVariant VpnModel::regionValue() const { return optionalValue(m_state.region); }
+QVariant VpnModel::activeRegionValue() const { return optionalValue(m_state.activeRegion()); }
+QVariant VpnModel::accountValue() const { return optionalValue(m_state.account); }
+QVariant VpnModel::connectionValue() const { return optionalValue(m_state.connection); }
+QVariant VpnModel::usageValue() const { return optionalValue(m_state.usage); }
+QVariant VpnModel::deviceUsageValue() const { return optionalValue(m_state.deviceUsage()); }
+QVariant VpnModel::deviceIdValue() const { return optionalValue(m_state.deviceId); }
+QVariant VpnModel::publicKeyValue() const { return optionalValue(m_state.publicKey); }
+QVariant VpnModel::accessIssueValue() const { return optionalValue(accessIssue()); }
+QVariant VpnModel::killSwitchValue() const { return optionalValue(m_state.killSwitch); }
+QVariant VpnModel::splitProtectionValue() const { return optionalValue(m_state.splitProtection); }
+QString VpnModel::appRoutingName() const { return appRoutingStateName(m_state.appRouting); }
+
+} // namespace kavri

@@ -1,0 +1,290 @@
+#pragma once
+
+#include "account_client.h"
+#include "clock.h"
+#include "tunnel_runtime.h"
+#include "vpn_model_state.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavri {
+
+class RefreshRun;
+
+// The one state object of the client and every flow that changes it. Screens bind to its
+// properties and call its starters; C++ readers use the typed getters and connect to changed().
+// Everything runs on the UI thread; flows re-check `disposed` (and the model's life) after every
+// await, so disposing or deleting the model in the middle of a flow is safe.
+class VpnModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(kavri::VpnPhase phase READ phase NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
+    Q_PROPERTY(bool disposed READ disposed NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QString challengeId READ challengeId NOTIFY changed)
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+    Q_PROPERTY(QDateTime resendAt READ resendAt NOTIFY changed)
+    Q_PROPERTY(int resendSeconds READ resendSeconds NOTIFY changed)
+    Q_PROPERTY(QVariantList gateways READ gatewayList NOTIFY changed)
+    Q_PROPERTY(QVariant region READ regionValue NOTIFY changed)
+    Q_PROPERTY(QString regionName READ regionName NOTIFY changed)
+    Q_PROPERTY(QVariant activeRegion READ activeRegionValue NOTIFY changed)
+    Q_PROPERTY(bool switchSupported READ switchSupported NOTIFY changed)
+    Q_PROPERTY(bool canSwitchLocation READ canSwitchLocation NOTIFY changed)
+    Q_PROPERTY(bool switchSelected READ switchSelected NOTIFY changed)
+    Q_PROPERTY(QVariant account READ accountValue NOTIFY changed)
+    Q_PROPERTY(QVariant connection READ connectionValue NOTIFY changed)
+    Q_PROPERTY(QVariant usage READ usageValue NOTIFY changed)
+    Q_PROPERTY(QVariant deviceUsage READ deviceUsageValue NOTIFY changed)
+    Q_PROPERTY(bool usageStale READ usageStale NOTIFY changed)
+    Q_PROPERTY(QDateTime sessionExpiresAt READ sessionExpiresAt NOTIFY changed)
+    Q_PROPERTY(QJsonArray devices READ devices NOTIFY changed)
+    Q_PROPERTY(QVariant deviceId READ deviceIdValue NOTIFY changed)
+    Q_PROPERTY(QVariant publicKey READ publicKeyValue NOTIFY changed)
+    Q_PROPERTY(QVariant accessIssue READ accessIssueValue NOTIFY changed)
+    Q_PROPERTY(bool accessEnded READ accessEnded NOTIFY changed)
+    Q_PROPERTY(bool tunnelUp READ tunnelUp NOTIFY changed)
+    Q_PROPERTY(bool tunnelWanted READ tunnelWanted NOTIFY changed)
+    Q_PROPERTY(bool telemetryAvailable READ telemetryAvailable NOTIFY changed)
+    Q_PROPERTY(QDateTime lastSampleAt READ lastSampleAt NOTIFY changed)
+    Q_PROPERTY(QDateTime verifiedAt READ verifiedAt NOTIFY changed)
+    Q_PROPERTY(bool endingSession READ endingSession NOTIFY changed)
+    Q_PROPERTY(bool isProtected READ isProtected NOTIFY changed)
+    Q_PROPERTY(bool canDisconnect READ canDisconnect NOTIFY changed)
+    Q_PROPERTY(bool canRetryWithKillSwitch READ canRetryWithKillSwitch NOTIFY changed)
+    Q_PROPERTY(QVariant killSwitch READ killSwitchValue NOTIFY changed)
+    Q_PROPERTY(QVariant splitProtection READ splitProtectionValue NOTIFY changed)
+    Q_PROPERTY(QString appRouting READ appRoutingName NOTIFY changed)
+    Q_PROPERTY(QStringList bypassNetworks READ bypassNetworks NOTIFY changed)
+    Q_PROPERTY(bool appSplitEnabled READ appSplitEnabled NOTIFY changed)
+    Q_PROPERTY(QStringList appSplitPaths READ appSplitPaths NOTIFY changed)
+    Q_PROPERTY(bool useAppBypass READ useAppBypass NOTIFY changed)
+    Q_PROPERTY(bool canEditBypass READ canEditBypass NOTIFY changed)
+
+public:
+    struct Options
+    {
+        // How long a session whose sign-in cannot be re-verified may keep its tunnel.
+        std::chrono::milliseconds unverifiedGrace{120'000};
+    };
+
+    VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
+             QObject *parent = nullptr);
+    VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
+             Options options, QObject *parent = nullptr);
+    ~VpnModel() override;
+
+    // The production model: the real account client and the Windows tunnel runtime.
+    static std::unique_ptr<VpnModel> create(Clock &clock, QObject *parent = nullptr);
+
+    // Fields.
+    VpnPhase phase() const { return m_state.phase; }
+    QString message() const { return m_state.message; }
+    bool loading() const { return m_state.loading; }
+    bool busy() const { return m_state.busy; }
+    bool verifying() const { return m_state.verifying; }
+    bool disposed() const { return m_state.disposed; }
+    bool signedIn() const { return !m_accountClient->token().isEmpty(); }
+    QString challengeId() const { return m_state.challengeId; }
+    QString email() const { return m_state.email; }
+    QDateTime resendAt() const { return m_state.resendAt; }
+    const QList<VpnGateway> &gateways() const { return m_state.gateways; }
+    std::optional<QString> region() const { return m_state.region; }
+    bool switchSupported() const { return m_state.switchSupported; }
+    std::optional<QJsonObject> account() const { return m_state.account; }
+    std::optional<QJsonObject> connection() const { return m_state.connection; }
+    std::optional<QJsonObject> usage() const { return m_state.usage; }
+    QJsonArray devices() const { return m_state.devices; }
+    std::optional<QString> deviceId() const { return m_state.deviceId; }
+    std::optional<QString> publicKey() const { return m_state.publicKey; }
+    bool tunnelUp() const { return m_state.tunnelUp; }
+    bool tunnelWanted() const { return m_state.tunnelWanted; }
+    bool telemetryAvailable() const { return m_state.telemetryAvailable; }
+    QDateTime lastSampleAt() const { return m_state.lastSampleAt; }
+    QDateTime verifiedAt() const { return m_state.verifiedAt; }
+    bool endingSession() const { return m_state.endingSession; }
+    std::optional<bool> killSwitch() const { return m_state.killSwitch; }
+    std::optional<bool> splitProtection() const { return m_state.splitProtection; }
+    AppRoutingState appRouting() const { return m_state.appRouting; }
+    QStringList bypassNetworks() const { return m_state.bypassNetworks; }
+    const AppSplitSettings &appSplit() const { return m_state.appSplit; }
+    bool appSplitEnabled() const { return m_state.appSplit.enabled(); }
+    QStringList appSplitPaths() const { return m_state.appSplit.paths(); }
+    qint64 verifyGeneration() const { return m_state.verifyGeneration; }
+    qint64 reconnectAttempts() const { return m_state.reconnectAttempts; }
+    bool maintaining() const { return m_state.maintaining; }
+    const TrafficTracker &traffic() const { return m_state.traffic; }
+    AccountClient &accountClient() const { return *m_accountClient; }
+    const VpnModelState &state() const { return m_state; }
+
+    // Derived getters, computed on every read.
+    std::optional<QJsonObject> deviceUsage() const { return m_state.deviceUsage(); }
+    bool usageStale() const { return m_state.usageStale(); }
+    QDateTime sessionExpiresAt() const { return m_state.sessionExpiresAt(); }
+    std::optional<VpnAccessIssue> accessIssue() const { return m_state.accessIssue(m_clock.now()); }
+    bool accessEnded() const { return m_state.accessEnded(m_clock.now()); }
+    bool isProtected() const { return m_state.isProtected(m_clock.now()); }
+    bool canDisconnect() const { return m_state.canDisconnect(); }
+    bool canRetryWithKillSwitch() const { return m_state.canRetryWithKillSwitch(m_clock.now()); }
+    std::optional<QString> activeRegion() const { return m_state.activeRegion(); }
+    bool canSwitchLocation() const { return m_state.canSwitchLocation(m_clock.now()); }
+    bool switchSelected() const { return m_state.switchSelected(m_clock.now()); }
+    Q_INVOKABLE QString locationName(const QString &id) const { return m_state.locationName(id); }
+    QString regionName() const { return m_state.regionName(); }
+    bool useAppBypass() const { return m_state.useAppBypass(); }
+    bool canEditBypass() const { return m_state.canEditBypass(); }
+    int resendSeconds() const { return m_state.resendSeconds(m_clock.now()); }
+
+    // Life cycle: the shell calls start() once (without awaiting it) and dispose() at the end.
+    QCoro::Task<> start();
+    void dispose();
+    void notifyListeners();
+
+    // User actions. Each runs through `action`: one at a time, a failure becomes `message`.
+    Q_INVOKABLE void sendCode(const QString &address);
+    Q_INVOKABLE void signIn(const QString &code);
+    Q_INVOKABLE void changeSignInEmail();
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void connect();
+    Q_INVOKABLE void disconnect();
+    Q_INVOKABLE void selectRegion(const QString &id);
+    Q_INVOKABLE void switchLocation();
+    Q_INVOKABLE void revoke(const QString &id);
+    Q_INVOKABLE void changeKillSwitch(bool on);
+    Q_INVOKABLE void saveBypass(const QString &text);
+    Q_INVOKABLE void refreshAccess();
+    // The connection screen's "Check protection": refresh, then verify the running tunnel.
+    Q_INVOKABLE void checkProtection();
+    // The settings screen's "Retry firewall status".
+    Q_INVOKABLE void retryFirewallStatus();
+
+    // Operations other parts await.
+    QCoro::Task<> refresh();
+    QCoro::Task<> verifyConnection();
+    QCoro::Task<> readKillSwitch();
+    // Not an action: refuses or fails to its caller (the application picker).
+    QCoro::Task<> saveAppSplit(AppSplitSettings settings);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend class VpnModelTestAccess;
+
+    // QML forms of the optional fields: an undefined value for none.
+    QVariantList gatewayList() const;
+    QVariant regionValue() const;
+    QVariant activeRegionValue() const;
+    QVariant accountValue() const;
+    QVariant connectionValue() const;
+    QVariant usageValue() const;
+    QVariant deviceUsageValue() const;
+    QVariant deviceIdValue() const;
+    QVariant publicKeyValue() const;
+    QVariant accessIssueValue() const;
+    QVariant killSwitchValue() const;
+    QVariant splitProtectionValue() const;
+    QString appRoutingName() const;
+
+    static bool alive(const QPointer<VpnModel> &self);
+    QCoro::Task<> action(std::function<QCoro::Task<>()> work);
+
+    // Service calls that keep their client alive while they run, and fail with ModelGone when
+    // the model was disposed or deleted meanwhile.
+    QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body = std::nullopt,
+                                     std::optional<QString> method = std::nullopt);
+    QCoro::Task<QJsonObject> store(QString action, QString input = {});
+    QCoro::Task<> tunnelCommand(QCoro::Task<> command);
+    QCoro::Task<bool> tunnelStatus(QCoro::Task<bool> command);
+
+    // Start-up and refresh.
+    QCoro::Task<> loadWork();
+    QCoro::Task<> runRefresh(std::shared_ptr<RefreshRun> run);
+    QCoro::Task<> _refresh();
+    QCoro::Task<> handleRefreshFailure(std::exception_ptr failure);
+    QCoro::Task<> refreshGateways();
+    QCoro::Task<> refreshAccessWork();
+    QCoro::Task<> checkProtectionWork();
+    void startTimers();
+    QCoro::Task<> followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
+    QString accountId() const;
+
+    // The sign-in confirmation stopwatch: stopped means zero.
+    void restartAccountCheck();
+    void startAccountCheckIfStopped();
+    void stopAccountCheck();
+    std::chrono::milliseconds accountCheckElapsed() const;
+
+    // Sign-in and sign-out.
+    QCoro::Task<> sendCodeWork(QString address);
+    QCoro::Task<> signInWork(QString code);
+    QCoro::Task<> signOutWork();
+    void clearAccount();
+    QCoro::Task<> handleSessionEnded();
+    QCoro::Task<> finishRemoteDisconnect();
+
+    // Protection settings.
+    QCoro::Task<> readAppRouting();
+    QCoro::Task<> changeKillSwitchWork(bool on);
+    QCoro::Task<> saveBypassWork(QString text);
+    QCoro::Task<> _loadBypassPreferences();
+
+    // Connect and verify.
+    QCoro::Task<> connectWork();
+    QCoro::Task<std::optional<QJsonObject>> requestLocation(QString region, bool preview = false);
+    QCoro::Task<QString> prepareTunnel(QJsonObject connection);
+    QCoro::Task<> startAssignedTunnel(std::optional<QString> profilePath = std::nullopt, bool switching = false);
+    QCoro::Task<> waitForTunnel(QString tunnelAddress);
+    QCoro::Task<> verifyAssignment(QJsonObject connection);
+    bool latestSampleLists(const QString &address) const;
+
+    // Upkeep.
+    void handleTelemetrySample(const TrafficSample &sample);
+    void checkTelemetryFreshness();
+    QCoro::Task<> maintainConnection();
+    QCoro::Task<> maintainSteps();
+    QCoro::Task<> reconnectWork();
+    QCoro::Task<bool> endUnverifiedConnection();
+    void voidVerification();
+
+    // Location, disconnect and device removal.
+    QCoro::Task<> switchLocationWork();
+    QCoro::Task<> commitSwitch(QString target);
+    QCoro::Task<> disconnectWork();
+    QCoro::Task<> endConnectionCourtesy(QString sessionId);
+    QCoro::Task<> revokeWork(QString id);
+
+    Clock &m_clock;
+    // Shared with the flows that use them, so a request or command in flight keeps its client
+    // even when the model is deleted before it ends.
+    std::shared_ptr<AccountClient> m_accountClient;
+    std::shared_ptr<TunnelRuntime> m_tunnel;
+    Options m_options;
+    VpnModelState m_state;
+    std::optional<std::chrono::milliseconds> m_accountCheckStart;
+    std::unique_ptr<ClockTimer> m_maintainTimer;
+    std::unique_ptr<ClockTimer> m_freshnessTimer;
+    std::shared_ptr<RefreshRun> m_pendingRefresh;
+    bool m_telemetrySubscribed = false;
+};
+
+} // namespace kavri

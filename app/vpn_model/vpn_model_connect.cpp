@@ -1,0 +1,298 @@
+// Connect: register the device, obtain an assignment, start the tunnel and prove where traffic leaves.
+#include "vpn_model.h"
+
+#include "flow_support.h"
+#include "platform.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto assignmentBudget = 125s;
+constexpr auto assignmentPoll = 3s;
+constexpr int tunnelWaits = 20;
+constexpr auto tunnelWait = 200ms;
+constexpr auto switchVerifyBudget = 40s;
+constexpr auto switchVerifyPause = 2s;
+
+QString memberText(const QJsonObject &record, QLatin1String key)
+{
+    const QJsonValue value = record.value(key);
+    if (!value.isString())
+        throw TypeError(u"The assignment has no text \"%1\"."_s.arg(key));
+    return value.toString();
+}
+
+// "a.b.c.d/n" → "a.b.c.d"
+QString tunnelAddressOf(const QJsonObject &connection)
+{
+    return memberText(connection, QLatin1String("address")).section(QLatin1Char('/'), 0, 0);
+}
+
+// "a.b.c.d:port" → "a.b.c.d"
+QString endpointAddressOf(const QJsonObject &connection)
+{
+    return memberText(connection, QLatin1String("endpoint")).section(QLatin1Char(':'), 0, 0);
+}
+
+} // namespace
+
+QCoro::Task<> VpnModel::connectWork()
+{
+    QPointer<VpnModel> self(this);
+    if (m_state.endingSession)
+        throw AccountError(u"Wait for the previous tunnel to stop before reconnecting."_s);
+    if (m_state.appSplit.enabled()) {
+        co_await readAppRouting();
+        if (!alive(self))
+            co_return;
+        if (m_state.useAppBypass() && m_state.appRouting == AppRoutingState::unavailable)
+            throw AccountError(
+                u"The app routing driver is unavailable. Turn off app bypass in Settings to connect."_s);
+    }
+
+    if (m_state.killSwitch == true && !m_state.tunnelUp) {
+        // The kill switch keeps the service out of reach: only this device's existing assignment restarts.
+        if (!canRetryWithKillSwitch())
+            throw AccountError(u"Turn off the kill switch to request new VPN access."_s);
+        m_state.reconnectAttempts = 0;
+        co_await startAssignedTunnel();
+        if (!alive(self))
+            co_return;
+        m_state.tunnelWanted = true;
+        co_return;
+    }
+    if (!m_state.account)
+        co_return;
+
+    m_state.tunnelWanted = false;
+    m_state.reconnectAttempts = 0;
+    voidVerification();
+    m_state.phase = VpnPhase::authorizing;
+    notifyListeners();
+    co_await refresh();
+    if (!alive(self))
+        co_return;
+    if (!m_state.account)
+        throw AccountError(u"Sign in to connect."_s);
+
+    QJsonObject key;
+    if (m_state.publicKey)
+        key = QJsonObject{{u"public_key"_s, *m_state.publicKey}};
+    else
+        key = co_await store(u"PublicKey"_s, accountId());
+    if (m_state.keyRevoked(key.value(QLatin1String("public_key")).toString()))
+        key = co_await store(u"NewKey"_s, accountId());
+    const QJsonValue publicKey = key.value(QLatin1String("public_key"));
+    if (!publicKey.isString())
+        throw TypeError(u"Protected storage answered without a public key."_s);
+
+    QJsonObject device;
+    device.insert(u"public_key"_s, publicKey);
+    device.insert(u"name"_s, hostName());
+    const QJsonObject registration = co_await request(u"/v1/devices"_s, device);
+    const QJsonValue deviceId = registration.value(QLatin1String("device")).toObject().value(QLatin1String("id"));
+    if (!deviceId.isString())
+        throw TypeError(u"The account service answered without a device id."_s);
+    m_state.deviceId = deviceId.toString();
+    m_state.publicKey = publicKey.toString();
+
+    const std::optional<QJsonObject> assignment = co_await requestLocation(m_state.targetRegion());
+    if (!alive(self) || !assignment)
+        co_return;
+    m_state.connection = *assignment;
+    const QJsonValue region = assignment->value(QLatin1String("region"));
+    if (region.isString())
+        m_state.region = region.toString();
+
+    co_await startAssignedTunnel();
+    if (!alive(self))
+        co_return;
+    m_state.tunnelWanted = true;
+    co_await refresh();
+}
+
+QCoro::Task<std::optional<QJsonObject>> VpnModel::requestLocation(QString region, bool preview)
+{
+    QPointer<VpnModel> self(this);
+    Clock &clock = m_clock;
+    const Stopwatch stopwatch(clock);
+    const QString ready = preview ? u"ready_to_switch"_s : u"authorized"_s;
+    while (alive(self) && stopwatch.elapsed() < assignmentBudget) {
+        QJsonObject body{{u"device_id"_s, m_state.deviceId ? QJsonValue(*m_state.deviceId) : QJsonValue()},
+                         {u"region"_s, region}};
+        if (preview)
+            body.insert(u"switch"_s, u"preview"_s);
+        const QJsonObject answer = co_await request(u"/v1/connections"_s, body);
+        if (answer.value(QLatin1String("status")) == ready)
+            co_return answer;
+        co_await clock.sleep(assignmentPoll);
+    }
+    if (!alive(self))
+        co_return std::nullopt;
+    throw AccountError(u"The connection is taking too long. Try again or choose another location."_s);
+}
+
+QCoro::Task<QString> VpnModel::prepareTunnel(QJsonObject connection)
+{
+    const bool appBypass = m_state.useAppBypass();
+    QJsonObject profile = connection;
+    profile.insert(u"account_id"_s, accountId());
+    profile.insert(u"bypass_networks"_s, m_state.bypassNetworks.join(QLatin1Char(',')));
+    if (appBypass)
+        profile.insert(u"bypass_apps"_s, QJsonArray::fromStringList(m_state.appSplit.paths()));
+    const QJsonObject answer =
+        co_await store(u"Prepare"_s, QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
+    const QJsonValue path = answer.value(QLatin1String("path"));
+    if (!path.isString())
+        throw TypeError(u"Protected storage answered without a profile path."_s);
+    co_return path.toString();
+}
+
+QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, bool switching)
+{
+    QPointer<VpnModel> self(this);
+    const QJsonObject connection = m_state.connection.value_or(QJsonObject());
+    const bool appBypass = m_state.useAppBypass();
+    QString path;
+    if (profilePath) {
+        path = *profilePath;
+    } else {
+        path = co_await prepareTunnel(connection);
+        if (!alive(self))
+            co_return;
+    }
+
+    m_state.verifiedAt = {};
+    if (m_state.phase != VpnPhase::reconnecting)
+        m_state.phase = VpnPhase::connecting;
+    notifyListeners();
+
+    std::exception_ptr configureFailure;
+    try {
+        co_await tunnelCommand(m_tunnel->configure(path));
+    } catch (const ModelGone &) {
+        throw;
+    } catch (...) {
+        configureFailure = std::current_exception();
+    }
+    if (!m_state.bypassNetworks.isEmpty() || appBypass) {
+        co_await readKillSwitch();
+        if (!alive(self))
+            co_return;
+    }
+    if (configureFailure)
+        std::rethrow_exception(configureFailure);
+    if (!m_state.bypassNetworks.isEmpty() && m_state.splitProtection != true)
+        throw AccountError(u"Windows could not verify the split tunneling policy."_s);
+    if (appBypass && (m_state.splitProtection != true || m_state.appRouting != AppRoutingState::active))
+        throw AccountError(u"Windows could not verify the app bypass policy."_s);
+
+    m_state.phase = VpnPhase::verifying;
+    notifyListeners();
+    co_await waitForTunnel(tunnelAddressOf(connection));
+    if (!alive(self))
+        co_return;
+
+    if (!switching) {
+        co_await verifyAssignment(connection);
+    } else {
+        // Samples of the changing tunnel void verifications in flight for a while; keep trying.
+        Clock &clock = m_clock;
+        const Stopwatch stopwatch(clock);
+        while (alive(self)) {
+            std::exception_ptr failure;
+            try {
+                co_await verifyAssignment(connection);
+            } catch (const ModelGone &) {
+                throw;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!failure)
+                break;
+            if (stopwatch.elapsed() >= switchVerifyBudget)
+                std::rethrow_exception(failure);
+            co_await clock.sleep(switchVerifyPause);
+        }
+    }
+    if (!alive(self))
+        co_return;
+    m_state.message.clear();
+}
+
+bool VpnModel::latestSampleLists(const QString &address) const
+{
+    const auto &latest = m_state.traffic.latest();
+    return latest && latest->addresses.contains(address);
+}
+
+QCoro::Task<> VpnModel::waitForTunnel(QString tunnelAddress)
+{
+    QPointer<VpnModel> self(this);
+    Clock &clock = m_clock;
+    for (int wait = 0; wait < tunnelWaits; ++wait) {
+        if (!alive(self))
+            co_return;
+        if (m_state._telemetryFresh(m_clock.now()) && m_state.tunnelUp && latestSampleLists(tunnelAddress))
+            co_return;
+        co_await clock.sleep(tunnelWait);
+    }
+}
+
+QCoro::Task<> VpnModel::verifyAssignment(QJsonObject connection)
+{
+    const qint64 generation = m_state.verifyGeneration;
+    const QString tunnelAddress = tunnelAddressOf(connection);
+    const QString endpointAddress = endpointAddressOf(connection);
+    co_await tunnelCommand(m_tunnel->verify(endpointAddress, tunnelAddress));
+    const QDateTime now = m_clock.now();
+    if (m_state.verifyGeneration == generation && m_state._telemetryFresh(now) && m_state.tunnelUp
+        && latestSampleLists(tunnelAddress) && !m_state.accessIssue(now) && !m_state._deviceRevoked()) {
+        m_state.verifiedAt = now;
+        m_state.phase = VpnPhase::connected;
+        co_return;
+    }
+    throw AccountError(u"The VPN adapter or access changed during verification."_s);
+}
+
+QCoro::Task<> VpnModel::verifyConnection()
+{
+    if (m_state.verifying || m_state.busy || m_state.disposed || !m_state.tunnelUp || !m_state.connection)
+        co_return;
+    QPointer<VpnModel> self(this);
+    m_state.verifying = true;
+    notifyListeners();
+    const qint64 generation = m_state.verifyGeneration;
+    const QDateTime now = m_clock.now();
+    if (!m_state.accessIssue(now) && !m_state._deviceRevoked() && m_state._telemetryFresh(now)) {
+        bool failed = false;
+        try {
+            co_await verifyAssignment(*m_state.connection);
+        } catch (const ModelGone &) {
+            co_return;
+        } catch (...) {
+            failed = true;
+        }
+        if (!alive(self))
+            co_return;
+        if (failed && m_state.verifyGeneration == generation) {
+            m_state.phase = VpnPhase::blocked;
+            m_state.verifiedAt = {};
+        }
+    } else {
+        m_state.phase = VpnPhase::blocked;
+        m_state.verifiedAt = {};
+    }
+    m_state.verifying = false;
+    notifyListeners();
+}
+
+} // namespace kavri

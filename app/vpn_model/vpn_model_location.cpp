@@ -1,0 +1,181 @@
+// Choosing and switching the location, disconnecting, and removing devices.
+#include "vpn_model.h"
+
+#include "flow_support.h"
+
+#include <QUrl>
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The connection-end request is a courtesy: it never holds up a disconnect for longer.
+constexpr auto courtesyLimit = 2s;
+
+// The wait for the courtesy request: done when it answered, failed, or the limit passed.
+class CourtesyWait : public QObject
+{
+    Q_OBJECT
+public:
+    bool done = false;
+    std::exception_ptr failure;
+    void finish(std::exception_ptr error = {})
+    {
+        if (done)
+            return;
+        done = true;
+        failure = error;
+        Q_EMIT finished();
+    }
+Q_SIGNALS:
+    void finished();
+};
+
+QCoro::Task<> sendCourtesy(QCoro::Task<QJsonObject> request, std::shared_ptr<CourtesyWait> wait)
+{
+    try {
+        co_await std::move(request);
+        wait->finish();
+    } catch (...) {
+        wait->finish(std::current_exception());
+    }
+}
+
+QCoro::Task<> courtesyTimer(Clock &clock, std::shared_ptr<CourtesyWait> wait)
+{
+    co_await clock.sleep(courtesyLimit);
+    wait->finish();
+}
+
+} // namespace
+
+void VpnModel::selectRegion(const QString &id)
+{
+    const QDateTime now = m_clock.now();
+    if (m_state.busy)
+        return;
+    const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true
+        || m_state.killSwitch == true;
+    if (!m_state.canSwitchLocation(now) && sessionInPlace)
+        return;
+    const bool known = std::any_of(m_state.gateways.cbegin(), m_state.gateways.cend(),
+                                   [&id](const VpnGateway &gateway) { return gateway.id == id && gateway.selectable(); });
+    if (!known)
+        return;
+    m_state.region = id;
+    // The last assignment belongs to the old location and is not reused.
+    if (!m_state.canSwitchLocation(now))
+        m_state.connection.reset();
+    m_state.message.clear();
+    notifyListeners();
+}
+
+QCoro::Task<> VpnModel::switchLocationWork()
+{
+    if (!switchSelected())
+        co_return;
+    QPointer<VpnModel> self(this);
+    const QString target = m_state.targetRegion();
+    const std::optional<QJsonObject> preview = co_await requestLocation(target, true);
+    if (!alive(self) || !preview)
+        co_return;
+    // The old tunnel still runs while the new profile is written.
+    const QString profilePath = co_await prepareTunnel(*preview);
+    co_await commitSwitch(target);
+    voidVerification();
+    m_state.tunnelWanted = false;
+    m_state.connection = *preview;
+    co_await startAssignedTunnel(profilePath, true);
+    if (!alive(self))
+        co_return;
+    m_state.tunnelWanted = true;
+    co_await refresh();
+}
+
+QCoro::Task<> VpnModel::commitSwitch(QString target)
+{
+    std::exception_ptr failure;
+    QJsonObject answer;
+    try {
+        QJsonObject body;
+        body.insert(u"device_id"_s, m_state.deviceId ? QJsonValue(*m_state.deviceId) : QJsonValue());
+        body.insert(u"region"_s, target);
+        body.insert(u"switch"_s, u"commit"_s);
+        answer = co_await request(u"/v1/connections"_s, body);
+    } catch (const ModelGone &) {
+        throw;
+    } catch (const AccountError &error) {
+        // Out of reach (no status): the service may have switched; go on as if it had.
+        if (error.status())
+            throw;
+        co_return;
+    } catch (const TimeoutError &) {
+        co_return;
+    }
+    if (answer.value(QLatin1String("status")) != QLatin1String("switching"))
+        throw AccountError(u"The destination is no longer ready. Try switching again."_s, 409);
+}
+
+QCoro::Task<> VpnModel::disconnectWork()
+{
+    QPointer<VpnModel> self(this);
+    m_state.tunnelWanted = false;
+    voidVerification();
+    const QJsonValue sessionId = m_state.connection ? m_state.connection->value(QLatin1String("session_id")) : QJsonValue();
+    if (sessionId.isString() && !m_accountClient->token().isEmpty()) {
+        co_await endConnectionCourtesy(sessionId.toString());
+        if (!alive(self))
+            co_return;
+    }
+    co_await tunnelCommand(m_tunnel->disconnect());
+    if (m_state.splitProtection == true) {
+        co_await readKillSwitch();
+        if (!alive(self))
+            co_return;
+    }
+    m_state.tunnelUp = false;
+    m_state.verifiedAt = {};
+    m_state.phase = VpnPhase::disconnected;
+    m_state.message.clear();
+}
+
+QCoro::Task<> VpnModel::endConnectionCourtesy(QString sessionId)
+{
+    auto wait = std::make_shared<CourtesyWait>();
+    const QString path = u"/v1/connections/"_s + QString::fromLatin1(QUrl::toPercentEncoding(sessionId))
+        + u"/end"_s;
+    sendCourtesy(keepingAlive(m_accountClient, m_accountClient->request(path, QJsonObject{})), wait);
+    if (!wait->done)
+        courtesyTimer(m_clock, wait);
+    if (!wait->done)
+        co_await qCoro(wait.get(), &CourtesyWait::finished);
+    // Only a 401 matters: the sign-in ended, and the session-end handling stops the tunnel.
+    if (isSessionEnd(wait->failure))
+        std::rethrow_exception(wait->failure);
+}
+
+QCoro::Task<> VpnModel::revokeWork(QString id)
+{
+    QPointer<VpnModel> self(this);
+    co_await request(u"/v1/devices/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), std::nullopt,
+                     u"DELETE"_s);
+    const bool thisDevice = m_state.deviceId == id;
+    if (thisDevice) {
+        m_state.tunnelWanted = false;
+        ++m_state.verifyGeneration;
+    }
+    if (thisDevice && m_state.tunnelUp) {
+        m_state.phase = VpnPhase::blocked;
+        m_state.verifiedAt = {};
+        m_state.message = u"Device access is being removed. Disconnect to end the VPN session."_s;
+    }
+    co_await refresh();
+}
+
+} // namespace kavri
+
+#include "vpn_model_location.moc"

@@ -1,0 +1,180 @@
+#include "vpn_model_state.h"
+
+#include <chrono>
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto telemetryLifetime = 4s;
+constexpr auto verificationLifetime = 30s;
+
+std::optional<double> number(const std::optional<QJsonObject> &record, QLatin1String key)
+{
+    if (!record)
+        return std::nullopt;
+    const QJsonValue value = record->value(key);
+    return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
+}
+
+bool isSet(const QJsonValue &value)
+{
+    return !value.isUndefined() && !value.isNull();
+}
+
+qint64 microsecondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return from.msecsTo(to) * 1000;
+}
+
+} // namespace
+
+bool VpnGateway::selectable() const
+{
+    return available || state == QLatin1String("on_demand") || state == QLatin1String("starting");
+}
+
+QList<VpnGateway> defaultGateways()
+{
+    return {VpnGateway{defaultRegion, u"Singapore"_s, true, std::nullopt}};
+}
+
+std::optional<QJsonObject> VpnModelState::deviceUsage() const
+{
+    if (!usage)
+        return std::nullopt;
+    const QJsonValue device = usage->value(QLatin1String("device"));
+    return device.isObject() ? std::optional<QJsonObject>(device.toObject()) : std::nullopt;
+}
+
+bool VpnModelState::usageStale() const
+{
+    return !(usage && usage->value(QLatin1String("stale")) == QJsonValue(false));
+}
+
+QDateTime VpnModelState::sessionExpiresAt() const
+{
+    const auto fromConnection = number(connection, QLatin1String("expires"));
+    const auto fromDevice = number(deviceUsage(), QLatin1String("expires"));
+    std::optional<double> seconds = fromConnection;
+    if (fromDevice && (!seconds || *fromDevice < *seconds))
+        seconds = fromDevice;
+    if (!seconds)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000)).toLocalTime();
+}
+
+bool VpnModelState::keyRevoked(const QString &key) const
+{
+    for (const QJsonValue &device : devices) {
+        const QJsonObject record = device.toObject();
+        if (record.value(QLatin1String("public_key")) == key && isSet(record.value(QLatin1String("revoked_at"))))
+            return true;
+    }
+    return false;
+}
+
+bool VpnModelState::_deviceRevoked() const
+{
+    return publicKey && keyRevoked(*publicKey);
+}
+
+std::optional<VpnAccessIssue> VpnModelState::accessIssue(const QDateTime &now) const
+{
+    if (_deviceRevoked())
+        return VpnAccessIssue::removed;
+    const auto device = deviceUsage();
+    const QJsonValue status = device ? device->value(QLatin1String("status")) : QJsonValue();
+    if (status == QLatin1String("revoked"))
+        return VpnAccessIssue::removed;
+    if (status == QLatin1String("exhausted"))
+        return VpnAccessIssue::exhausted;
+    if (status == QLatin1String("expired"))
+        return VpnAccessIssue::expired;
+    const QDateTime expires = sessionExpiresAt();
+    if (expires.isValid() && expires <= now)
+        return VpnAccessIssue::expired;
+    if (device && status != QLatin1String("active"))
+        return VpnAccessIssue::unavailable;
+    return std::nullopt;
+}
+
+bool VpnModelState::_telemetryFresh(const QDateTime &now) const
+{
+    return telemetryAvailable && lastSampleAt.isValid()
+        && microsecondsBetween(lastSampleAt, now) < std::chrono::microseconds(telemetryLifetime).count();
+}
+
+bool VpnModelState::isProtected(const QDateTime &now) const
+{
+    return !endingSession && phase == VpnPhase::connected && !accessEnded(now) && tunnelUp && _telemetryFresh(now)
+        && !_deviceRevoked() && verifiedAt.isValid()
+        && microsecondsBetween(verifiedAt, now) < std::chrono::microseconds(verificationLifetime).count();
+}
+
+bool VpnModelState::canDisconnect() const
+{
+    return tunnelUp || tunnelWanted || splitProtection == true;
+}
+
+bool VpnModelState::canRetryWithKillSwitch(const QDateTime &now) const
+{
+    return account && connection && !accessEnded(now) && deviceId
+        && connection->value(QLatin1String("device_id")) == *deviceId;
+}
+
+std::optional<QString> VpnModelState::activeRegion() const
+{
+    if (!connection)
+        return std::nullopt;
+    const QJsonValue value = connection->value(QLatin1String("region"));
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+bool VpnModelState::canSwitchLocation(const QDateTime &now) const
+{
+    return switchSupported && tunnelUp && phase == VpnPhase::connected && activeRegion() && !accessEnded(now);
+}
+
+bool VpnModelState::switchSelected(const QDateTime &now) const
+{
+    return canSwitchLocation(now) && activeRegion() != targetRegion();
+}
+
+QString VpnModelState::locationName(const QString &id) const
+{
+    for (const VpnGateway &gateway : gateways) {
+        if (gateway.id == id)
+            return gateway.name;
+    }
+    return id;
+}
+
+QString VpnModelState::regionName() const
+{
+    return locationName(targetRegion());
+}
+
+bool VpnModelState::useAppBypass() const
+{
+    return appRouting != AppRoutingState::disabled && appSplit.enabled() && bypassNetworks.isEmpty();
+}
+
+bool VpnModelState::canEditBypass() const
+{
+    return !busy && !tunnelUp && !tunnelWanted && splitProtection == false && killSwitch == false;
+}
+
+int VpnModelState::resendSeconds(const QDateTime &now) const
+{
+    if (!resendAt.isValid())
+        return 0;
+    const qint64 milliseconds = now.msecsTo(resendAt);
+    return milliseconds > 0 ? int((milliseconds + 999) / 1000) : 0;
+}
+
+} // namespace kavri

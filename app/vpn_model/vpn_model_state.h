@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app_split_settings.h"
+#include "traffic_sample.h"
+#include "tunnel_runtime.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kavri {
+
+// The session model's enumerations, in a gadget so that QML can read their names.
+struct VpnEnums
+{
+    Q_GADGET
+public:
+    // Only equality is ever tested on a phase.
+    enum class VpnPhase { disconnected, authorizing, connecting, verifying, connected, reconnecting, blocked };
+    Q_ENUM(VpnPhase)
+    // Why access ended; screens choose their texts by position, so the order matters.
+    enum class VpnAccessIssue { expired, exhausted, removed, unavailable };
+    Q_ENUM(VpnAccessIssue)
+};
+using VpnPhase = VpnEnums::VpnPhase;
+using VpnAccessIssue = VpnEnums::VpnAccessIssue;
+
+// One location the user can pick.
+struct VpnGateway
+{
+    QString id;
+    QString name;
+    bool available = false;
+    std::optional<QString> state;  // the service's word for a gateway that is not available
+
+    bool selectable() const;
+    bool operator==(const VpnGateway &) const = default;
+};
+
+inline const QString defaultRegion = QString::fromLatin1("ap-southeast-1");
+QList<VpnGateway> defaultGateways();
+
+// Every field of the session model, and the rules derived from them. The model owns one and
+// computes each getter on every read; `now` is the current local time.
+struct VpnModelState
+{
+    QList<VpnGateway> gateways = defaultGateways();
+    std::optional<QString> region;
+    bool switchSupported = false;
+    std::optional<QJsonObject> account;
+    std::optional<QJsonObject> connection;
+    std::optional<QJsonObject> usage;
+    QJsonArray devices;
+    VpnPhase phase = VpnPhase::disconnected;
+    QString challengeId;
+    QString email;
+    QString message;
+    QDateTime resendAt;  // invalid: none
+    bool loading = true;
+    bool busy = false;
+    bool verifying = false;
+    bool disposed = false;
+    bool tunnelUp = false;
+    bool telemetryAvailable = false;
+    QDateTime verifiedAt;  // invalid: none
+    std::optional<bool> killSwitch;
+    std::optional<bool> splitProtection;
+    QStringList bypassNetworks;
+    AppSplitSettings appSplit;
+    AppRoutingState appRouting = AppRoutingState::disabled;
+    std::optional<QString> deviceId;
+    std::optional<QString> publicKey;
+    QDateTime lastSampleAt;  // invalid: none
+    qint64 verifyGeneration = 0;
+    qint64 reconnectAttempts = 0;
+    bool endingSession = false;
+    bool tunnelWanted = false;
+    bool maintaining = false;
+    TrafficTracker traffic;
+
+    std::optional<QJsonObject> deviceUsage() const;
+    bool usageStale() const;
+    QDateTime sessionExpiresAt() const;
+    bool _deviceRevoked() const;
+    std::optional<VpnAccessIssue> accessIssue(const QDateTime &now) const;
+    bool accessEnded(const QDateTime &now) const { return accessIssue(now).has_value(); }
+    bool _telemetryFresh(const QDateTime &now) const;
+    bool isProtected(const QDateTime &now) const;
+    bool canDisconnect() const;
+    bool canRetryWithKillSwitch(const QDateTime &now) const;
+    std::optional<QString> activeRegion() const;
+    bool canSwitchLocation(const QDateTime &now) const;
+    bool switchSelected(const QDateTime &now) const;
+    QString locationName(const QString &id) const;
+    QString regionName() const;
+    bool useAppBypass() const;
+    bool canEditBypass() const;
+    int resendSeconds(const QDateTime &now) const;
+
+    // A record in `devices` with this public key and a "revoked_at" that is set.
+    bool keyRevoked(const QString &key) const;
+    // `region`, or the default location when none is chosen.
+    QString targetRegion() const { return region.value_or(defaultRegion); }
+};
+
+} // namespace kavri

@@ -1,0 +1,171 @@
+// Keeping the connection's picture current: telemetry samples, their freshness, the 15-second upkeep.
+#include "vpn_model.h"
+
+#include "flow_support.h"
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 maxReconnects = 3;
+
+bool sameReading(const TrafficSample &a, const TrafficSample &b)
+{
+    return a.available == b.available && a.connected == b.connected && a.id == b.id && a.addresses == b.addresses;
+}
+
+} // namespace
+
+void VpnModel::voidVerification()
+{
+    ++m_state.verifyGeneration;
+    m_state.verifiedAt = {};
+}
+
+void VpnModel::handleTelemetrySample(const TrafficSample &sample)
+{
+    const QDateTime now = m_clock.now();
+    const auto &previous = m_state.traffic.latest();
+    if (!previous || !m_state._telemetryFresh(now) || !sameReading(*previous, sample))
+        voidVerification();
+    m_state.lastSampleAt = now;
+    m_state.telemetryAvailable = sample.available;
+    m_state.traffic.add(sample);
+    if (sample.stoppedByUser)
+        m_state.tunnelWanted = false;
+    if (sample.available)
+        m_state.tunnelUp = sample.connected;
+
+    if (!m_state.busy) {
+        VpnPhase &phase = m_state.phase;
+        if (!sample.available) {
+            if (m_state.canDisconnect())
+                phase = VpnPhase::blocked;
+        } else if (!m_state.tunnelUp) {
+            if (m_state.tunnelWanted)
+                phase = VpnPhase::reconnecting;
+            else if (phase != VpnPhase::blocked)
+                phase = VpnPhase::disconnected;
+        } else if (phase == VpnPhase::disconnected || (phase == VpnPhase::connected && !m_state.verifiedAt.isValid())) {
+            phase = VpnPhase::verifying;
+        }
+    }
+    notifyListeners();
+}
+
+void VpnModel::checkTelemetryFreshness()
+{
+    if (!m_state.telemetryAvailable || m_state._telemetryFresh(m_clock.now()))
+        return;
+    m_state.telemetryAvailable = false;
+    voidVerification();
+    if (m_state.canDisconnect() && !m_state.busy)
+        m_state.phase = VpnPhase::blocked;
+    notifyListeners();
+}
+
+QCoro::Task<> VpnModel::maintainConnection()
+{
+    if (m_state.busy || m_state.disposed || m_state.maintaining)
+        co_return;
+    QPointer<VpnModel> self(this);
+    m_state.maintaining = true;
+    std::exception_ptr failure;
+    try {
+        co_await maintainSteps();
+    } catch (const ModelGone &) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive(self))
+        co_return;
+    m_state.maintaining = false;
+    notifyListeners();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> VpnModel::maintainSteps()
+{
+    QPointer<VpnModel> self(this);
+    if (m_state.endingSession) {
+        // Retries stopping a tunnel that failed to stop when the session ended.
+        co_await finishRemoteDisconnect();
+        co_return;
+    }
+    if (m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused) {
+        co_await readAppRouting();
+        if (!alive(self))
+            co_return;
+    }
+    // The kill switch blocks the internet while the tunnel is down, so the service is out of reach.
+    const bool closed = m_state.killSwitch == true && !m_state.tunnelUp;
+    if (closed) {
+        const bool ended = co_await endUnverifiedConnection();
+        if (ended)
+            co_return;
+    } else {
+        co_await refresh();
+    }
+    if (!alive(self) || m_state.busy || m_state.endingSession)
+        co_return;
+
+    if (m_state.tunnelUp) {
+        co_await verifyConnection();
+        co_return;
+    }
+    const auto &latest = m_state.traffic.latest();
+    if (!m_state.tunnelWanted || !m_state._telemetryFresh(m_clock.now()) || !latest || !latest->id.isEmpty())
+        co_return;
+    if (!m_state.account || m_state.accessIssue(m_clock.now()) || m_state._deviceRevoked()
+        || m_state.reconnectAttempts >= maxReconnects) {
+        m_state.tunnelWanted = false;
+        m_state.phase = VpnPhase::blocked;
+        m_state.message = u"The VPN could not reconnect. Check your access and try Connect again."_s;
+        co_return;
+    }
+    if (!closed && m_state.usageStale())
+        co_return;
+    const auto device = m_state.deviceUsage();
+    const QJsonValue connectionDevice = m_state.connection ? m_state.connection->value(QLatin1String("device_id")) : QJsonValue();
+    if (device && device->value(QLatin1String("status")) == QLatin1String("active") && m_state.deviceId
+        && connectionDevice == *m_state.deviceId && device->value(QLatin1String("id")) == *m_state.deviceId) {
+        ++m_state.reconnectAttempts;
+        co_await action([this] { return reconnectWork(); });
+    }
+}
+
+QCoro::Task<> VpnModel::reconnectWork()
+{
+    QPointer<VpnModel> self(this);
+    m_state.phase = VpnPhase::reconnecting;
+    notifyListeners();
+    co_await startAssignedTunnel();
+    if (!alive(self))
+        co_return;
+    m_state.reconnectAttempts = 0;
+}
+
+QCoro::Task<bool> VpnModel::endUnverifiedConnection()
+{
+    if (!m_state.canDisconnect() || m_accountClient->token().isEmpty())
+        co_return false;
+    startAccountCheckIfStopped();
+    if (accountCheckElapsed() < m_options.unverifiedGrace)
+        co_return false;
+    QPointer<VpnModel> self(this);
+    m_state.endingSession = true;
+    m_state.tunnelWanted = false;
+    voidVerification();
+    m_state.connection.reset();
+    if (m_state.usage)
+        m_state.usage->insert(u"stale"_s, true);
+    co_await finishRemoteDisconnect();
+    if (!alive(self))
+        throw ModelGone();
+    co_return true;
+}
+
+} // namespace kavri

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model_fakes.h"
+#include "virtual_clock.h"
+#include "vpn_model.h"
+
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+
+namespace kavri {
+
+// Reaches the model's private flows and fields for tests.
+class VpnModelTestAccess
+{
+public:
+    static VpnModelState &state(VpnModel &model) { return model.m_state; }
+    static void sample(VpnModel &model, const TrafficSample &sample) { model.handleTelemetrySample(sample); }
+    static QCoro::Task<> maintain(VpnModel &model) { return model.maintainConnection(); }
+    static QCoro::Task<> handleSessionEnded(VpnModel &model) { return model.handleSessionEnded(); }
+    static QCoro::Task<> action(VpnModel &model, std::function<QCoro::Task<>()> work)
+    {
+        return model.action(std::move(work));
+    }
+};
+
+namespace test {
+
+// A model on the virtual clock with a scripted account service and tunnel service. The telemetry
+// pump sends the simulated tunnel's state every second while `pumping` is true.
+class ModelHarness
+{
+public:
+    explicit ModelHarness(VpnModel::Options options = {});
+    ~ModelHarness();
+
+    // A signed-in user with one registered device, an active allowance and two locations.
+    void serveSignedInUser();
+    QJsonObject assignment(const QString &status, const QString &region = QStringLiteral("ap-southeast-1")) const;
+
+    VpnModelState &state() { return VpnModelTestAccess::state(*model); }
+    // Runs the event loop, moving virtual time on in steps, until `condition` holds.
+    void runUntil(const std::function<bool()> &condition, const char *what, milliseconds step = milliseconds(100),
+                  milliseconds limit = milliseconds(400'000));
+    // Lets every flow run as far as it can without time passing.
+    void settle();
+    // Advances virtual time, letting flows run at every step.
+    void pass(milliseconds duration, milliseconds step = milliseconds(100));
+    void start();
+    void connectAndVerify();
+
+    VirtualClock clock;
+    FakeAccountClient *account = nullptr;
+    FakeTunnel *tunnel = nullptr;
+    std::unique_ptr<VpnModel> model;
+    int notifications = 0;
+    bool pumping = true;
+
+private:
+    std::unique_ptr<ClockTimer> m_pump;
+};
+
+} // namespace test
+} // namespace kavri
