@@ -3,6 +3,7 @@
 #include "app_entry.h"
 #include "clock.h"
 #include "main_window.h"
+#include "messenger.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -38,8 +39,10 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     }
 
     SystemClock clock;
+    Messenger messenger;  // the tray channel between the app and the tray icon
     AppEnvironment environment;
     environment.clock = &clock;
+    environment.messenger = &messenger;
     environment.platform = platform;
     environment.arguments = entryArguments(application.arguments());
     if (!options.root.isEmpty())

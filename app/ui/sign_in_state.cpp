@@ -4,7 +4,7 @@
 #include "vpn_model.h"
 #include "vpn_shell.h"
 
-#include <qcoro/qcorosignal.h>
+#include "next_emission.h"
 
 namespace kavri {
 
@@ -103,13 +103,13 @@ void SignInState::submit()
     if (!m_model || busy())
         return;
     if (codeEntry()) {
-        m_codeProblem = codeProblem(m_code).value_or(QString());
+        m_codeProblem = kavri::codeProblem(m_code).value_or(QString());
         Q_EMIT changed();
         if (m_codeProblem.isEmpty())
             m_model->signIn(m_code);
         return;
     }
-    m_emailProblem = emailProblem(m_email).value_or(QString());
+    m_emailProblem = kavri::emailProblem(m_email).value_or(QString());
     Q_EMIT changed();
     if (m_emailProblem.isEmpty())
         requestCode(m_email);
@@ -141,7 +141,7 @@ QCoro::Task<> SignInState::requestCode(QString address)
     m_model->sendCode(address);
     // The shell relays every change of the model, and once more when it is disposed.
     while (self && shell && m_model && m_model->busy() && !m_model->disposed())
-        co_await qCoro(shell.data(), &VpnShell::changed);
+        co_await NextEmission(shell.data(), &VpnShell::changed);
     if (!self || !m_model || m_model->challengeId() == challengeBefore)
         co_return;
     m_code.clear();

@@ -5,7 +5,7 @@
 #include "vpn_model_tray_source.h"
 #include "windows_tray.h"
 
-#include <qcoro/qcorosignal.h>
+#include "next_emission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,14 +53,18 @@ void VpnShell::dispose()
     if (m_model)
         m_model->dispose();
     // Flows waiting for an answer or for the model resume now and find the shell disposed.
-    Q_EMIT exitAnswered(false);
+    m_exitAnswer = false;
+    Q_EMIT exitAnswered();
     Q_EMIT changed();
 }
 
 ShellFacts VpnShell::facts() const
 {
-    if (!m_model)
-        return ShellFacts{.loading = true};
+    if (!m_model) {
+        ShellFacts starting;
+        starting.loading = true;
+        return starting;
+    }
     return {
         .signedIn = m_model->signedIn(),
         .hasAccount = m_model->account().has_value(),
@@ -112,7 +116,10 @@ void VpnShell::exitFromTray()
 
 void VpnShell::answerExit(bool exit)
 {
-    Q_EMIT exitAnswered(exit);
+    if (!m_exiting)
+        return;
+    m_exitAnswer = exit;
+    Q_EMIT exitAnswered();
 }
 
 QCoro::Task<> VpnShell::exitFlow()
@@ -128,11 +135,11 @@ QCoro::Task<> VpnShell::exitFlow()
     if (start == ExitStart::Confirm) {
         setExiting(true);
         Q_EMIT exitConfirmationRequested();
-        const bool answer = co_await qCoro(this, &VpnShell::exitAnswered);
+        co_await NextEmission(this, &VpnShell::exitAnswered);
         if (!self || m_disposed)
             co_return;
         setExiting(false);
-        if (!exitConfirmed(answer, facts().busy))
+        if (!exitConfirmed(m_exitAnswer, facts().busy))
             co_return;
     }
     if (facts().canDisconnect) {
@@ -152,7 +159,7 @@ QCoro::Task<> VpnShell::untilIdle()
 {
     QPointer<VpnShell> self(this);
     while (self && !m_disposed && facts().busy)
-        co_await qCoro(this, &VpnShell::changed);
+        co_await NextEmission(this, &VpnShell::changed);
 }
 
 void VpnShell::setExiting(bool exiting)

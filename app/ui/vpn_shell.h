@@ -91,7 +91,8 @@ Q_SIGNALS:
     void changed();
     // The exit needs a confirmation; answerExit() gives it.
     void exitConfirmationRequested();
-    void exitAnswered(bool exit);
+    // The confirmation was answered (or the shell is going away).
+    void exitAnswered();
 
 private:
     QCoro::Task<> exitFlow();
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<WindowsTray> m_tray;
     Page m_currentPage = Page::Connection;
     bool m_exiting = false;
+    bool m_exitAnswer = false;
     bool m_disposed = false;
 };
 

@@ -4,6 +4,7 @@
 #include "await.h"
 #include "child_process.h"
 #include "clock.h"
+#include "messenger.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 
@@ -49,8 +50,10 @@ private Q_SLOTS:
     {
         // This process is the first copy, so its window can be watched.
         SystemClock clock;
+        Messenger messenger;
         AppEnvironment environment;
         environment.clock = &clock;
+        environment.messenger = &messenger;
         environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_runtime->subfolder(u"config"_s));
         SingleInstance instance(instanceServerName(PlatformContext{OperatingSystem::Linux, m_environment, {}}, {}));
         QCOMPARE(instance.claim(), SingleInstance::Role::First);

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "clock.h"
+#include "messenger.h"
 #include "temp_folder.h"
 
 #include <QSignalSpy>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     {
         m_config = std::make_unique<test::TempFolder>();
         m_environment.clock = &m_clock;
+        m_environment.messenger = &m_messenger;
         m_environment.platform.os = OperatingSystem::Linux;
         m_environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
     }
@@ -130,6 +132,7 @@ private Q_SLOTS:
 
 private:
     SystemClock m_clock;
+    Messenger m_messenger;
     std::unique_ptr<test::TempFolder> m_config;
     AppEnvironment m_environment;
 };

@@ -31,6 +31,7 @@ ColumnLayout {
         horizontalAlignment: Text.AlignHCenter
     }
     FilledButton {
+        objectName: "accountPanelButton"
         Layout.alignment: Qt.AlignHCenter
         text: root.shell.panelButton
         onClicked: root.shell.panelAction()

@@ -11,7 +11,7 @@ Row {
         width: 31
         height: 31
         anchors.verticalCenter: parent.verticalCenter
-        preferredRendererType: Shape.CurveRenderer
+        antialiasing: true
         ShapePath {
             fillColor: AppColors.colors.primary
             strokeColor: "transparent"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Kavri.App
 
 // Asks before an exit leaves the persistent kill switch on. Only "Exit" answers yes.
@@ -10,7 +9,7 @@ Dialog {
     property bool answer: false
 
     modal: true
-    width: Math.min(440, parent ? parent.width - 48 : 440)
+    width: 440
     title: "Exit Kavri VPN?"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
@@ -18,31 +17,26 @@ Dialog {
         radius: AppColors.theme.dialogRadius
     }
 
-    Label {
-        width: dialog.availableWidth
+    contentItem: Label {
         text: "The VPN will disconnect and the persistent kill switch will stay on. Internet access may be blocked until you reopen Kavri VPN."
         wrapMode: Text.Wrap
         color: AppColors.colors.onSurfaceVariant
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { Layout.fillWidth: true }
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        background: null
         TextButton {
             text: "Cancel"
-            onClicked: dialog.close()
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         FilledButton {
             text: "Exit"
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 12
-            onClicked: {
-                dialog.answer = true
-                dialog.close()
-            }
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
 
+    onAccepted: answer = true
     onAboutToShow: answer = false
     onClosed: shell.answerExit(answer)
 

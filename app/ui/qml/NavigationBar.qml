@@ -23,7 +23,7 @@ Rectangle {
                 readonly property bool selected: modelData === root.shell.shownPage
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                text: VpnShell.pageLabel(modelData)
+                text: root.shell.pageLabel(modelData)
                 Accessible.role: Accessible.PageTab
                 Accessible.name: text
                 Accessible.selected: selected
@@ -38,7 +38,7 @@ Rectangle {
                         color: destination.selected ? AppColors.colors.primaryContainer : "transparent"
                         NavIcon {
                             anchors.centerIn: parent
-                            path: VpnShell.pageIcon(destination.modelData)
+                            path: root.shell.pageIcon(destination.modelData)
                             color: destination.selected ? AppColors.colors.onPrimaryContainer : AppColors.colors.onSurfaceVariant
                         }
                     }

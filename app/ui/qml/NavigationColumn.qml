@@ -10,7 +10,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: 14
         anchors.topMargin: 28
         spacing: 0
 
@@ -29,7 +29,9 @@ Item {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 4
                 implicitHeight: 44
-                text: VpnShell.pageLabel(modelData)
+                leftPadding: 12
+                rightPadding: 8
+                text: root.shell.pageLabel(modelData)
                 Accessible.role: Accessible.PageTab
                 Accessible.name: text
                 Accessible.selected: selected
@@ -42,7 +44,7 @@ Item {
                 contentItem: RowLayout {
                     spacing: 12
                     NavIcon {
-                        path: VpnShell.pageIcon(entry.modelData)
+                        path: root.shell.pageIcon(entry.modelData)
                         color: entry.selected ? AppColors.colors.primary : AppColors.colors.onSurfaceVariant
                     }
                     Label {

@@ -8,7 +8,7 @@ import Kavri.App
 Item {
     id: root
     required property VpnShell shell
-    readonly property bool wide: VpnShell.isWide(width)
+    readonly property bool wide: shell.isWide(width)
     readonly property int margin: wide ? 28 : 20
 
     RowLayout {
@@ -16,6 +16,7 @@ Item {
         spacing: 0
 
         NavigationColumn {
+            objectName: "navigationColumn"
             visible: root.wide
             shell: root.shell
             Layout.preferredWidth: 192
@@ -36,6 +37,7 @@ Item {
                 spacing: 12
 
                 Label {
+                    objectName: "headerTitle"
                     visible: root.wide
                     text: root.shell.shownLabel
                     font: AppColors.theme.titleLarge
@@ -43,12 +45,14 @@ Item {
                     Accessible.role: Accessible.Heading
                 }
                 Brand {
+                    objectName: "headerBrand"
                     visible: !root.wide
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                 }
                 Item { Layout.fillWidth: true }
                 TextButton {
+                    objectName: "headerDisconnect"
                     visible: root.shell.headerDisconnect
                     enabled: !root.shell.busy
                     text: "Disconnect"
@@ -84,6 +88,7 @@ Item {
             }
 
             NavigationBar {
+                objectName: "navigationBar"
                 visible: !root.wide
                 shell: root.shell
                 Layout.fillWidth: true
@@ -92,6 +97,7 @@ Item {
     }
 
     ExitDialog {
+        objectName: "exitDialog"
         shell: root.shell
         anchors.centerIn: parent
     }

@@ -63,6 +63,7 @@ Item {
                 label: signIn.fieldLabel
                 problem: signIn.emailProblem
                 text: signIn.emailText
+                field.objectName: "emailInput"
                 field.enabled: !signIn.busy
                 field.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 field.onTextEdited: signIn.emailText = field.text
@@ -77,6 +78,7 @@ Item {
                 label: signIn.fieldLabel
                 problem: signIn.codeProblem
                 text: signIn.codeText
+                field.objectName: "codeInput"
                 field.enabled: !signIn.busy
                 field.maximumLength: 6
                 field.validator: CodeInputValidator {}
@@ -105,6 +107,7 @@ Item {
 
             FilledButton {
                 id: mainButton
+                objectName: "signInButton"
                 Layout.fillWidth: true
                 text: signIn.mainButton
                 enabled: !signIn.busy
@@ -124,6 +127,7 @@ Item {
                 visible: signIn.codeEntry
                 spacing: 8
                 OutlinedButton {
+                    objectName: "resendButton"
                     Layout.fillWidth: true
                     text: signIn.resendLabel
                     enabled: signIn.resendEnabled

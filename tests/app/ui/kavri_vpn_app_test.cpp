@@ -1,5 +1,6 @@
 #include "app_entry.h"
 #include "kavri_vpn_app.h"
+#include "messenger.h"
 
 #include "temp_folder.h"
 #include "virtual_clock.h"
@@ -135,9 +136,11 @@ private Q_SLOTS:
     {
         test::TempFolder config;
         test::VirtualClock clock;
+        Messenger messenger;
         QQmlApplicationEngine engine;
         AppEnvironment environment;
         environment.clock = &clock;
+        environment.messenger = &messenger;
         environment.platform = linuxWithConfigHome(config.path());
         QQuickWindow *window = startKavriVpnApp(engine, environment);
         QVERIFY(window);
@@ -150,9 +153,11 @@ private Q_SLOTS:
     void entryWithoutRoot()
     {
         test::VirtualClock clock;
+        Messenger messenger;
         QQmlApplicationEngine engine;
         AppEnvironment environment;
         environment.clock = &clock;
+        environment.messenger = &messenger;
         environment.root = QUrl(u"qrc:/qt/qml/Kavri/App/Missing.qml"_s);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Missing.qml"_s));
         QCOMPARE(startKavriVpnApp(engine, environment), nullptr);

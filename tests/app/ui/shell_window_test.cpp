@@ -1,0 +1,142 @@
+#include "app_entry.h"
+#include "kavri_vpn_app.h"
+#include "messenger.h"
+#include "model_harness.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace kavri;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Items sit in the visual tree and popups in the object tree; search both.
+QObject *findNamed(QObject *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    QObjectList next = root->children();
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems())
+            next.append(child);
+    }
+    for (QObject *child : next) {
+        if (QObject *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The app's real root and screens in an offscreen window, its model on scripted services.
+struct WindowFixture
+{
+    WindowFixture()
+    {
+        environment.clock = &harness.clock;
+        environment.messenger = &messenger;
+        environment.platform.os = OperatingSystem::Linux;
+        environment.createModel = [this](Clock &) { return std::move(harness.model); };
+        window = startKavriVpnApp(engine, environment);
+        if (!window)
+            throw std::runtime_error("no root");
+        window->resize(1040, 760);
+        window->show();
+        shell = KavriVpnApp::of(&engine)->shell();
+        harness.runUntil([this] { return !shell->model()->loading(); }, "start-up");
+    }
+    QQuickItem *item(const char *name) const
+    {
+        return qobject_cast<QQuickItem *>(findNamed(window->contentItem(), QString::fromLatin1(name)));
+    }
+    bool shows(const char *name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    void setWidth(int width)
+    {
+        window->setWidth(width);
+        harness.settle();
+    }
+    VpnModelState &state() { return VpnModelTestAccess::state(*shell->model()); }
+
+    test::ModelHarness harness;
+    Messenger messenger;
+    AppEnvironment environment;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    VpnShell *shell = nullptr;
+};
+
+} // namespace
+
+class ShellWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void navigationFollowsTheWidth()
+    {
+        WindowFixture fixture;
+        fixture.setWidth(760);
+        QVERIFY(fixture.shows("navigationColumn"));
+        QVERIFY(!fixture.shows("navigationBar"));
+        QVERIFY(fixture.shows("headerTitle"));
+        QVERIFY(!fixture.shows("headerBrand"));
+        QCOMPARE(fixture.item("navigationColumn")->width(), 192.0);
+
+        fixture.setWidth(759);
+        QVERIFY(!fixture.shows("navigationColumn"));
+        QVERIFY(fixture.shows("navigationBar"));
+        QVERIFY(!fixture.shows("headerTitle"));
+        QVERIFY(fixture.shows("headerBrand"));
+    }
+
+    void signedOutShowsTheSignInScreen()
+    {
+        WindowFixture fixture;
+        QVERIFY(fixture.shows("emailInput"));
+        QVERIFY(!fixture.shows("headerDisconnect"));
+        QCOMPARE(fixture.item("headerTitle")->property("text").toString(), u"Connection"_s);
+    }
+
+    void blockedPanelOpensSettings()
+    {
+        WindowFixture fixture;
+        fixture.shell->model()->accountClient().setToken(u"saved"_s);
+        fixture.state().killSwitch = true;
+        fixture.state().tunnelWanted = true;  // engaged, so the header offers "Disconnect" too
+        fixture.shell->model()->notifyListeners();
+        fixture.harness.settle();
+        QQuickItem *button = fixture.item("accountPanelButton");
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->property("text").toString(), u"Open Settings"_s);
+        QVERIFY(fixture.shows("headerDisconnect"));
+        QMetaObject::invokeMethod(button, "clicked");
+        QCOMPARE(fixture.shell->currentPage(), Page::Settings);
+        QCOMPARE(fixture.item("headerTitle")->property("text").toString(), u"Settings"_s);
+    }
+
+    void exitDialogAnswersThroughTheShell()
+    {
+        WindowFixture fixture;
+        fixture.harness.pumping = false;
+        fixture.state().killSwitch = true;
+        fixture.state().tunnelWanted = true;
+        fixture.shell->model()->notifyListeners();
+        fixture.shell->exitFromTray();
+        QObject *dialog = findNamed(fixture.window->contentItem(), u"exitDialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("title").toString(), u"Exit Kavri VPN?"_s);
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!fixture.shell->exiting());
+        QVERIFY(fixture.shell->model()->canDisconnect());
+    }
+};
+
+QTEST_MAIN(ShellWindowTest)
+#include "shell_window_test.moc"
