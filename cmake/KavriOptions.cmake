@@ -22,12 +22,6 @@ if(KAVRI_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-if(KAVRI_FUZZ)
-  # Coverage feedback and the sanitizers everywhere; only the fuzz targets link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-endif()
-
 # Applied to every target the project defines; third-party headers come in as system includes.
 function(kavri_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)

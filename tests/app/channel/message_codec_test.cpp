@@ -1,5 +1,6 @@
 #include "channel_printers.h"
 #include "channel_vectors.h"
+#include "malformed_rows.h"
 #include "message_codec.h"
 
 #include <QtTest>
@@ -44,27 +45,8 @@ private Q_SLOTS:
         QCOMPARE(decodeMessage(bytes), value);
     }
 
-    void malformedBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qsizetype>("offset");
-        for (const MalformedVector &vector : malformedValueVectors())
-            QTest::newRow(vector.name) << vector.bytes << vector.offset;
-    }
-
-    void malformedBytes()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(qsizetype, offset);
-        try {
-            const ChannelValue value = decodeMessage(bytes);
-            QFAIL(qPrintable(QStringLiteral("decoded as ") + value.toDebugString()));
-        } catch (const DecodeError &error) {
-            QCOMPARE(error.offset(), offset);
-            QVERIFY2(error.message().startsWith(QStringLiteral("malformed message at byte %1: ").arg(offset)),
-                     qPrintable(error.message()));
-        }
-    }
+    void malformedBytes_data() { addMalformedRows(malformedValueVectors()); }
+    void malformedBytes() { expectDecodeError(decodeMessage); }
 
     // A wrapped buffer is read where it lies: a fault must not depend on bytes beyond the view.
     void neverReadsPastTheView()

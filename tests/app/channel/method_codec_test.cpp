@@ -1,5 +1,6 @@
 #include "channel_printers.h"
 #include "channel_vectors.h"
+#include "malformed_rows.h"
 #include "message_codec.h"
 #include "method_codec.h"
 
@@ -7,31 +8,6 @@
 
 using namespace kavri;
 using namespace kavri::test;
-
-namespace {
-
-void addMalformedRows(const std::vector<MalformedVector> &vectors)
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qsizetype>("offset");
-    for (const MalformedVector &vector : vectors)
-        QTest::newRow(vector.name) << vector.bytes << vector.offset;
-}
-
-template<typename Decode>
-void expectDecodeError(Decode decode)
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(qsizetype, offset);
-    try {
-        decode(bytes);
-        QFAIL("malformed bytes decoded");
-    } catch (const DecodeError &error) {
-        QCOMPARE(error.offset(), offset);
-    }
-}
-
-} // namespace
 
 class MethodCodecTest : public QObject
 {
