@@ -395,10 +395,10 @@ QCoro::Task<> VpnModel::refreshAccessWork()
     const auto device = m_state.deviceUsage();
     const QJsonValue expires = device ? device->value(QLatin1String("expires")) : QJsonValue();
     const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true;
-    const QDateTime now = m_clock.now();
+    const qint64 now = nowMs();
     if (!sessionInPlace && m_state.killSwitch == false && !m_state.usageStale() && device
         && device->value(QLatin1String("status")) == QLatin1String("active") && expires.isDouble()
-        && expires.toDouble() * 1000 > double(now.toMSecsSinceEpoch())) {
+        && expires.toDouble() * 1000 > double(now)) {
         m_state.connection.reset();
         if (!m_state.accessIssue(now))
             m_state.phase = VpnPhase::disconnected;
@@ -429,6 +429,23 @@ void VpnModel::startAccountCheckIfStopped()
 void VpnModel::stopAccountCheck()
 {
     m_accountCheckStart.reset();
+}
+
+qint64 VpnModel::nowMs() const
+{
+    // A local-time reading costs time zone look-ups, and a screen rebuild reads the time many
+    // times over: read the wall clock at most once a second and move it on by monotonic time.
+    const milliseconds monotonic = m_clock.elapsed();
+    if (!m_wallAnchor || monotonic - m_monotonicAnchor >= 1s || monotonic < m_monotonicAnchor) {
+        m_wallAnchor = m_clock.now().toMSecsSinceEpoch();
+        m_monotonicAnchor = monotonic;
+    }
+    return *m_wallAnchor + (monotonic - m_monotonicAnchor).count();
+}
+
+QDateTime VpnModel::nowUtc() const
+{
+    return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC);
 }
 
 std::chrono::milliseconds VpnModel::accountCheckElapsed() const

@@ -140,19 +140,19 @@ public:
     std::optional<QJsonObject> deviceUsage() const { return m_state.deviceUsage(); }
     bool usageStale() const { return m_state.usageStale(); }
     QDateTime sessionExpiresAt() const { return m_state.sessionExpiresAt(); }
-    std::optional<VpnAccessIssue> accessIssue() const { return m_state.accessIssue(m_clock.now()); }
-    bool accessEnded() const { return m_state.accessEnded(m_clock.now()); }
-    bool isProtected() const { return m_state.isProtected(m_clock.now()); }
+    std::optional<VpnAccessIssue> accessIssue() const { return m_state.accessIssue(nowMs()); }
+    bool accessEnded() const { return m_state.accessEnded(nowMs()); }
+    bool isProtected() const { return m_state.isProtected(nowMs()); }
     bool canDisconnect() const { return m_state.canDisconnect(); }
-    bool canRetryWithKillSwitch() const { return m_state.canRetryWithKillSwitch(m_clock.now()); }
+    bool canRetryWithKillSwitch() const { return m_state.canRetryWithKillSwitch(nowMs()); }
     std::optional<QString> activeRegion() const { return m_state.activeRegion(); }
-    bool canSwitchLocation() const { return m_state.canSwitchLocation(m_clock.now()); }
-    bool switchSelected() const { return m_state.switchSelected(m_clock.now()); }
+    bool canSwitchLocation() const { return m_state.canSwitchLocation(nowMs()); }
+    bool switchSelected() const { return m_state.switchSelected(nowMs()); }
     Q_INVOKABLE QString locationName(const QString &id) const { return m_state.locationName(id); }
     QString regionName() const { return m_state.regionName(); }
     bool useAppBypass() const { return m_state.useAppBypass(); }
     bool canEditBypass() const { return m_state.canEditBypass(); }
-    int resendSeconds() const { return m_state.resendSeconds(m_clock.now()); }
+    int resendSeconds() const { return m_state.resendSeconds(nowMs()); }
 
     // Life cycle: the shell calls start() once (without awaiting it) and dispose() at the end.
     QCoro::Task<> start();
@@ -206,6 +206,9 @@ private:
     QString appRoutingName() const;
 
     static bool alive(const QPointer<VpnModel> &self);
+    // The clock's reading in milliseconds since the epoch, and as a UTC instant (cheap to compare).
+    qint64 nowMs() const;
+    QDateTime nowUtc() const;
     QCoro::Task<> action(std::function<QCoro::Task<>()> work);
 
     // Service calls that keep their client alive while they run, and fail with ModelGone when
@@ -285,6 +288,8 @@ private:
     std::unique_ptr<ClockTimer> m_freshnessTimer;
     std::shared_ptr<RefreshRun> m_pendingRefresh;
     bool m_telemetrySubscribed = false;
+    mutable std::optional<qint64> m_wallAnchor;  // wall clock, ms since the epoch, read at...
+    mutable std::chrono::milliseconds m_monotonicAnchor{0};  // ...this monotonic time
 };
 
 } // namespace kavri

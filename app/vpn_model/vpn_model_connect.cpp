@@ -241,7 +241,7 @@ QCoro::Task<> VpnModel::waitForTunnel(QString tunnelAddress)
     for (int wait = 0; wait < tunnelWaits; ++wait) {
         if (!alive(self))
             co_return;
-        if (m_state._telemetryFresh(m_clock.now()) && m_state.tunnelUp && latestSampleLists(tunnelAddress))
+        if (m_state._telemetryFresh(nowMs()) && m_state.tunnelUp && latestSampleLists(tunnelAddress))
             co_return;
         co_await clock.sleep(tunnelWait);
     }
@@ -253,10 +253,10 @@ QCoro::Task<> VpnModel::verifyAssignment(QJsonObject connection)
     const QString tunnelAddress = tunnelAddressOf(connection);
     const QString endpointAddress = endpointAddressOf(connection);
     co_await tunnelCommand(m_tunnel->verify(endpointAddress, tunnelAddress));
-    const QDateTime now = m_clock.now();
+    const qint64 now = nowMs();
     if (m_state.verifyGeneration == generation && m_state._telemetryFresh(now) && m_state.tunnelUp
         && latestSampleLists(tunnelAddress) && !m_state.accessIssue(now) && !m_state._deviceRevoked()) {
-        m_state.verifiedAt = now;
+        m_state.verifiedAt = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
         m_state.phase = VpnPhase::connected;
         co_return;
     }
@@ -271,7 +271,7 @@ QCoro::Task<> VpnModel::verifyConnection()
     m_state.verifying = true;
     notifyListeners();
     const qint64 generation = m_state.verifyGeneration;
-    const QDateTime now = m_clock.now();
+    const qint64 now = nowMs();
     if (!m_state.accessIssue(now) && !m_state._deviceRevoked() && m_state._telemetryFresh(now)) {
         bool failed = false;
         try {

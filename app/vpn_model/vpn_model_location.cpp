@@ -55,7 +55,7 @@ QCoro::Task<> courtesyTimer(Clock &clock, std::shared_ptr<CourtesyWait> wait)
 
 void VpnModel::selectRegion(const QString &id)
 {
-    const QDateTime now = m_clock.now();
+    const qint64 now = nowMs();
     if (m_state.busy)
         return;
     const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true

@@ -26,7 +26,7 @@ QCoro::Task<> VpnModel::sendCodeWork(QString address)
         throw TypeError(u"The account service answered without a challenge."_s);
     m_state.challengeId = challenge.toString();
     m_state.email = email;
-    m_state.resendAt = m_clock.now().addMSecs(std::chrono::milliseconds(resendDelay).count());
+    m_state.resendAt = nowUtc().addMSecs(std::chrono::milliseconds(resendDelay).count());
 }
 
 QCoro::Task<> VpnModel::signInWork(QString code)

@@ -26,9 +26,9 @@ bool isSet(const QJsonValue &value)
     return !value.isUndefined() && !value.isNull();
 }
 
-qint64 microsecondsBetween(const QDateTime &from, const QDateTime &to)
+qint64 microsecondsSince(const QDateTime &from, qint64 now)
 {
-    return from.msecsTo(to) * 1000;
+    return (now - from.toMSecsSinceEpoch()) * 1000;
 }
 
 } // namespace
@@ -56,7 +56,7 @@ bool VpnModelState::usageStale() const
     return !(usage && usage->value(QLatin1String("stale")) == QJsonValue(false));
 }
 
-QDateTime VpnModelState::sessionExpiresAt() const
+std::optional<qint64> VpnModelState::sessionExpiresAtMs() const
 {
     const auto fromConnection = number(connection, QLatin1String("expires"));
     const auto fromDevice = number(deviceUsage(), QLatin1String("expires"));
@@ -64,8 +64,14 @@ QDateTime VpnModelState::sessionExpiresAt() const
     if (fromDevice && (!seconds || *fromDevice < *seconds))
         seconds = fromDevice;
     if (!seconds)
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000)).toLocalTime();
+        return std::nullopt;
+    return qint64(*seconds * 1000);
+}
+
+QDateTime VpnModelState::sessionExpiresAt() const
+{
+    const auto milliseconds = sessionExpiresAtMs();
+    return milliseconds ? QDateTime::fromMSecsSinceEpoch(*milliseconds) : QDateTime();
 }
 
 bool VpnModelState::keyRevoked(const QString &key) const
@@ -83,7 +89,7 @@ bool VpnModelState::_deviceRevoked() const
     return publicKey && keyRevoked(*publicKey);
 }
 
-std::optional<VpnAccessIssue> VpnModelState::accessIssue(const QDateTime &now) const
+std::optional<VpnAccessIssue> VpnModelState::accessIssue(qint64 now) const
 {
     if (_deviceRevoked())
         return VpnAccessIssue::removed;
@@ -95,25 +101,25 @@ std::optional<VpnAccessIssue> VpnModelState::accessIssue(const QDateTime &now) c
         return VpnAccessIssue::exhausted;
     if (status == QLatin1String("expired"))
         return VpnAccessIssue::expired;
-    const QDateTime expires = sessionExpiresAt();
-    if (expires.isValid() && expires <= now)
+    const auto expires = sessionExpiresAtMs();
+    if (expires && *expires <= now)
         return VpnAccessIssue::expired;
     if (device && status != QLatin1String("active"))
         return VpnAccessIssue::unavailable;
     return std::nullopt;
 }
 
-bool VpnModelState::_telemetryFresh(const QDateTime &now) const
+bool VpnModelState::_telemetryFresh(qint64 now) const
 {
     return telemetryAvailable && lastSampleAt.isValid()
-        && microsecondsBetween(lastSampleAt, now) < std::chrono::microseconds(telemetryLifetime).count();
+        && microsecondsSince(lastSampleAt, now) < std::chrono::microseconds(telemetryLifetime).count();
 }
 
-bool VpnModelState::isProtected(const QDateTime &now) const
+bool VpnModelState::isProtected(qint64 now) const
 {
     return !endingSession && phase == VpnPhase::connected && !accessEnded(now) && tunnelUp && _telemetryFresh(now)
         && !_deviceRevoked() && verifiedAt.isValid()
-        && microsecondsBetween(verifiedAt, now) < std::chrono::microseconds(verificationLifetime).count();
+        && microsecondsSince(verifiedAt, now) < std::chrono::microseconds(verificationLifetime).count();
 }
 
 bool VpnModelState::canDisconnect() const
@@ -121,7 +127,7 @@ bool VpnModelState::canDisconnect() const
     return tunnelUp || tunnelWanted || splitProtection == true;
 }
 
-bool VpnModelState::canRetryWithKillSwitch(const QDateTime &now) const
+bool VpnModelState::canRetryWithKillSwitch(qint64 now) const
 {
     return account && connection && !accessEnded(now) && deviceId
         && connection->value(QLatin1String("device_id")) == *deviceId;
@@ -135,12 +141,12 @@ std::optional<QString> VpnModelState::activeRegion() const
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-bool VpnModelState::canSwitchLocation(const QDateTime &now) const
+bool VpnModelState::canSwitchLocation(qint64 now) const
 {
     return switchSupported && tunnelUp && phase == VpnPhase::connected && activeRegion() && !accessEnded(now);
 }
 
-bool VpnModelState::switchSelected(const QDateTime &now) const
+bool VpnModelState::switchSelected(qint64 now) const
 {
     return canSwitchLocation(now) && activeRegion() != targetRegion();
 }
@@ -169,11 +175,11 @@ bool VpnModelState::canEditBypass() const
     return !busy && !tunnelUp && !tunnelWanted && splitProtection == false && killSwitch == false;
 }
 
-int VpnModelState::resendSeconds(const QDateTime &now) const
+int VpnModelState::resendSeconds(qint64 now) const
 {
     if (!resendAt.isValid())
         return 0;
-    const qint64 milliseconds = now.msecsTo(resendAt);
+    const qint64 milliseconds = resendAt.toMSecsSinceEpoch() - now;
     return milliseconds > 0 ? int((milliseconds + 999) / 1000) : 0;
 }
 

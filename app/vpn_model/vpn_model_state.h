@@ -47,7 +47,9 @@ inline const QString defaultRegion = QString::fromLatin1("ap-southeast-1");
 QList<VpnGateway> defaultGateways();
 
 // Every field of the session model, and the rules derived from them. The model owns one and
-// computes each getter on every read; `now` is the current local time.
+// computes each getter on every read; `now` is the current time in milliseconds since the epoch,
+// so a rule converts the clock's reading once. The model keeps its own instants in UTC, which
+// compares without time zone look-ups; they are the same instants as local times.
 struct VpnModelState
 {
     QList<VpnGateway> gateways = defaultGateways();
@@ -87,21 +89,22 @@ struct VpnModelState
     std::optional<QJsonObject> deviceUsage() const;
     bool usageStale() const;
     QDateTime sessionExpiresAt() const;
+    std::optional<qint64> sessionExpiresAtMs() const;
     bool _deviceRevoked() const;
-    std::optional<VpnAccessIssue> accessIssue(const QDateTime &now) const;
-    bool accessEnded(const QDateTime &now) const { return accessIssue(now).has_value(); }
-    bool _telemetryFresh(const QDateTime &now) const;
-    bool isProtected(const QDateTime &now) const;
+    std::optional<VpnAccessIssue> accessIssue(qint64 now) const;
+    bool accessEnded(qint64 now) const { return accessIssue(now).has_value(); }
+    bool _telemetryFresh(qint64 now) const;
+    bool isProtected(qint64 now) const;
     bool canDisconnect() const;
-    bool canRetryWithKillSwitch(const QDateTime &now) const;
+    bool canRetryWithKillSwitch(qint64 now) const;
     std::optional<QString> activeRegion() const;
-    bool canSwitchLocation(const QDateTime &now) const;
-    bool switchSelected(const QDateTime &now) const;
+    bool canSwitchLocation(qint64 now) const;
+    bool switchSelected(qint64 now) const;
     QString locationName(const QString &id) const;
     QString regionName() const;
     bool useAppBypass() const;
     bool canEditBypass() const;
-    int resendSeconds(const QDateTime &now) const;
+    int resendSeconds(qint64 now) const;
 
     // A record in `devices` with this public key and a "revoked_at" that is set.
     bool keyRevoked(const QString &key) const;

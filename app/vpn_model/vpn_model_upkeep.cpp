@@ -26,9 +26,9 @@ void VpnModel::voidVerification()
 
 void VpnModel::handleTelemetrySample(const TrafficSample &sample)
 {
-    const QDateTime now = m_clock.now();
+    const QDateTime now = nowUtc();
     const auto &previous = m_state.traffic.latest();
-    if (!previous || !m_state._telemetryFresh(now) || !sameReading(*previous, sample))
+    if (!previous || !m_state._telemetryFresh(now.toMSecsSinceEpoch()) || !sameReading(*previous, sample))
         voidVerification();
     m_state.lastSampleAt = now;
     m_state.telemetryAvailable = sample.available;
@@ -57,7 +57,7 @@ void VpnModel::handleTelemetrySample(const TrafficSample &sample)
 
 void VpnModel::checkTelemetryFreshness()
 {
-    if (!m_state.telemetryAvailable || m_state._telemetryFresh(m_clock.now()))
+    if (!m_state.telemetryAvailable || m_state._telemetryFresh(nowMs()))
         return;
     m_state.telemetryAvailable = false;
     voidVerification();
@@ -117,9 +117,9 @@ QCoro::Task<> VpnModel::maintainSteps()
         co_return;
     }
     const auto &latest = m_state.traffic.latest();
-    if (!m_state.tunnelWanted || !m_state._telemetryFresh(m_clock.now()) || !latest || !latest->id.isEmpty())
+    if (!m_state.tunnelWanted || !m_state._telemetryFresh(nowMs()) || !latest || !latest->id.isEmpty())
         co_return;
-    if (!m_state.account || m_state.accessIssue(m_clock.now()) || m_state._deviceRevoked()
+    if (!m_state.account || m_state.accessIssue(nowMs()) || m_state._deviceRevoked()
         || m_state.reconnectAttempts >= maxReconnects) {
         m_state.tunnelWanted = false;
         m_state.phase = VpnPhase::blocked;

@@ -52,6 +52,32 @@ private Q_SLOTS:
         QVERIFY(sum > 0);
     }
 
+    void everyGetterOnTheSystemClock()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        h.connectAndVerify();
+        SystemClock clock;
+        VirtualClock unused;
+        VpnModel model(clock, std::make_unique<FakeAccountClient>(unused), std::make_unique<FakeTunnel>(unused));
+        VpnModelState &state = VpnModelTestAccess::state(model);
+        state = h.state();
+        state.verifiedAt = state.lastSampleAt = clock.now();
+        const double tomorrow = double(clock.now().toSecsSinceEpoch() + 86'400);
+        QJsonObject device = state.deviceUsage().value();
+        device[u"expires"_s] = tomorrow;
+        state.usage->insert(u"device"_s, device);
+        state.connection->insert(u"expires"_s, tomorrow);
+        QVERIFY(model.isProtected());
+        int sum = 0;
+        QBENCHMARK {
+            sum += readEveryGetter(model);
+        }
+        QVERIFY(sum > 0);
+        model.dispose();
+    }
+
     void everyPropertyAsQmlReadsThem()
     {
         ModelHarness h;
@@ -96,11 +122,20 @@ private Q_SLOTS:
             ModelHarness h;
             h.serveSignedInUser();
             h.start();
+            // Telemetry reports the new tunnel as soon as it is configured.
+            h.tunnel->onCommand = [&h](const QString &command) {
+                if (command == u"Configure"_s)
+                    h.tunnel->push(h.tunnel->currentSample(h.clock.now()));
+            };
             QElapsedTimer timer;
             timer.start();
             h.model->connect();
-            while (!h.model->isProtected())
+            while (!h.model->isProtected()) {
                 QCoreApplication::processEvents();
+                // The only sleep is the wait for the tunnel's first sample: a service's wait, skipped.
+                if (h.clock.pendingSleeps() > 0)
+                    h.clock.advance(200ms);
+            }
             nanoseconds.append(timer.nsecsElapsed());
         }
         std::sort(nanoseconds.begin(), nanoseconds.end());

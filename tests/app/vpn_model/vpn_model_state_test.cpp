@@ -14,6 +14,7 @@ namespace {
 using Fixture = std::function<void(VpnModelState &, const QDateTime &now)>;
 
 const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0));
+const qint64 nowMs = now.toMSecsSinceEpoch();
 
 VpnModelState make(const Fixture &fixture)
 {
@@ -92,8 +93,8 @@ private Q_SLOTS:
         QFETCH(Fixture, fixture);
         QFETCH(std::optional<VpnAccessIssue>, issue);
         const VpnModelState state = make(fixture);
-        QCOMPARE(state.accessIssue(now), issue);
-        QCOMPARE(state.accessEnded(now), issue.has_value());
+        QCOMPARE(state.accessIssue(nowMs), issue);
+        QCOMPARE(state.accessEnded(nowMs), issue.has_value());
     }
 
     void sessionExpiresAtPicksTheEarlier()
@@ -159,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(Fixture, fixture);
         QFETCH(bool, expected);
-        QCOMPARE(make(fixture).isProtected(now), expected);
+        QCOMPARE(make(fixture).isProtected(nowMs), expected);
     }
 
     void locationRules()
@@ -169,15 +170,15 @@ private Q_SLOTS:
         QCOMPARE(state.locationName(u"eu-west-9"_s), u"eu-west-9"_s);
         protectedConnection(state, now);
         state.connection = QJsonObject{{u"region"_s, u"ap-southeast-1"_s}};
-        QVERIFY(!state.canSwitchLocation(now));  // not supported
+        QVERIFY(!state.canSwitchLocation(nowMs));  // not supported
         state.switchSupported = true;
-        QVERIFY(state.canSwitchLocation(now));
-        QVERIFY(!state.switchSelected(now));  // no region chosen means the default, which is active
+        QVERIFY(state.canSwitchLocation(nowMs));
+        QVERIFY(!state.switchSelected(nowMs));  // no region chosen means the default, which is active
         state.region = u"eu-central-1"_s;
-        QVERIFY(state.switchSelected(now));
+        QVERIFY(state.switchSelected(nowMs));
         QCOMPARE(state.activeRegion(), std::optional(u"ap-southeast-1"_s));
         state.connection = QJsonObject{{u"region"_s, 7}};
-        QVERIFY(!state.canSwitchLocation(now));
+        QVERIFY(!state.canSwitchLocation(nowMs));
     }
 
     void selectable_data()
@@ -231,9 +232,9 @@ private Q_SLOTS:
         QFETCH(int, millisecondsLeft);
         QFETCH(int, seconds);
         VpnModelState state;
-        QCOMPARE(state.resendSeconds(now), 0);
+        QCOMPARE(state.resendSeconds(nowMs), 0);
         state.resendAt = now.addMSecs(millisecondsLeft);
-        QCOMPARE(state.resendSeconds(now), seconds);
+        QCOMPARE(state.resendSeconds(nowMs), seconds);
     }
 };
 

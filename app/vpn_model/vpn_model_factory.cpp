@@ -1,0 +1,13 @@
+// The production model, kept apart so the model's tests need no real runtime.
+#include "vpn_model.h"
+#include "windows_tunnel_runtime.h"
+
+namespace kavri {
+
+std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, QObject *parent)
+{
+    return std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(),
+                                      std::make_unique<WindowsTunnelRuntime>(clock), parent);
+}
+
+} // namespace kavri
