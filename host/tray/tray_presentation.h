@@ -2,6 +2,7 @@
 
 #include "channel_value.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -65,3 +66,5 @@ bool flagField(const ChannelValue &map, QStringView key);
 QString cutToCodeUnits(const QString &text, qsizetype limit);
 
 } // namespace kavri
+
+Q_DECLARE_METATYPE(kavri::TrayNotification)
