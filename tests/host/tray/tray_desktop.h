@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +30,15 @@ public:
     // Saves the whole screen as NAME.png in the folder KAVRI_SCREENSHOT_DIR names; nothing when
     // it is not set. Needs the application object.
     static void screenshot(const QString &name);
-    // Runs xdotool with these arguments and waits for it.
-    static void pointer(const QStringList &arguments);
+    // Runs xdotool with these arguments, waits for it and returns what it printed.
+    static QByteArray xdotool(const QStringList &arguments);
+    // A window of this exact name, of any program, leaving out the 1x1 helpers toolkits make;
+    // 0 when there is none (or, with onlyVisible, when it is not on screen).
+    static quint32 findWindow(const QString &name, bool onlyVisible = false);
+    // Its place on the screen; a null rectangle when it is gone.
+    static QRect windowGeometry(quint32 window);
+    // Asks a window of any program to close, as a window manager's close button does.
+    void requestClose(quint32 window) const;
 
 private:
     QString m_display;

@@ -108,7 +108,7 @@ private Q_SLOTS:
 private:
     static void clickAt(QPoint point, int button)
     {
-        TrayDesktop::pointer({u"mousemove"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+        TrayDesktop::xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s,
                               QString::number(button)});
     }
 
@@ -142,7 +142,7 @@ private:
         // The tooltip is placed from where the docked icon thinks it is; wait until it knows.
         QTRY_COMPARE(dockedIcon()->mapToGlobal(QPoint()), m_end->icon.systemIcon().geometry().topLeft());
         const QPoint global = m_end->icon.systemIcon().geometry().center();
-        TrayDesktop::pointer({u"mousemove"_s, QString::number(global.x()), QString::number(global.y())});
+        TrayDesktop::xdotool({u"mousemove"_s, QString::number(global.x()), QString::number(global.y())});
         QTRY_COMPARE(QCursor::pos(), global);
         QTest::qWait(100);  // the move's own events come first, or they would close the tooltip
         // Late events of the move can still close a fresh tooltip: ask until one stays up.
