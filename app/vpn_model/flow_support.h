@@ -45,14 +45,28 @@ inline bool isSessionEnd(const std::exception_ptr &error)
     }
 }
 
-// Awaits `task` while holding `owner`, so the object that runs the task outlives it.
 template<typename T>
-QCoro::Task<T> keepingAlive([[maybe_unused]] std::shared_ptr<void> owner, QCoro::Task<T> task)
+QCoro::Task<T> VpnModel::guarded([[maybe_unused]] std::shared_ptr<void> owner, QCoro::Task<T> call)
 {
-    if constexpr (std::is_void_v<T>)
-        co_await std::move(task);
-    else
-        co_return co_await std::move(task);
+    QPointer<VpnModel> self(this);
+    std::exception_ptr failure;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> answer;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(call);
+            answer = true;
+        } else {
+            answer = co_await std::move(call);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive(self))
+        throw ModelGone();
+    if (failure)
+        std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*answer);
 }
 
 } // namespace kavri

@@ -131,37 +131,12 @@ QCoro::Task<> VpnModel::action(std::function<QCoro::Task<>()> work)
 
 QCoro::Task<QJsonObject> VpnModel::request(QString path, std::optional<QJsonObject> body, std::optional<QString> method)
 {
-    QPointer<VpnModel> self(this);
-    const QJsonObject answer = co_await keepingAlive(m_accountClient, m_accountClient->request(path, body, method));
-    if (!alive(self))
-        throw ModelGone();
-    co_return answer;
+    return guarded(m_accountClient, m_accountClient->request(path, body, method));
 }
 
 QCoro::Task<QJsonObject> VpnModel::store(QString action, QString input)
 {
-    QPointer<VpnModel> self(this);
-    const QJsonObject answer = co_await keepingAlive(m_accountClient, m_accountClient->store(action, input));
-    if (!alive(self))
-        throw ModelGone();
-    co_return answer;
-}
-
-QCoro::Task<> VpnModel::tunnelCommand(QCoro::Task<> command)
-{
-    QPointer<VpnModel> self(this);
-    co_await keepingAlive(m_tunnel, std::move(command));
-    if (!alive(self))
-        throw ModelGone();
-}
-
-QCoro::Task<bool> VpnModel::tunnelStatus(QCoro::Task<bool> command)
-{
-    QPointer<VpnModel> self(this);
-    const bool answer = co_await keepingAlive(m_tunnel, std::move(command));
-    if (!alive(self))
-        throw ModelGone();
-    co_return answer;
+    return guarded(m_accountClient, m_accountClient->store(action, input));
 }
 
 // ---- start-up ----

@@ -211,13 +211,13 @@ private:
     QDateTime nowUtc() const;
     QCoro::Task<> action(std::function<QCoro::Task<>()> work);
 
-    // Service calls that keep their client alive while they run, and fail with ModelGone when
-    // the model was disposed or deleted meanwhile.
+    // Awaits a service call while keeping its client (`owner`) alive; when the model was disposed
+    // or deleted meanwhile it fails with ModelGone, whatever the call's outcome.
+    template<typename T>
+    QCoro::Task<T> guarded(std::shared_ptr<void> owner, QCoro::Task<T> call);
     QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body = std::nullopt,
                                      std::optional<QString> method = std::nullopt);
     QCoro::Task<QJsonObject> store(QString action, QString input = {});
-    QCoro::Task<> tunnelCommand(QCoro::Task<> command);
-    QCoro::Task<bool> tunnelStatus(QCoro::Task<bool> command);
 
     // Start-up and refresh.
     QCoro::Task<> loadWork();

@@ -177,7 +177,7 @@ QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, 
 
     std::exception_ptr configureFailure;
     try {
-        co_await tunnelCommand(m_tunnel->configure(path));
+        co_await guarded(m_tunnel, m_tunnel->configure(path));
     } catch (const ModelGone &) {
         throw;
     } catch (...) {
@@ -252,7 +252,7 @@ QCoro::Task<> VpnModel::verifyAssignment(QJsonObject connection)
     const qint64 generation = m_state.verifyGeneration;
     const QString tunnelAddress = tunnelAddressOf(connection);
     const QString endpointAddress = endpointAddressOf(connection);
-    co_await tunnelCommand(m_tunnel->verify(endpointAddress, tunnelAddress));
+    co_await guarded(m_tunnel, m_tunnel->verify(endpointAddress, tunnelAddress));
     const qint64 now = nowMs();
     if (m_state.verifyGeneration == generation && m_state._telemetryFresh(now) && m_state.tunnelUp
         && latestSampleLists(tunnelAddress) && !m_state.accessIssue(now) && !m_state._deviceRevoked()) {

@@ -35,10 +35,11 @@ Q_SIGNALS:
     void finished();
 };
 
-QCoro::Task<> sendCourtesy(QCoro::Task<QJsonObject> request, std::shared_ptr<CourtesyWait> wait)
+// Holds the client for as long as its request runs, even past the model's life.
+QCoro::Task<> sendCourtesy(std::shared_ptr<AccountClient> client, QString path, std::shared_ptr<CourtesyWait> wait)
 {
     try {
-        co_await std::move(request);
+        co_await client->request(path, QJsonObject());
         wait->finish();
     } catch (...) {
         wait->finish(std::current_exception());
@@ -131,7 +132,7 @@ QCoro::Task<> VpnModel::disconnectWork()
         if (!alive(self))
             co_return;
     }
-    co_await tunnelCommand(m_tunnel->disconnect());
+    co_await guarded(m_tunnel, m_tunnel->disconnect());
     if (m_state.splitProtection == true) {
         co_await readKillSwitch();
         if (!alive(self))
@@ -148,7 +149,7 @@ QCoro::Task<> VpnModel::endConnectionCourtesy(QString sessionId)
     auto wait = std::make_shared<CourtesyWait>();
     const QString path = u"/v1/connections/"_s + QString::fromLatin1(QUrl::toPercentEncoding(sessionId))
         + u"/end"_s;
-    sendCourtesy(keepingAlive(m_accountClient, m_accountClient->request(path, QJsonObject{})), wait);
+    sendCourtesy(m_accountClient, path, wait);
     if (!wait->done)
         courtesyTimer(m_clock, wait);
     if (!wait->done)

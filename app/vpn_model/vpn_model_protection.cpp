@@ -20,14 +20,14 @@ QCoro::Task<> VpnModel::readKillSwitch()
     std::optional<bool> killSwitch;
     std::optional<bool> splitProtection;
     try {
-        killSwitch = co_await tunnelStatus(m_tunnel->killSwitchStatus());
+        killSwitch = co_await guarded(m_tunnel, m_tunnel->killSwitchStatus());
     } catch (...) {
     }
     if (!alive(self))
         co_return;
     m_state.killSwitch = killSwitch;
     try {
-        splitProtection = co_await tunnelStatus(m_tunnel->splitStatus());
+        splitProtection = co_await guarded(m_tunnel, m_tunnel->splitStatus());
     } catch (...) {
     }
     if (!alive(self))
@@ -44,7 +44,7 @@ QCoro::Task<> VpnModel::readAppRouting()
     QPointer<VpnModel> self(this);
     std::optional<AppRoutingState> routing;
     try {
-        routing = co_await keepingAlive(m_tunnel, m_tunnel->appRoutingStatus());
+        routing = co_await guarded(m_tunnel, m_tunnel->appRoutingStatus());
     } catch (...) {
     }
     if (!alive(self))
@@ -66,7 +66,7 @@ QCoro::Task<> VpnModel::changeKillSwitchWork(bool on)
         throw AccountError(u"Connect and wait for VPN verification before enabling the kill switch."_s);
     std::exception_ptr failure;
     try {
-        m_state.killSwitch = co_await tunnelStatus(m_tunnel->setKillSwitch(on));
+        m_state.killSwitch = co_await guarded(m_tunnel, m_tunnel->setKillSwitch(on));
     } catch (const ModelGone &) {
         throw;
     } catch (...) {

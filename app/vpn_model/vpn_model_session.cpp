@@ -62,7 +62,7 @@ QCoro::Task<> VpnModel::signOutWork()
     if (killSwitchOn)
         co_await logout();
     if (m_state.tunnelUp) {
-        co_await tunnelCommand(m_tunnel->endSession());
+        co_await guarded(m_tunnel, m_tunnel->endSession());
         if (m_state.splitProtection == true) {
             co_await readKillSwitch();
             if (!alive(self))
@@ -122,7 +122,7 @@ QCoro::Task<> VpnModel::finishRemoteDisconnect()
     if (m_state.endingSession) {
         bool stopped = true;
         try {
-            co_await tunnelCommand(m_tunnel->endSession());
+            co_await guarded(m_tunnel, m_tunnel->endSession());
             m_state.endingSession = false;
             m_state.tunnelUp = false;
             co_await readKillSwitch();

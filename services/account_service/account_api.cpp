@@ -20,13 +20,13 @@ QString pathArgument(const QString &path, const QString &prefix, const QString &
     return argument.contains(u'/') ? QString() : argument;
 }
 
+} // namespace
+
 bool isWireGuardKey(const QString &text)
 {
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return text.size() == 44 && decoded && decoded.decoded.size() == 32;
 }
-
-} // namespace
 
 QString AccountApi::operationOf(const HttpRequest &request)
 {

@@ -10,6 +10,9 @@
 
 namespace kavri::service {
 
+// 44 characters of standard base64 for 32 bytes.
+bool isWireGuardKey(const QString &text);
+
 // The service's public endpoints under /v1/: sign-in by e-mail code, sessions as
 // "corvane_session" cookies, devices, usage, gateways and assignments.
 class AccountApi

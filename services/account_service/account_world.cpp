@@ -1,5 +1,7 @@
 #include "account_world.h"
 
+#include "peers_file.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -43,11 +45,12 @@ QString gatewayKey(const QString &id)
     return QString::fromLatin1(QCryptographicHash::hash(("kavri gateway " + id).toUtf8(), QCryptographicHash::Sha256).toBase64());
 }
 
-QList<Gateway> defaultGateways()
+QList<Gateway> configuredGateways(const ServiceOptions &options)
 {
-    const auto make = [](QString id, QString name, QString address, bool available, QString state) {
-        Gateway gateway{id, std::move(name), std::move(address), available, std::move(state), gatewayKey(id)};
-        return gateway;
+    const auto make = [&options](QString id, QString name, QString address, bool available, QString state) {
+        const QString endpoint = options.gatewayEndpoints.value(id, address + u":51820"_s);
+        const QString key = options.gatewayPublicKeys.value(id, gatewayKey(id));
+        return Gateway{id, std::move(name), std::move(address), endpoint, available, std::move(state), key};
     };
     return {
         make(u"ap-southeast-1"_s, u"Singapore"_s, u"203.0.113.10"_s, true, u"online"_s),
@@ -59,9 +62,18 @@ QList<Gateway> defaultGateways()
 
 } // namespace
 
-AccountWorld::AccountWorld(ServiceOptions options) : m_options(std::move(options)), m_gateways(defaultGateways())
+QStringList AccountWorld::gatewayIds()
+{
+    QStringList ids;
+    for (const Gateway &gateway : configuredGateways({}))
+        ids.append(gateway.id);
+    return ids;
+}
+
+AccountWorld::AccountWorld(ServiceOptions options) : m_options(std::move(options)), m_gateways(configuredGateways(m_options))
 {
     load();
+    publishPeers();
 }
 
 qint64 AccountWorld::now() const
@@ -211,6 +223,7 @@ void AccountWorld::putDevice(const QJsonObject &device)
 {
     m_devices.insert(device.value(u"id"_s).toString(), device);
     save();
+    publishPeers();
 }
 
 QString AccountWorld::deviceStatus(const QJsonObject &device) const
@@ -251,6 +264,7 @@ void AccountWorld::revokeDevice(const QString &deviceId)
     m_devices.insert(deviceId, device);
     m_assignments.remove(deviceId);
     save();
+    publishPeers();
 }
 
 void AccountWorld::exhaustAll()
@@ -297,7 +311,7 @@ QJsonObject AccountWorld::makeAssignment(const QJsonObject &device, const Gatewa
         {u"device_id"_s, device.value(u"id"_s)},
         {u"session_id"_s, u"con_"_s + randomHex(8)},
         {u"address"_s, m_options.tunnelAddress + u"/32"_s},
-        {u"endpoint"_s, gateway.address + u":51820"_s},
+        {u"endpoint"_s, gateway.endpoint},
         {u"expires"_s, double(expires)},
         {u"gateway_public_key"_s, gateway.publicKey},
         {u"allowed_ips"_s, u"0.0.0.0/0"_s},
@@ -356,11 +370,25 @@ void AccountWorld::clear()
     m_latestChallenge.clear();
     m_polls.clear();
     save();
+    publishPeers();
 }
 
 QString AccountWorld::tokenHash(const QString &token)
 {
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+void AccountWorld::publishPeers() const
+{
+    if (m_options.peersFile.isEmpty())
+        return;
+    QStringList keys;
+    for (const QJsonValue &value : m_devices) {
+        const QJsonObject device = value.toObject();
+        if (device.value(u"revoked_at"_s).isNull())
+            keys.append(device.value(u"public_key"_s).toString());
+    }
+    writePeersFile(m_options.peersFile, keys, m_options.tunnelAddress + u"/32"_s);
 }
 
 void AccountWorld::load()

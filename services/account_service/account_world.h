@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,7 @@ struct Gateway
     QString id;
     QString name;
     QString address;   // documentation range; nothing is ever sent there
+    QString endpoint;  // address:port of its WireGuard peer
     bool available;
     QString state;
     QString publicKey;
@@ -29,6 +31,9 @@ class AccountWorld
 {
 public:
     explicit AccountWorld(ServiceOptions options);
+
+    // The ids of the built-in gateways, which the gateway options may refer to.
+    static QStringList gatewayIds();
 
     ServiceOptions &options() { return m_options; }
     const ServiceOptions &options() const { return m_options; }
@@ -80,6 +85,7 @@ public:
 private:
     void load();
     static QString tokenHash(const QString &token);
+    void publishPeers() const;
 
     ServiceOptions m_options;
     qint64 m_clockOffset = 0;

@@ -1,12 +1,14 @@
 // kavri-account-service: the development account service. HTTPS JSON on loopback with the
 // development certificate; sign-in codes are written to the console.
 
+#include "account_api.h"
 #include "account_service.h"
 #include "http_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -53,6 +55,34 @@ int number(const QCommandLineParser &parser, const QString &name, int min)
     return value;
 }
 
+bool isIpv4Endpoint(const QString &text)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    bool portOk = false;
+    const uint port = text.mid(colon + 1).toUInt(&portOk);
+    QHostAddress address;
+    return colon > 0 && portOk && port > 0 && port <= 65535 && address.setAddress(text.left(colon))
+        && address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text.left(colon);
+}
+
+// The values of a repeatable "REGION=VALUE" option, by region; each region must be a built-in
+// gateway and each value pass `valid`.
+QMap<QString, QString> perRegion(const QCommandLineParser &parser, const QString &name, bool (*valid)(const QString &))
+{
+    QMap<QString, QString> values;
+    const QStringList regions = AccountWorld::gatewayIds();
+    for (const QString &entry : parser.values(name)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        const QString region = entry.left(equals);
+        if (equals < 0 || !regions.contains(region))
+            fail(u"--%1 takes REGION=VALUE with REGION one of %2"_s.arg(name, regions.join(u", "_s)));
+        if (!valid(entry.mid(equals + 1)))
+            fail(u"--%1 has a malformed value for %2"_s.arg(name, region));
+        values.insert(region, entry.mid(equals + 1));
+    }
+    return values;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,6 +103,9 @@ int main(int argc, char *argv[])
         {u"device-limit"_s, u"Registered devices allowed per account."_s, u"n"_s, u"5"_s},
         {u"renew-after"_s, u"Seconds after which a session gets a new cookie."_s, u"seconds"_s, u"3600"_s},
         {u"dev-controls"_s, u"Serve the development controls under /dev/."_s},
+        {u"gateway-endpoint"_s, u"WireGuard endpoint of a region's gateway (repeatable)."_s, u"region=address:port"_s},
+        {u"gateway-public-key"_s, u"WireGuard public key of a region's gateway (repeatable)."_s, u"region=key"_s},
+        {u"peers-file"_s, u"File rewritten with a WireGuard [Peer] section per registered device."_s, u"file"_s},
     });
     parser.process(app);
 
@@ -85,6 +118,9 @@ int main(int argc, char *argv[])
     options.deviceLimit = number(parser, u"device-limit"_s, 0);
     options.renewAfterSeconds = number(parser, u"renew-after"_s, 0);
     options.devControls = parser.isSet(u"dev-controls"_s);
+    options.gatewayEndpoints = perRegion(parser, u"gateway-endpoint"_s, isIpv4Endpoint);
+    options.gatewayPublicKeys = perRegion(parser, u"gateway-public-key"_s, isWireGuardKey);
+    options.peersFile = parser.value(u"peers-file"_s);
     const int port = number(parser, u"port"_s, 0);
     if (port > 65535)
         fail(u"--port must be at most 65535"_s);

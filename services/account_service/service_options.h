@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 namespace kavri::service {
@@ -16,6 +17,12 @@ struct ServiceOptions
     int deviceLimit = 5;
     qint64 renewAfterSeconds = 3600;   // a session's cookie is renewed once it is this old
     bool devControls = false;
+    // Per region id: the gateway's WireGuard endpoint ("a.b.c.d:port") and public key, in place
+    // of the built-in ones, so that a test world's real gateway can be handed out.
+    QMap<QString, QString> gatewayEndpoints;
+    QMap<QString, QString> gatewayPublicKeys;
+    // Rewritten whenever the devices change: a [Peer] section per active device, for a gateway.
+    QString peersFile;
 };
 
 } // namespace kavri::service

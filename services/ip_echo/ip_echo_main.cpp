@@ -3,7 +3,7 @@
 // folder given by --tunnel-state) is answered with the gateway's address instead, as a real exit
 // through the gateway would show.
 //
-// Prints "listening on https://127.0.0.1:PORT" when ready and "connection from ADDRESS" for every
+// Prints "listening on https://ADDRESS:PORT" when ready and "connection from ADDRESS" for every
 // caller.
 //
 // Faults, chosen by option: --body TEXT (another address, or a body that is no address),
@@ -145,7 +145,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(u"Answers HTTPS GET / with the caller's IPv4 address."_s);
     parser.addHelpOption();
     parser.addOptions({
-        {u"port"_s, u"Port on 127.0.0.1 (0 picks a free one)."_s, u"port"_s, u"0"_s},
+        {u"address"_s, u"IPv4 address to listen on."_s, u"address"_s, u"127.0.0.1"_s},
+        {u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"0"_s},
         {u"cert"_s, u"Server certificate (PEM)."_s, u"file"_s, QStringLiteral(KAVRI_DEV_SERVER_CERT)},
         {u"key"_s, u"Server private key (PEM)."_s, u"file"_s, QStringLiteral(KAVRI_DEV_SERVER_KEY)},
         {u"tunnel-state"_s, u"State folder of the simulated tunnel."_s, u"folder"_s},
@@ -179,9 +180,12 @@ int main(int argc, char *argv[])
         while (QTcpSocket *socket = server.nextPendingConnection())
             serve(static_cast<QSslSocket *>(socket), settings);
     });
-    if (!server.listen(QHostAddress(u"127.0.0.1"_s), quint16(parser.value(u"port"_s).toUInt())))
+    const QHostAddress address(parser.value(u"address"_s));
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        return fail(u"--address must be an IPv4 address"_s);
+    if (!server.listen(address, quint16(parser.value(u"port"_s).toUInt())))
         return fail(server.errorString());
-    std::printf("listening on https://127.0.0.1:%u\n", unsigned(server.serverPort()));
+    std::printf("listening on https://%s:%u\n", qPrintable(address.toString()), unsigned(server.serverPort()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "account_service_fixture.h"
+#include "test_paths.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -227,6 +228,61 @@ private Q_SLOTS:
         QFile saved(state.filePath(u"world.json"_s));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(!saved.readAll().contains(token.toLatin1()));  // only a hash of the cookie is kept
+    }
+
+    void handOutConfiguredGatewaysAndPublishPeers()
+    {
+        kavri::test::TempFolder folder;
+        const QString peers = folder.filePath(u"peers.conf"_s);
+        AccountServiceFixture world({u"--tunnel-address"_s, u"192.0.2.130"_s, u"--assignment-polls"_s, u"0"_s,
+                                     u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2:51820"_s,
+                                     u"--gateway-public-key"_s, u"ap-southeast-1="_s + otherKey, u"--peers-file"_s, peers});
+        const QString token = world.signIn(email);
+        const auto send = [&](const QString &method, const QString &path, const std::optional<QJsonObject> &body) {
+            return world.send(method, path, body, token);
+        };
+        const auto peersText = [&peers] {
+            QFile file(peers);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        };
+        QCOMPARE(peersText(), QByteArray());
+
+        const QString device = send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}})
+                                   .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        QCOMPARE(peersText(), "[Peer]\nPublicKey = " + validKey.toLatin1() + "\nAllowedIPs = 192.0.2.130/32\n\n");
+
+        const QJsonObject assigned = send(u"POST"_s, u"/v1/connections"_s,
+                                          QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"ap-southeast-1"_s}}).json();
+        QCOMPARE(assigned.value(u"endpoint"_s).toString(), u"198.51.100.2:51820"_s);
+        QCOMPARE(assigned.value(u"gateway_public_key"_s).toString(), otherKey);
+        QCOMPARE(assigned.value(u"address"_s).toString(), u"192.0.2.130/32"_s);
+        const QJsonObject other = send(u"POST"_s, u"/v1/connections"_s,
+                                       QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"eu-central-1"_s}}).json();
+        QCOMPARE(other.value(u"endpoint"_s).toString(), u"203.0.113.20:51820"_s);
+
+        QCOMPARE(send(u"DELETE"_s, u"/v1/devices/"_s + device, std::nullopt).status, 200);
+        QCOMPARE(peersText(), QByteArray());  // a removed device is no peer any more
+    }
+
+    void refuseMalformedGatewayOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown region") << QStringList{u"--gateway-endpoint"_s, u"mars-1=198.51.100.2:51820"_s};
+        QTest::newRow("no region") << QStringList{u"--gateway-endpoint"_s, u"198.51.100.2:51820"_s};
+        QTest::newRow("endpoint without port") << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2"_s};
+        QTest::newRow("endpoint by name") << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=gateway.test:51820"_s};
+        QTest::newRow("port out of range") << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2:70000"_s};
+        QTest::newRow("short key") << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1=c2hvcnQ="_s};
+        QTest::newRow("key with a line break") << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1="_s + validKey + u"\n"_s};
+    }
+    void refuseMalformedGatewayOptions()
+    {
+        QFETCH(QStringList, arguments);
+        const auto result = kavri::test::runChild(kavri::test::runtimeDir() + u"/kavri-account-service"_s,
+                                                  QStringList{u"--port"_s, u"0"_s} + arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.standardError.contains("--gateway-"));
+        QVERIFY(!result.standardOutput.contains("listening"));
     }
 
     void serveDevControlsOnlyWhenAsked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "await.h"
 #include "model_fakes.h"
 #include "virtual_clock.h"
 #include "vpn_model.h"
@@ -49,6 +50,13 @@ public:
     void pass(milliseconds duration, milliseconds step = milliseconds(100));
     void start();
     void connectAndVerify();
+    // Runs the model until `task` is done and returns its result (or rethrows its failure).
+    template<typename T>
+    T await(QCoro::Task<T> task)
+    {
+        runUntil([&task] { return task.isReady(); }, "task");
+        return awaitTask(std::move(task), "task");
+    }
 
     VirtualClock clock;
     FakeAccountClient *account = nullptr;

@@ -190,7 +190,7 @@ private Q_SLOTS:
                                                                      {u"public_key"_s, u"key-1"_s},
                                                                      {u"revoked_at"_s, 99}}}}};
         };
-        awaitWithClock(h, h.model->refresh());
+        h.await(h.model->refresh());
         QCOMPARE(h.model->accessIssue(), std::optional(VpnAccessIssue::removed));
         h.model->connect();
         h.waitIdle("connect");
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(!h.model->verifying());
 
         // The same failure without a change in between blocks.
-        awaitWithClock(h, h.model->verifyConnection());
+        h.await(h.model->verifyConnection());
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QVERIFY(!h.model->verifiedAt().isValid());
     }
@@ -241,11 +241,11 @@ private Q_SLOTS:
         h.connected();
         h.state().busy = true;
         h.tunnel->commands.clear();
-        awaitWithClock(h, h.model->verifyConnection());
+        h.await(h.model->verifyConnection());
         QVERIFY(h.tunnel->commands.isEmpty());
         h.state().busy = false;
         h.state().lastSampleAt = h.clock.now().addSecs(-5);
-        awaitWithClock(h, h.model->verifyConnection());
+        h.await(h.model->verifyConnection());
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QVERIFY(!h.tunnel->commands.contains(u"Verify"_s));
     }
@@ -581,6 +581,19 @@ private Q_SLOTS:
         QVERIFY(h.tunnel->up);  // the user disconnects
     }
 
+    void revokeThisDeviceBeforeTheServiceReportsIt()
+    {
+        Started h;
+        h.connected();
+        h.model->revoke(u"device-1"_s);
+        h.waitIdle("revoke");
+        // The refresh still lists the device as registered: the removal is on its way.
+        QCOMPARE(h.model->message(), u"Device access is being removed. Disconnect to end the VPN session."_s);
+        QCOMPARE(h.model->phase(), VpnPhase::blocked);
+        QVERIFY(!h.model->verifiedAt().isValid());
+        QVERIFY(!h.model->tunnelWanted());
+    }
+
     void revokeAnotherDevice()
     {
         Started h;
@@ -617,11 +630,14 @@ private Q_SLOTS:
         QTest::newRow("connect polling, deleted") << u"poll"_s << true;
         QTest::newRow("connect configuring, deleted") << u"configure"_s << true;
         QTest::newRow("connect verifying, deleted") << u"verify"_s << true;
+        QTest::newRow("configure failing after delete") << u"configurefails"_s << true;
         QTest::newRow("reconnect, deleted") << u"reconnect"_s << true;
         QTest::newRow("refresh, deleted") << u"refresh"_s << true;
         QTest::newRow("disconnect courtesy, deleted") << u"disconnect"_s << true;
         QTest::newRow("sign-out, deleted") << u"signout"_s << true;
         QTest::newRow("switch, deleted") << u"switch"_s << true;
+        QTest::newRow("sign-in, deleted") << u"signin"_s << true;
+        QTest::newRow("kill switch change, deleted") << u"killswitch"_s << true;
     }
     void disposeMidFlow()
     {
@@ -632,8 +648,10 @@ private Q_SLOTS:
             h.account->handlers[u"/v1/connections"_s] = [&h](const RequestCall &) { return h.assignment(u"pending"_s); };
             h.model->connect();
             h.pass(10s);
-        } else if (flow == u"configure"_s || flow == u"verify"_s) {
-            h.tunnel->delays[flow == u"configure"_s ? u"Configure"_s : u"Verify"_s] = 5s;
+        } else if (flow == u"configure"_s || flow == u"verify"_s || flow == u"configurefails"_s) {
+            h.tunnel->delays[flow == u"verify"_s ? u"Verify"_s : u"Configure"_s] = 5s;
+            if (flow == u"configurefails"_s)
+                h.tunnel->failures[u"Configure"_s] = u"The tunnel service did not respond. Check the connection before retrying."_s;
             h.model->connect();
             h.pass(2s);
         } else if (flow == u"reconnect"_s) {
@@ -655,6 +673,15 @@ private Q_SLOTS:
             h.tunnel->delays[u"EndSession"_s] = 5s;
             h.model->signOut();
             h.pass(1s);
+        } else if (flow == u"signin"_s) {
+            h.account->delays[u"/v1/auth/otp/verify"_s] = 5s;
+            h.model->signIn(u"123456"_s);
+            h.pass(1s);
+        } else if (flow == u"killswitch"_s) {
+            h.state().killSwitch = true;
+            h.tunnel->delays[u"DisableKillSwitch"_s] = 5s;
+            h.model->changeKillSwitch(false);
+            h.pass(1s);
         } else if (flow == u"switch"_s) {
             h.connected();
             h.model->selectRegion(u"eu-central-1"_s);
@@ -675,13 +702,6 @@ private Q_SLOTS:
         QCOMPARE(h.notifications, notifications);
     }
 
-private:
-    template<typename T>
-    static T awaitWithClock(ModelHarness &h, QCoro::Task<T> task)
-    {
-        h.runUntil([&task] { return task.isReady(); }, "task");
-        return awaitTask(std::move(task), "task");
-    }
 };
 
 QTEST_GUILESS_MAIN(VpnModelConnectionTest)

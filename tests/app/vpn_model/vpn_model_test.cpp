@@ -115,6 +115,31 @@ private Q_SLOTS:
         QVERIFY(h.model->message().isEmpty());
     }
 
+    void startUpIsDisposedMidLoad()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.account->delays[u"/v1/devices"_s] = 5s;
+        h.model->start();
+        h.pass(1s);
+        QVERIFY(h.model->loading());
+        h.model.reset();
+        h.tunnel = nullptr;
+        h.pass(10s);
+        QCOMPARE(h.clock.pendingSleeps(), 0);
+        QCOMPARE(h.clock.activeTimers(), 1);  // the test's pump: the model never started its timers
+    }
+
+    void productionModelIsBuilt()
+    {
+        VirtualClock clock;
+        const std::unique_ptr<VpnModel> model = VpnModel::create(clock);
+        QVERIFY(model->loading());
+        QVERIFY(!model->signedIn());
+        model->dispose();
+        QVERIFY(model->disposed());
+    }
+
     void startSkipsTheServiceBehindTheKillSwitch()
     {
         ModelHarness h;
@@ -177,7 +202,7 @@ private Q_SLOTS:
         h.runUntil([&] { return first.isReady() && second.isReady(); }, "refreshes");
         QCOMPARE(h.account->count(u"/v1/me"_s), 1);
         // A call after the run finished starts a new one.
-        awaitTaskWithClock(h, h.model->refresh());
+        h.await(h.model->refresh());
         QCOMPARE(h.account->count(u"/v1/me"_s), 2);
     }
 
@@ -189,7 +214,7 @@ private Q_SLOTS:
         h.account->fail(u"/v1/usage"_s, u"Usage is resting."_s, 503);
         h.account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s},
                                                                                   {u"email"_s, u"new@example.test"_s}}}});
-        awaitTaskWithClock(h, h.model->refresh());
+        h.await(h.model->refresh());
         QCOMPARE(h.model->account()->value(u"email"_s).toString(), u"new@example.test"_s);
         QVERIFY(h.model->usage());
         QVERIFY(h.model->usageStale());
@@ -238,7 +263,7 @@ private Q_SLOTS:
         QJsonObject usage = h.model->usage().value();
         usage[u"device"_s] = QJsonObject{{u"id"_s, u"device-1"_s}, {u"status"_s, status}};
         h.account->answer(u"/v1/usage"_s, usage);
-        awaitTaskWithClock(h, h.model->refresh());
+        h.await(h.model->refresh());
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QVERIFY(!h.model->verifiedAt().isValid());
         QCOMPARE(h.model->message(), message);
@@ -401,7 +426,7 @@ private Q_SLOTS:
         h.state().tunnelUp = true;
         h.tunnel->failures[u"EndSession"_s] = u"The service is busy."_s;
         h.account->fail(u"Clear"_s, u"Windows protected storage is unavailable. Retry this action."_s);
-        awaitTaskWithClock(h, VpnModelTestAccess::handleSessionEnded(*h.model));
+        h.await(VpnModelTestAccess::handleSessionEnded(*h.model));
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QCOMPARE(h.model->message(), u"Signed out. Kavri VPN could not stop the tunnel and will retry. Couldn\u2019t clear the saved sign-in."_s);
         QVERIFY(h.model->endingSession());
@@ -484,7 +509,7 @@ private Q_SLOTS:
         if (!split)
             h.tunnel->failures[u"SplitStatus"_s] = u"unreadable"_s;
         h.tunnel->failures[u"AppRoutingStatus"_s] = u"unreadable"_s;
-        awaitTaskWithClock(h, h.model->readKillSwitch());
+        h.await(h.model->readKillSwitch());
         QCOMPARE(h.model->appRouting(), after);
         QCOMPARE(h.model->splitProtection(), split ? std::optional(true) : std::nullopt);
     }
@@ -552,9 +577,9 @@ private Q_SLOTS:
         h.start();
         h.state().bypassNetworks = {u"192.0.2.0/24"_s};
         const AppSplitSettings enabled(true, {u"/usr/bin/app"_s});
-        QVERIFY_THROWS_EXCEPTION(AccountError, awaitTaskWithClock(h, h.model->saveAppSplit(enabled)));
+        QVERIFY_THROWS_EXCEPTION(AccountError, h.await(h.model->saveAppSplit(enabled)));
         const AppSplitSettings notEnabled(false, {u"/usr/bin/app"_s});
-        awaitTaskWithClock(h, h.model->saveAppSplit(notEnabled));
+        h.await(h.model->saveAppSplit(notEnabled));
         QCOMPARE(h.model->appSplit(), notEnabled);
         // The stored form is written byte for byte.
         QCOMPARE(h.account->inputs.value(u"SaveApplications"_s),
@@ -562,26 +587,19 @@ private Q_SLOTS:
 
         h.state().bypassNetworks.clear();
         h.account->fail(u"SaveApplications"_s, u"Windows protected storage is unavailable. Retry this action."_s);
-        QVERIFY_THROWS_EXCEPTION(AccountError, awaitTaskWithClock(h, h.model->saveAppSplit(enabled)));
+        QVERIFY_THROWS_EXCEPTION(AccountError, h.await(h.model->saveAppSplit(enabled)));
         QCOMPARE(h.model->appSplit(), notEnabled);
         QVERIFY(!h.model->busy());
 
         h.state().appRouting = AppRoutingState::disabled;
         try {
-            awaitTaskWithClock(h, h.model->saveAppSplit(notEnabled));
+            h.await(h.model->saveAppSplit(notEnabled));
             QFAIL("saved");
         } catch (const AccountError &error) {
             QCOMPARE(error.message(), u"App bypass settings cannot be applied."_s);
         }
     }
 
-private:
-    template<typename T>
-    static T awaitTaskWithClock(ModelHarness &h, QCoro::Task<T> task)
-    {
-        h.runUntil([&task] { return task.isReady(); }, "task");
-        return awaitTask(std::move(task), "task");
-    }
 };
 
 QTEST_GUILESS_MAIN(VpnModelTest)

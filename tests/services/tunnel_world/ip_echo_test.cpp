@@ -65,6 +65,22 @@ private Q_SLOTS:
         QTEST(curl(echo), "answer");
     }
 
+    void refuseAListeningAddressThatIsNotIpv4_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("name") << u"localhost"_s;
+        QTest::newRow("IPv6") << u"::1"_s;
+        QTest::newRow("garbage") << u"127.0.0.1; true"_s;
+    }
+    void refuseAListeningAddressThatIsNotIpv4()
+    {
+        QFETCH(QString, address);
+        const auto result = kavri::test::runChild(kavri::test::runtimeDir() + u"/kavri-ip-echo"_s, {u"--address"_s, address});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.standardError.contains("--address must be an IPv4 address"));
+        QVERIFY(!result.standardOutput.contains("listening"));
+    }
+
     void silence()
     {
         const EchoService echo({u"--silent"_s});

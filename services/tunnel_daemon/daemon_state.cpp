@@ -1,0 +1,73 @@
+#include "daemon_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace kavri::tunneld {
+
+namespace {
+
+QString stateFile(const QString &folder)
+{
+    return folder + QStringLiteral("/state.json");
+}
+
+} // namespace
+
+StateStore::StateStore(QString folder) : m_folder(std::move(folder)) {}
+
+DaemonState StateStore::load() const
+{
+    QFile file(stateFile(m_folder));
+    if (!file.exists())
+        return {};
+    DaemonState unreadable;
+    unreadable.killSwitch = true;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * maxProfileSize)
+        return unreadable;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return unreadable;
+    const QJsonObject object = document.object();
+    DaemonState state;
+    state.killSwitch = object.value(u"killSwitch").toBool(true);
+    state.stoppedByUser = object.value(u"stoppedByUser").toBool();
+    const QString profile = object.value(u"profile").toString();
+    if (!profile.isEmpty()) {
+        try {
+            state.profile = parseProfile(QByteArray::fromBase64(profile.toLatin1()));
+        } catch (const ProfileError &) {
+            return unreadable;
+        }
+    }
+    state.tunnelWanted = state.profile && object.value(u"tunnelWanted").toBool();
+    return state;
+}
+
+void StateStore::save(const DaemonState &state) const
+{
+    if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
+        throw std::runtime_error("the state folder cannot be made");
+    QJsonObject object{
+        {QStringLiteral("killSwitch"), state.killSwitch},
+        {QStringLiteral("tunnelWanted"), state.tunnelWanted},
+        {QStringLiteral("stoppedByUser"), state.stoppedByUser},
+    };
+    if (state.profile)
+        object.insert(u"profile", QString::fromLatin1(profileText(*state.profile).toBase64()));
+    // The daemon's umask (077) makes the new file owner-only before it holds the key.
+    QSaveFile file(stateFile(m_folder));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) < 0
+        || !file.commit()
+        || ::chmod(QFile::encodeName(stateFile(m_folder)).constData(), 0600) != 0)
+        throw std::runtime_error("the state file cannot be written");
+}
+
+} // namespace kavri::tunneld

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tunnel_profile.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kavri::tunneld {
+
+// What must survive a restart of the daemon or of the machine.
+struct DaemonState
+{
+    bool killSwitch = false;
+    bool tunnelWanted = false;
+    // Set when the tunnel was stopped by the administrator, cleared by the next "Configure".
+    bool stoppedByUser = false;
+    std::optional<TunnelProfile> profile;  // kept until "EndSession"
+};
+
+// The state file in the daemon's state folder (root-only, written atomically). A file that
+// cannot be read is treated as "kill switch on, no tunnel": the safe side for a privacy tool.
+class StateStore
+{
+public:
+    explicit StateStore(QString folder);
+
+    DaemonState load() const;
+    // Throws std::runtime_error when the file could not be written.
+    void save(const DaemonState &state) const;
+
+private:
+    QString m_folder;
+};
+
+} // namespace kavri::tunneld

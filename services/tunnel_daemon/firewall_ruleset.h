@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app_cgroup.h"
+#include "ipv4_network.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kavri::tunneld {
+
+struct TunnelEndpoint
+{
+    quint32 address = 0;
+    quint16 port = 0;
+    bool operator==(const TunnelEndpoint &) const = default;
+};
+
+// What the firewall must enforce right now.
+struct FirewallPolicy
+{
+    bool killSwitch = false;
+    // Set while a tunnel is wanted: its interface, its address, and the endpoint that the
+    // tunnel's own (marked) packets may reach outside it.
+    QString tunnelInterface;
+    std::optional<quint32> tunnelAddress;
+    std::optional<TunnelEndpoint> endpoint;
+    quint32 firewallMark = 0;
+    QList<Ipv4Network> bypassNetworks;
+    // Set while applications bypass the tunnel: their sockets' cgroup and the mark that routes
+    // their packets by the main table.
+    std::optional<AppCgroup> appCgroup;
+    quint32 appMark = 0;
+};
+
+// The whole `nft -f` input that replaces the daemon's own tables in one transaction, so there is
+// never a moment without rules. Every value is rendered from its parsed form. With nothing to
+// enforce it only removes the tables.
+QByteArray firewallRuleset(const FirewallPolicy &policy);
+
+} // namespace kavri::tunneld

@@ -1,0 +1,224 @@
+#include "tunnel_controller.h"
+
+#include "sentence_error.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace kavri::tunneld {
+
+namespace {
+
+// WireGuard rejects a session this old, so a handshake past it no longer proves a working tunnel.
+constexpr qint64 handshakeLifetimeSeconds = 180;
+
+QString word(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
+TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner &runner)
+    : m_settings(settings), m_store(settings.stateDir), m_firewall(runner), m_tunnel(runner, settings),
+      m_apps(settings.interfaceName), m_resolver(settings.resolvConf, settings.stateDir)
+{
+}
+
+QString TunnelController::restore()
+{
+    m_state = m_store.load();
+    try {
+        m_firewall.apply(policyFor(m_state));
+        if (m_state.tunnelWanted && m_state.profile) {
+            bringUp(*m_state.profile);
+        } else {
+            m_tunnel.tearDown();
+            m_resolver.restore();
+        }
+    } catch (const TunnelError &error) {
+        return error.sentence();
+    }
+    return {};
+}
+
+ControlAnswer TunnelController::handle(Command command, const QByteArray &input, uid_t peer)
+{
+    try {
+        switch (command) {
+        case Command::Configure:
+            return configure(input);
+        case Command::Disconnect:
+            return stop(false, false);
+        case Command::EndSession:
+            return stop(true, false);
+        case Command::KillSwitchStatus:
+            return {0, word(m_state.killSwitch)};
+        case Command::SplitStatus:
+            return {0, splitStatus()};
+        case Command::AppRoutingStatus:
+            return {0, appRoutingStatus()};
+        case Command::EnableKillSwitch:
+            return setKillSwitch(true);
+        case Command::DisableKillSwitch:
+            return setKillSwitch(false);
+        case Command::Status:
+            return status();
+        case Command::StopTunnel:
+            if (peer != 0)
+                return {1, QStringLiteral("Only the administrator can stop the tunnel this way.")};
+            return stop(false, true);
+        }
+    } catch (const TunnelError &error) {
+        return {1, error.sentence()};
+    }
+    return {1, QStringLiteral("This command is not supported.")};
+}
+
+ControlAnswer TunnelController::configure(const QByteArray &input)
+{
+    TunnelProfile profile;
+    try {
+        profile = parseProfile(decodeProfileInput(input));
+    } catch (const ProfileError &error) {
+        return {1, error.sentence()};
+    }
+    DaemonState next = m_state;
+    next.profile = profile;
+    next.tunnelWanted = true;
+    next.stoppedByUser = false;
+    commit(next);
+    try {
+        bringUp(profile);
+    } catch (const TunnelError &) {
+        next.tunnelWanted = false;
+        commit(next);
+        throw;
+    }
+    return {0, {}};
+}
+
+ControlAnswer TunnelController::stop(bool forgetProfile, bool byAdministrator)
+{
+    DaemonState next = m_state;
+    next.tunnelWanted = false;
+    next.stoppedByUser = byAdministrator;
+    if (forgetProfile)
+        next.profile.reset();
+    m_apps.route({});
+    m_tunnel.tearDown();
+    m_resolver.restore();
+    m_tunnelId.clear();
+    commit(next);
+    return {0, {}};
+}
+
+ControlAnswer TunnelController::setKillSwitch(bool on)
+{
+    DaemonState next = m_state;
+    next.killSwitch = on;
+    commit(next);
+    return {0, word(m_state.killSwitch)};
+}
+
+QString TunnelController::splitStatus()
+{
+    const bool split = m_state.tunnelWanted && m_state.profile && !m_state.profile->bypassNetworks.isEmpty()
+                       && m_tunnel.read().present;
+    return split ? QStringLiteral("split") : QStringLiteral("full");
+}
+
+QString TunnelController::appRoutingStatus()
+{
+    if (!m_apps.cgroup())
+        return QStringLiteral("unavailable");
+    if (!m_state.profile || m_state.profile->bypassApps.isEmpty())
+        return QStringLiteral("ready");
+    return routesApps(m_state) && m_tunnel.read().present ? QStringLiteral("active") : QStringLiteral("paused");
+}
+
+void TunnelController::bringUp(const TunnelProfile &profile)
+{
+    m_apps.route({});
+    m_tunnelId.clear();
+    const bool apps = routesApps(m_state);
+    m_tunnel.bringUp(profile, apps ? std::optional<quint32>(m_settings.firewallMark + 1) : std::nullopt);
+    try {
+        if (profile.dns.isEmpty())
+            m_resolver.restore();
+        else
+            m_resolver.apply(profile.dns);
+    } catch (const TunnelError &) {
+        m_tunnel.tearDown();
+        throw;
+    }
+    if (apps)
+        m_apps.route(profile.bypassApps);
+    m_tunnelId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool TunnelController::routesApps(const DaemonState &state) const
+{
+    return m_apps.cgroup() && state.tunnelWanted && state.profile && !state.profile->bypassApps.isEmpty();
+}
+
+ControlAnswer TunnelController::status()
+{
+    const TunnelReading reading = m_tunnel.read();
+    const bool ours = reading.present && m_state.tunnelWanted;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const bool connected = ours && reading.latestHandshake > 0 && now - reading.latestHandshake < handshakeLifetimeSeconds;
+    const QJsonObject object{
+        {QStringLiteral("connected"), connected},
+        {QStringLiteral("id"), ours ? m_tunnelId : QString()},
+        {QStringLiteral("received"), ours ? reading.received : 0},
+        {QStringLiteral("sent"), ours ? reading.sent : 0},
+        {QStringLiteral("addresses"), ours ? QJsonArray::fromStringList(reading.addresses) : QJsonArray()},
+        {QStringLiteral("stoppedByUser"), m_state.stoppedByUser},
+    };
+    return {0, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))};
+}
+
+void TunnelController::commit(const DaemonState &next)
+{
+    try {
+        m_store.save(next);
+    } catch (const std::runtime_error &) {
+        throw TunnelError(QStringLiteral("The tunnel service could not save its settings."));
+    }
+    try {
+        m_firewall.apply(policyFor(next));
+    } catch (const TunnelError &) {
+        try {
+            m_store.save(m_state);
+        } catch (const std::runtime_error &) {
+            // The saved state is the newer one; the next start puts it in force.
+        }
+        throw;
+    }
+    m_state = next;
+}
+
+FirewallPolicy TunnelController::policyFor(const DaemonState &state) const
+{
+    FirewallPolicy policy;
+    policy.killSwitch = state.killSwitch;
+    policy.firewallMark = m_settings.firewallMark;
+    if (state.profile)
+        policy.bypassNetworks = state.profile->bypassNetworks;
+    if (state.tunnelWanted && state.profile) {
+        policy.tunnelInterface = m_settings.interfaceName;
+        policy.tunnelAddress = state.profile->address.address;
+        policy.endpoint = TunnelEndpoint{state.profile->endpointAddress, state.profile->endpointPort};
+    }
+    if (routesApps(state)) {
+        policy.appCgroup = m_apps.cgroup();
+        policy.appMark = m_settings.firewallMark + 1;
+    }
+    return policy;
+}
+
+} // namespace kavri::tunneld

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app_router.h"
+#include "command.h"
+#include "control_message.h"
+#include "daemon_settings.h"
+#include "daemon_state.h"
+#include "firewall.h"
+#include "resolver_config.h"
+#include "wireguard_tunnel.h"
+
+#include <QString>
+
+#include <sys/types.h>
+
+namespace kavri::tunneld {
+
+class HelperRunner;
+
+// Carries out the commands: owns the daemon's state, keeps the firewall and the tunnel in line
+// with it, and saves it before anything changes so that a killed daemon comes back to it.
+class TunnelController
+{
+public:
+    TunnelController(const DaemonSettings &settings, HelperRunner &runner);
+
+    // Puts the saved state back in force at start. Returns a sentence for the log when a part
+    // of it failed; the firewall is put in force first either way.
+    QString restore();
+    ControlAnswer handle(Command command, const QByteArray &input, uid_t peer);
+
+private:
+    ControlAnswer configure(const QByteArray &input);
+    ControlAnswer stop(bool forgetProfile, bool byAdministrator);
+    ControlAnswer setKillSwitch(bool on);
+    ControlAnswer status();
+    QString splitStatus();
+    QString appRoutingStatus();
+    // Brings the tunnel of the saved profile up, with its applications routed past it.
+    void bringUp(const TunnelProfile &profile);
+    bool routesApps(const DaemonState &state) const;
+    // Saves `next`, then puts its firewall policy in force; on failure the old state stays.
+    void commit(const DaemonState &next);
+    FirewallPolicy policyFor(const DaemonState &state) const;
+
+    const DaemonSettings &m_settings;
+    StateStore m_store;
+    Firewall m_firewall;
+    WireGuardTunnel m_tunnel;
+    AppRouter m_apps;
+    ResolverConfig m_resolver;
+    DaemonState m_state;
+    QString m_tunnelId;  // new for every tunnel brought up
+};
+
+} // namespace kavri::tunneld

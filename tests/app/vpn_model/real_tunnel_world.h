@@ -1,0 +1,73 @@
+#pragma once
+
+#include "account_service_fixture.h"
+#include "clock.h"
+#include "gateway_peers.h"
+#include "namespace_entry.h"
+#include "netns_world.h"
+#include "temp_folder.h"
+#include "vpn_model.h"
+#include "world_daemon.h"
+
+#include <QJsonObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace kavri::test {
+
+// How long one connect took, in microseconds of real time.
+struct ConnectTimes
+{
+    qint64 connectToConfigure = -1;    // "Connect" → the model starting "Configure" (account service, storage helper)
+    qint64 configureToHandshake = -1;  // the model starting "Configure" → the daemon's first handshake
+    qint64 connectToVerifying = -1;    // "Connect" → "Configure" answered, the model waiting for telemetry
+    qint64 connectToProtected = -1;    // "Connect" → isProtected()
+};
+
+// The production model run for real: this process inside the client namespace of a namespace
+// world, the real tunnel daemon holding the tunnel, the development account service handing out
+// the world's gateway (and its devices becoming the gateway's peers), and the IP echo service in
+// the internet namespace. Time is real: the daemon, WireGuard and the egress check all are.
+class RealTunnelWorld
+{
+public:
+    // Why this machine cannot host the world, or empty.
+    static QString missingPrerequisite() { return NetnsWorld::missingPrerequisite(); }
+
+    RealTunnelWorld();
+    ~RealTunnelWorld();
+
+    // Runs the event loop until `condition` holds; throws WatchdogExpired after `limit`.
+    void runUntil(const std::function<bool()> &condition, const char *what,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60));
+    void waitIdle(const char *what) { runUntil([this] { return !model->busy(); }, what); }
+    // Starts the model and signs in by the code the service "mails".
+    void startAndSignIn(const QString &email);
+    // "Connect", then waits until the model is idle again.
+    ConnectTimes connect();
+
+    QJsonObject daemonStatus() const;
+    // The addresses the echo service saw its callers come from, in order.
+    QStringList echoCallers() const;
+    // The gateway's peer key → its latest handshake (seconds since the epoch, 0 for none).
+    QMap<QString, qint64> gatewayHandshakes() const;
+
+    static inline const QString echoAddress = QStringLiteral("203.0.113.80");
+
+    // In order of making; the process leaves the client namespace before the world goes.
+    SystemClock clock;
+    NetnsWorld world;
+    WorldDaemon daemon;
+    TempFolder programs;  // the client's folder: the storage helper and the real tunnel programs
+    TempFolder dataHome;
+    TempFolder echoCertificate;
+    std::unique_ptr<ServiceProcess> echo;
+    std::unique_ptr<NamespaceEntry> inside;
+    std::unique_ptr<GatewayPeers> peers;
+    std::unique_ptr<AccountServiceFixture> service;
+    std::unique_ptr<VpnModel> model;
+};
+
+} // namespace kavri::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <child_process.h>
+#include <temp_folder.h>
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace kavri::test {
+
+// Packets seen arriving from the client's outside link, by kind.
+struct LinkCounts
+{
+    qint64 wireguard = 0;  // UDP to a gateway's WireGuard port
+    qint64 bypass = 0;     // to the bypass network
+    qint64 leak4 = 0;      // any other IPv4
+    qint64 leak6 = 0;      // any IPv6
+};
+
+// The closed three-namespace world of tools/netns-world, built for one test program under a
+// name of its own and torn down with the object. It counts, with nftables in the internet
+// namespace, every packet that arrives over the client's outside link.
+class NetnsWorld
+{
+public:
+    NetnsWorld();
+    ~NetnsWorld();
+    NetnsWorld(const NetnsWorld &) = delete;
+    NetnsWorld &operator=(const NetnsWorld &) = delete;
+
+    // Why this machine cannot host the world (not root, no tun device, no wireguard-go), or empty.
+    static QString missingPrerequisite();
+
+    QString value(const QString &key) const { return m_values.value(key); }
+    QString folder() const { return m_folder.path(); }
+    QString profilePath(char location) const { return m_folder.filePath(QStringLiteral("profile-%1.conf").arg(location)); }
+
+    // Runs a program inside one of the namespaces ("client", "internet", "gateway").
+    ChildResult runIn(const QString &space, const QString &program, const QStringList &arguments,
+                      const QByteArray &input = {}) const;
+    QStringList inNamespace(const QString &space, const QString &program, const QStringList &arguments) const;
+
+    // The real name of one of the namespaces.
+    QString namespaceName(const QString &space) const;
+    // The WireGuard interface of gateway location 'a' or 'b' in the gateway namespace.
+    QString gatewayInterface(char location) const { return QStringLiteral("kv%1%2").arg(m_id, QChar::fromLatin1(location)); }
+
+    LinkCounts counts() const;
+    void resetCounts() const;
+
+private:
+    TempFolder m_folder;
+    QString m_id;
+    QMap<QString, QString> m_values;
+};
+
+} // namespace kavri::test

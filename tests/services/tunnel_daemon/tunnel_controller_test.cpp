@@ -1,0 +1,151 @@
+// The controller with helpers that only record what they were asked: the order of the steps,
+// and what is saved when a step fails.
+#include <daemon_state.h>
+#include <helper_runner.h>
+#include <temp_folder.h>
+#include <tunnel_controller.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+
+#include <unistd.h>
+
+using namespace kavri::test;
+using namespace kavri::tunneld;
+
+namespace {
+
+struct HelperCall
+{
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+};
+
+class RecordingRunner : public HelperRunner
+{
+public:
+    HelperResult run(const QString &program, const QStringList &arguments, const QByteArray &input) override
+    {
+        calls.append({program, arguments, input});
+        return {!failing.contains(program), {}, {}};
+    }
+
+    QList<HelperCall> calls;
+    QStringList failing;
+};
+
+const char sampleProfile[] = "[Interface]\nPrivateKey = wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=\nAddress = 192.0.2.130/32\n\n"
+                           "[Peer]\nPublicKey = icr1hltYckbJbYP8IoHGgXZL7fHBrQ8XY5++DDyRsng=\nEndpoint = 198.51.100.2:51820\n"
+                           "AllowedIPs = 0.0.0.0/0\n";
+
+} // namespace
+
+class TunnelControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder.emplace();
+        m_settings = DaemonSettings{};
+        m_settings.stateDir = m_folder->filePath(QStringLiteral("state"));
+        // A name of this run's own, should the machine offer the application cgroup.
+        m_settings.interfaceName = QStringLiteral("kvut%1").arg(::getpid() % 100000);
+        m_runner = RecordingRunner{};
+    }
+
+    void restartPutsTheKillSwitchBackBeforeTheTunnel()
+    {
+        DaemonState saved;
+        saved.killSwitch = true;
+        saved.tunnelWanted = true;
+        saved.profile = parseProfile(sampleProfile);
+        StateStore(m_settings.stateDir).save(saved);
+
+        TunnelController controller(m_settings, m_runner);
+        QCOMPARE(controller.restore(), QString());
+        QVERIFY(!m_runner.calls.isEmpty());
+        const HelperCall &first = m_runner.calls.first();
+        QCOMPARE(first.program, helper::nft);
+        QVERIFY(first.input.contains("counter drop"));
+        QVERIFY(first.input.contains("udp dport 51820 accept"));
+        QVERIFY(std::any_of(m_runner.calls.begin(), m_runner.calls.end(),
+                            [](const HelperCall &call) { return call.program == helper::wg; }));
+        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
+    }
+
+    void unreadableStateStartsWithTheKillSwitchOn()
+    {
+        QVERIFY(QDir().mkpath(m_settings.stateDir));
+        QFile state(m_settings.stateDir + QStringLiteral("/state.json"));
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("{\"killSwitch\": fal");
+        state.close();
+        TunnelController controller(m_settings, m_runner);
+        controller.restore();
+        QVERIFY(!m_runner.calls.isEmpty());
+        QVERIFY(m_runner.calls.first().input.contains("counter drop"));
+        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
+    }
+
+    void refusedProfileRunsNoHelperAndSavesNothing()
+    {
+        TunnelController controller(m_settings, m_runner);
+        const ControlAnswer answer = controller.handle(Command::Configure, QByteArray("[Interface]\n").toBase64(), 1000);
+        QCOMPARE(answer.exitCode, 1);
+        QCOMPARE(answer.text, QStringLiteral("The connection profile needs one [Interface] and one [Peer] section."));
+        QVERIFY(m_runner.calls.isEmpty());
+        QVERIFY(!QFile::exists(m_settings.stateDir + QStringLiteral("/state.json")));
+    }
+
+    void refusedFirewallKeepsTheOldState()
+    {
+        TunnelController controller(m_settings, m_runner);
+        m_runner.failing = {helper::nft};
+        const ControlAnswer answer = controller.handle(Command::EnableKillSwitch, {}, 1000);
+        QCOMPARE(answer.exitCode, 1);
+        QCOMPARE(answer.text, QStringLiteral("The firewall rules could not be applied."));
+        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 1000).text, QStringLiteral("off"));
+        QVERIFY(!StateStore(m_settings.stateDir).load().killSwitch);
+    }
+
+    void tunnelThatCannotStartIsNotWanted()
+    {
+        TunnelController controller(m_settings, m_runner);
+        m_runner.failing = {helper::wg};
+        const ControlAnswer answer = controller.handle(Command::Configure, QByteArray(sampleProfile).toBase64(), 1000);
+        QCOMPARE(answer.exitCode, 1);
+        QCOMPARE(answer.text, QStringLiteral("The tunnel could not be configured with this profile."));
+        const DaemonState saved = StateStore(m_settings.stateDir).load();
+        QVERIFY(!saved.tunnelWanted);
+        QVERIFY(saved.profile);
+        // The last firewall put in force no longer lets anything reach the endpoint.
+        const auto lastFirewall = std::find_if(m_runner.calls.rbegin(), m_runner.calls.rend(),
+                                               [](const HelperCall &call) { return call.program == helper::nft; });
+        QVERIFY(lastFirewall != m_runner.calls.rend());
+        QVERIFY(!lastFirewall->input.contains("udp dport"));
+    }
+
+    void onlyRootStopsTheTunnelFromOutside()
+    {
+        TunnelController controller(m_settings, m_runner);
+        const ControlAnswer answer = controller.handle(Command::StopTunnel, {}, 1000);
+        QCOMPARE(answer.exitCode, 1);
+        QCOMPARE(answer.text, QStringLiteral("Only the administrator can stop the tunnel this way."));
+        QVERIFY(m_runner.calls.isEmpty());
+    }
+
+private:
+    std::optional<TempFolder> m_folder;
+    DaemonSettings m_settings;
+    RecordingRunner m_runner;
+};
+
+QTEST_GUILESS_MAIN(TunnelControllerTest)
+#include "tunnel_controller_test.moc"

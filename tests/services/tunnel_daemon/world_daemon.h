@@ -1,0 +1,41 @@
+#pragma once
+
+#include "netns_world.h"
+
+#include <child_process.h>
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace kavri::test {
+
+// The real daemon run in a world's client namespace with a settings file of the test's making,
+// and its front end run as the client would run it.
+class WorldDaemon
+{
+public:
+    explicit WorldDaemon(const NetnsWorld &world);
+
+    QString socketPath() const { return m_run + QStringLiteral("/control.sock"); }
+    QString configPath() const;
+    QString stateFile() const;
+
+    // (Re)starts the daemon with the world's socket, state folder and interface plus `extraSettings`,
+    // and waits for its readiness line.
+    void start(const QString &extraSettings = {},
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    // SIGKILL, as a crash would: nothing of the daemon's own runs on the way out.
+    void kill();
+    // Runs `KavriVpnTunnelService --request command`, optionally through setpriv `asUser` options.
+    ChildResult request(const QString &command, const QByteArray &input = {}, const QStringList &asUser = {}) const;
+
+private:
+    const NetnsWorld &m_world;
+    QString m_run;
+    std::unique_ptr<ServiceProcess> m_process;
+};
+
+} // namespace kavri::test
