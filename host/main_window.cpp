@@ -23,6 +23,9 @@ MainWindow::~MainWindow()
 void MainWindow::release()
 {
     m_trayIcon.reset();
+    // The window sends events while it is being destroyed; none of them is ours to handle.
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_engine.reset();
 }
 
@@ -70,7 +73,7 @@ void MainWindow::activate()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || event->type() != QEvent::Close)
+    if (event->type() != QEvent::Close || watched != m_window)
         return QObject::eventFilter(watched, event);
     if (m_trayIcon && m_trayIcon->hideOnClose()) {
         m_window->hide();

@@ -37,6 +37,8 @@ public:
     // The tray icon issue plugs its icon in here; without one every close ends the program.
     void setTrayIcon(std::unique_ptr<TrayIcon> icon) { m_trayIcon = std::move(icon); }
     TrayIcon *trayIcon() const { return m_trayIcon.get(); }
+    // The tray icon speaks on this messenger's host end.
+    Messenger *messenger() const { return m_environment.messenger; }
 
     // Brings the window back: restored if minimised, shown if hidden, then raised.
     void activate();

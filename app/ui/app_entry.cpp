@@ -27,7 +27,16 @@ QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironme
         delete app;
         return nullptr;
     }
-    app->shell()->start();
+    // The shell starts when it is first shown: once the first frame is on screen, so that the
+    // model's start-up never delays it.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = QObject::connect(
+        window, &QQuickWindow::frameSwapped, app->shell(),
+        [firstFrame, shell = app->shell()] {
+            QObject::disconnect(*firstFrame);
+            shell->start();
+        },
+        Qt::QueuedConnection);
     return window;
 }
 

@@ -34,7 +34,8 @@ struct AppEnvironment
 };
 
 // The app's entry: builds the root of the screens on `engine` and returns its window, created
-// hidden, with the shell started. None when the root cannot be made.
+// hidden; the shell starts once the window has shown its first frame. None when the root cannot
+// be made.
 QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment);
 
 } // namespace kavri

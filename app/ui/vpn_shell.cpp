@@ -109,6 +109,21 @@ void VpnShell::changeTheme(ThemeMode mode)
     m_app.changeTheme(mode);
 }
 
+void VpnShell::signOut()
+{
+    if (m_model)
+        signOutFlow();
+}
+
+QCoro::Task<> VpnShell::signOutFlow()
+{
+    QPointer<VpnShell> self(this);
+    m_model->signOut();
+    co_await untilIdle();
+    if (self && !m_disposed && !facts().hasAccount)
+        select(Page::Connection);
+}
+
 void VpnShell::exitFromTray()
 {
     exitFlow();  // runs on by itself; it reports nothing to the tray

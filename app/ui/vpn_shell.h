@@ -76,6 +76,8 @@ public:
     // The account panel's button: the settings page when blocked, else another refresh.
     Q_INVOKABLE void panelAction();
     Q_INVOKABLE void changeTheme(kavri::ThemeMode mode);
+    // The account page's sign-out: back to the connection page once the account is gone.
+    Q_INVOKABLE void signOut();
     // The tray's exit request.
     Q_INVOKABLE void exitFromTray();
     // The exit confirmation's answer; any way of closing it other than "Exit" is a no.
@@ -96,6 +98,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> exitFlow();
+    QCoro::Task<> signOutFlow();
     // Resumes once the model's running action has ended (or the shell was disposed).
     QCoro::Task<> untilIdle();
     ThemeMode themeMode() const;

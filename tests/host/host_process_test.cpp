@@ -3,7 +3,7 @@
 
 #include "await.h"
 #include "child_process.h"
-#include "clock.h"
+#include "model_harness.h"
 #include "messenger.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -49,10 +49,11 @@ private Q_SLOTS:
     void secondStartBringsTheWindowBack()
     {
         // This process is the first copy, so its window can be watched.
-        SystemClock clock;
+        test::ModelHarness harness;
         Messenger messenger;
         AppEnvironment environment;
-        environment.clock = &clock;
+        environment.clock = &harness.clock;
+        environment.createModel = [&harness](Clock &) { return std::move(harness.model); };
         environment.messenger = &messenger;
         environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_runtime->subfolder(u"config"_s));
         SingleInstance instance(instanceServerName(PlatformContext{OperatingSystem::Linux, m_environment, {}}, {}));

@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "clock.h"
+#include "model_harness.h"
 #include "messenger.h"
 #include "temp_folder.h"
 
@@ -36,7 +36,10 @@ private Q_SLOTS:
     void init()
     {
         m_config = std::make_unique<test::TempFolder>();
-        m_environment.clock = &m_clock;
+        m_harness = std::make_unique<test::ModelHarness>();
+        m_environment = AppEnvironment();
+        m_environment.clock = &m_harness->clock;
+        m_environment.createModel = [this](Clock &) { return std::move(m_harness->model); };
         m_environment.messenger = &m_messenger;
         m_environment.platform.os = OperatingSystem::Linux;
         m_environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_config->path());
@@ -69,9 +72,7 @@ private Q_SLOTS:
     void closeWithoutTrayIconEndsTheProgram()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window));
         QSignalSpy closed(&window, &MainWindow::closed);
         window.window()->close();
         QCOMPARE(closed.size(), 1);
@@ -81,12 +82,9 @@ private Q_SLOTS:
     void closeHidesWhileTheTrayIconAgrees()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
         auto icon = std::make_unique<ScriptedTrayIcon>(true);
         ScriptedTrayIcon *tray = icon.get();
-        window.setTrayIcon(std::move(icon));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window, std::move(icon)));
         QSignalSpy closed(&window, &MainWindow::closed);
 
         window.window()->close();
@@ -101,10 +99,7 @@ private Q_SLOTS:
     void closeEndsWhenTheTrayIconCannotHide()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
-        window.setTrayIcon(std::make_unique<ScriptedTrayIcon>(false));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window, std::make_unique<ScriptedTrayIcon>(false)));
         QSignalSpy closed(&window, &MainWindow::closed);
         window.window()->close();
         QCOMPARE(closed.size(), 1);
@@ -113,9 +108,7 @@ private Q_SLOTS:
     void activateRestoresAMinimisedWindow()
     {
         MainWindow window(m_environment);
-        QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
-        QSignalSpy shown(&window, &MainWindow::shown);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(createAndShow(window));
         window.window()->showMinimized();
         window.activate();
         QCOMPARE(window.window()->visibility(), QWindow::Windowed);
@@ -131,7 +124,18 @@ private Q_SLOTS:
     }
 
 private:
-    SystemClock m_clock;
+    // The icon comes after the window, as the tray icon needs the window.
+    static bool createAndShow(MainWindow &window, std::unique_ptr<TrayIcon> icon = nullptr)
+    {
+        if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
+            return false;
+        window.setTrayIcon(std::move(icon));
+        QSignalSpy shown(&window, &MainWindow::shown);
+        return shown.wait(10000);
+    }
+
+    // The model runs on scripted services, so no window test starts real programs.
+    std::unique_ptr<test::ModelHarness> m_harness;
     Messenger m_messenger;
     std::unique_ptr<test::TempFolder> m_config;
     AppEnvironment m_environment;

@@ -3,11 +3,14 @@ import QtQuick.Shapes
 import Kavri.App
 
 // The product mark: our shield with the K, and the name with its second word in the primary colour.
-Row {
+Item {
     id: brand
-    spacing: 7
+    readonly property int gap: 7
+    implicitWidth: mark.width + gap + name.implicitWidth
+    implicitHeight: Math.max(mark.height, name.implicitHeight)
 
     Shape {
+        id: mark
         width: 31
         height: 31
         anchors.verticalCenter: parent.verticalCenter
@@ -28,7 +31,9 @@ Row {
     }
 
     Text {
-        width: Math.max(0, brand.width - 31 - brand.spacing)
+        id: name
+        x: mark.width + brand.gap
+        width: Math.max(0, brand.width - x)
         anchors.verticalCenter: parent.verticalCenter
         text: "Kavri <font color=\"" + AppColors.colors.primary + "\">VPN</font>"
         textFormat: Text.StyledText

@@ -17,6 +17,17 @@ Dialog {
         radius: AppColors.theme.dialogRadius
     }
 
+    header: Label {
+        text: dialog.title
+        font: AppColors.theme.titleLarge
+        color: AppColors.colors.onSurface
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 24
+        elide: Label.ElideRight
+        Accessible.role: Accessible.Heading
+    }
+
     contentItem: Label {
         text: "The VPN will disconnect and the persistent kill switch will stay on. Internet access may be blocked until you reopen Kavri VPN."
         wrapMode: Text.Wrap
@@ -39,9 +50,4 @@ Dialog {
     onAccepted: answer = true
     onAboutToShow: answer = false
     onClosed: shell.answerExit(answer)
-
-    Connections {
-        target: dialog.shell
-        function onExitConfirmationRequested() { dialog.open() }
-    }
 }

@@ -6,6 +6,8 @@ Button {
     id: control
     Material.foreground: AppColors.colors.onPrimary
     font: AppColors.theme.font
+    leftPadding: 24
+    rightPadding: 24
     background: Rectangle {
         implicitWidth: 64
         implicitHeight: 40

@@ -7,6 +7,8 @@ Button {
     flat: true
     Material.foreground: AppColors.colors.onSurface
     font: AppColors.theme.font
+    leftPadding: 24
+    rightPadding: 24
     background: Rectangle {
         implicitWidth: 64
         implicitHeight: 40

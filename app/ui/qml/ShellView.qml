@@ -15,12 +15,16 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        NavigationColumn {
-            objectName: "navigationColumn"
-            visible: root.wide
-            shell: root.shell
+        // Only the navigation of the current width exists.
+        Loader {
+            active: root.wide
+            visible: active
             Layout.preferredWidth: 192
             Layout.fillHeight: true
+            sourceComponent: NavigationColumn {
+                objectName: "navigationColumn"
+                shell: root.shell
+            }
         }
 
         ColumnLayout {
@@ -44,11 +48,12 @@ Item {
                     color: AppColors.colors.onSurface
                     Accessible.role: Accessible.Heading
                 }
-                Brand {
-                    objectName: "headerBrand"
-                    visible: !root.wide
+                Loader {
+                    active: !root.wide
+                    visible: active
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
+                    sourceComponent: Brand { objectName: "headerBrand" }
                 }
                 Item { Layout.fillWidth: true }
                 TextButton {
@@ -75,30 +80,52 @@ Item {
                     visible: !root.shell.loading
                     currentIndex: root.shell.shownPage
 
+                    // A page is made when first shown and then kept, with its scroll position.
                     Repeater {
                         model: 4
-                        PageScroller {
+                        Loader {
                             required property int index
-                            shell: root.shell
-                            page: index
-                            margin: root.margin
+                            property bool shownOnce: false
+                            readonly property bool current: root.shell.shownPage === index
+                            onCurrentChanged: if (current) shownOnce = true
+                            active: current || shownOnce
+                            sourceComponent: PageScroller {
+                                shell: root.shell
+                                page: index
+                                margin: root.margin
+                            }
                         }
                     }
                 }
             }
 
-            NavigationBar {
-                objectName: "navigationBar"
-                visible: !root.wide
-                shell: root.shell
+            Loader {
+                active: !root.wide
+                visible: active
                 Layout.fillWidth: true
+                sourceComponent: NavigationBar {
+                    objectName: "navigationBar"
+                    shell: root.shell
+                }
             }
         }
     }
 
-    ExitDialog {
-        objectName: "exitDialog"
-        shell: root.shell
+    // Made on the first exit request, then kept.
+    Loader {
+        id: exitDialog
         anchors.centerIn: parent
+        active: false
+        sourceComponent: ExitDialog {
+            objectName: "exitDialog"
+            shell: root.shell
+        }
+        Connections {
+            target: root.shell
+            function onExitConfirmationRequested() {
+                exitDialog.active = true
+                exitDialog.item.open()
+            }
+        }
     }
 }

@@ -69,7 +69,6 @@ Item {
                 field.onTextEdited: signIn.emailText = field.text
                 field.Keys.onReturnPressed: signIn.submit()
                 field.Keys.onEnterPressed: signIn.submit()
-                KeyNavigation.tab: mainButton
             }
             LabeledField {
                 id: codeField

@@ -33,6 +33,20 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the app's entry is given, on the virtual clock.
+struct EntryFixture
+{
+    EntryFixture()
+    {
+        environment.clock = &clock;
+        environment.messenger = &messenger;
+    }
+    test::VirtualClock clock;
+    Messenger messenger;
+    QQmlApplicationEngine engine;
+    AppEnvironment environment;
+};
+
 } // namespace
 
 class KavriVpnAppTest : public QObject
@@ -135,33 +149,23 @@ private Q_SLOTS:
     void entryBuildsTheHiddenRoot()
     {
         test::TempFolder config;
-        test::VirtualClock clock;
-        Messenger messenger;
-        QQmlApplicationEngine engine;
-        AppEnvironment environment;
-        environment.clock = &clock;
-        environment.messenger = &messenger;
-        environment.platform = linuxWithConfigHome(config.path());
-        QQuickWindow *window = startKavriVpnApp(engine, environment);
+        EntryFixture entry;
+        entry.environment.platform = linuxWithConfigHome(config.path());
+        QQuickWindow *window = startKavriVpnApp(entry.engine, entry.environment);
         QVERIFY(window);
         QVERIFY(!window->isVisible());
         QCOMPARE(window->title(), u"Kavri VPN"_s);
         QCOMPARE(window->color(), kavriTheme(ThemeMode::Light).colors.surface);
-        QVERIFY(KavriVpnApp::of(&engine));
+        QVERIFY(KavriVpnApp::of(&entry.engine));
     }
 
     void entryWithoutRoot()
     {
-        test::VirtualClock clock;
-        Messenger messenger;
-        QQmlApplicationEngine engine;
-        AppEnvironment environment;
-        environment.clock = &clock;
-        environment.messenger = &messenger;
-        environment.root = QUrl(u"qrc:/qt/qml/Kavri/App/Missing.qml"_s);
+        EntryFixture entry;
+        entry.environment.root = QUrl(u"qrc:/qt/qml/Kavri/App/Missing.qml"_s);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Missing.qml"_s));
-        QCOMPARE(startKavriVpnApp(engine, environment), nullptr);
-        QCOMPARE(KavriVpnApp::of(&engine), nullptr);
+        QCOMPARE(startKavriVpnApp(entry.engine, entry.environment), nullptr);
+        QCOMPARE(KavriVpnApp::of(&entry.engine), nullptr);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app_entry.h"
+#include "find_named.h"
 #include "kavri_vpn_app.h"
 #include "messenger.h"
 #include "model_harness.h"
@@ -13,23 +14,6 @@ using namespace kavri;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Items sit in the visual tree and popups in the object tree; search both.
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    QObjectList next = root->children();
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems())
-            next.append(child);
-    }
-    for (QObject *child : next) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // The app's real root and screens in an offscreen window, its model on scripted services.
 struct WindowFixture
@@ -46,11 +30,11 @@ struct WindowFixture
         window->resize(1040, 760);
         window->show();
         shell = KavriVpnApp::of(&engine)->shell();
-        harness.runUntil([this] { return !shell->model()->loading(); }, "start-up");
+        harness.runUntil([this] { return shell->model() && !shell->model()->loading(); }, "start-up");
     }
     QQuickItem *item(const char *name) const
     {
-        return qobject_cast<QQuickItem *>(findNamed(window->contentItem(), QString::fromLatin1(name)));
+        return test::findItem(window->contentItem(), QString::fromLatin1(name));
     }
     bool shows(const char *name) const
     {
@@ -128,7 +112,7 @@ private Q_SLOTS:
         fixture.state().tunnelWanted = true;
         fixture.shell->model()->notifyListeners();
         fixture.shell->exitFromTray();
-        QObject *dialog = findNamed(fixture.window->contentItem(), u"exitDialog"_s);
+        QObject *dialog = test::findNamed(fixture.window->contentItem(), u"exitDialog"_s);
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), u"Exit Kavri VPN?"_s);

@@ -1,4 +1,5 @@
 #include "app_entry.h"
+#include "find_named.h"
 #include "kavri_vpn_app.h"
 #include "messenger.h"
 #include "vpn_model.h"
@@ -20,17 +21,6 @@ using namespace kavri;
 using namespace std::chrono_literals;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void typeText(QWindow *window, const QString &text)
 {
@@ -79,9 +69,9 @@ private Q_SLOTS:
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
         VpnShell *shell = KavriVpnApp::of(&engine)->shell();
-        test::waitUntil([shell] { return !shell->model()->loading(); }, "start-up");
+        test::waitUntil([shell] { return shell->model() && !shell->model()->loading(); }, "start-up");
 
-        QQuickItem *email = findItem(window->contentItem(), u"emailInput"_s);
+        QQuickItem *email = test::findItem(window->contentItem(), u"emailInput"_s);
         QVERIFY(email && email->isVisible());
         email->forceActiveFocus();
         typeText(window, u"ana@example.com"_s);
@@ -93,7 +83,7 @@ private Q_SLOTS:
         const QString code =
             service.waitForLine(QRegularExpression(u"code for ana@example.com: (\\d{6})"_s)).captured(1);
 
-        QQuickItem *codeField = findItem(window->contentItem(), u"codeInput"_s);
+        QQuickItem *codeField = test::findItem(window->contentItem(), u"codeInput"_s);
         QVERIFY(codeField);
         test::waitUntil([codeField] { return codeField->isVisible() && codeField->hasActiveFocus(); },
                         "the code field with the focus");
@@ -106,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(shell->model()->account()->value(u"email"_s).toString(), u"ana@example.com"_s);
         QCOMPARE(shell->property("visiblePages").toList().size(), 4);
         shell->dispose();
+        QTest::qWait(500);  // the model's flows see the disposal and end
     }
 };
 

@@ -33,6 +33,21 @@ private Q_SLOTS:
         QCOMPARE(fixture.shell->shownPage(), Page::Usage);
     }
 
+    void signOutReturnsToTheConnectionPage()
+    {
+        ShellFixture fixture;
+        fixture.harness.serveSignedInUser();
+        fixture.harness.account->answer(u"/v1/auth/logout"_s, {});
+        fixture.harness.account->answer(u"Clear"_s, {});
+        fixture.start();
+        QVERIFY(fixture.shell->facts().hasAccount);
+        fixture.shell->select(Page::Account);
+        fixture.shell->signOut();
+        fixture.harness.runUntil([&fixture] { return !fixture.model().busy(); }, "sign-out");
+        QVERIFY(!fixture.shell->facts().hasAccount);
+        QCOMPARE(fixture.shell->currentPage(), Page::Connection);
+    }
+
     void trayOpensPages()
     {
         ShellFixture fixture;
