@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "messenger.h"
 #include "single_instance.h"
+#include "system_tray_icon.h"
 
 #include <QApplication>
 
@@ -51,6 +52,13 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     MainWindow window(environment);
     if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
         return 1;
+    // Before the loop runs, so the app's first "update" finds the icon's handler.
+    window.setTrayIcon(std::make_unique<SystemTrayIcon>(
+        messenger.host(), SystemTrayIcon::WindowActions{[&window] { window.activate(); },
+                                                        [&window] {
+                                                            if (QQuickWindow *quick = window.window())
+                                                                quick->close();
+                                                        }}));
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::activate);
     QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     if (options.onShown)

@@ -1,0 +1,152 @@
+#include "system_tray_icon.h"
+
+#include "internet_connectivity.h"
+#include "tray_icon_art.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+namespace {
+
+// How long a notification stays up.
+constexpr int notificationMilliseconds = 10'000;
+
+// For the calls nobody waits for: a failure there has no one to tell.
+QCoro::Task<> ignoringFailure(QCoro::Task<MethodReply> call)
+{
+    try {
+        co_await std::move(call);
+    } catch (const std::exception &) {
+    }
+}
+
+std::size_t artIndex(TrayIconKind kind)
+{
+    return std::size_t(kind);
+}
+
+} // namespace
+
+SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, QObject *parent)
+    : QObject(parent), m_channel(host, channelName), m_window(std::move(window))
+{
+    for (const TrayIconKind kind : {TrayIconKind::active, TrayIconKind::inactive, TrayIconKind::attention})
+        m_art[artIndex(kind)] = trayIconArt(kind);
+
+    fillTrayMenu(m_menu, [this](TrayMenuCommand command) { runMenuCommand(command); });
+    m_icon.setContextMenu(&m_menu);
+    QObject::connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::iconActivated);
+    QObject::connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &SystemTrayIcon::notificationClicked);
+    present(placeholderPresentation());
+    addIcon();
+    m_channel.setHandler([this](const MethodCall &call) { return handleCall(call); });
+}
+
+SystemTrayIcon::~SystemTrayIcon()
+{
+    m_channel.removeHandler();
+    m_icon.hide();
+}
+
+bool SystemTrayIcon::hideOnClose()
+{
+    if (m_quitRequested)
+        return false;
+    return addIcon();
+}
+
+bool SystemTrayIcon::addIcon()
+{
+    if (m_icon.icon().isNull())
+        return false;
+    // A shown icon follows the tray: it docks when one appears and again when a restarted one
+    // comes back, with its current picture and tooltip.
+    m_icon.show();
+    return added();
+}
+
+bool SystemTrayIcon::added() const
+{
+    return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SystemTrayIcon::present(const TrayPresentation &presentation)
+{
+    m_presentation = presentation;
+    m_icon.setIcon(m_art[artIndex(presentation.icon)]);
+    m_icon.setToolTip(presentation.tooltip);
+}
+
+MethodReply SystemTrayIcon::handleCall(const MethodCall &call)
+{
+    if (call.method == u"update")
+        return applyUpdate(call.argument);
+    if (call.method == u"internet") {
+        const std::optional<bool> online = readPlatformInternet();
+        return MethodReply::success(online ? ChannelValue(*online) : ChannelValue());
+    }
+    if (call.method == u"quit") {
+        m_quitRequested = true;
+        requestCloseAfterReply();
+        return MethodReply::success();
+    }
+    return MethodReply::notImplemented();
+}
+
+MethodReply SystemTrayIcon::applyUpdate(const ChannelValue &argument)
+{
+    const std::optional<TrayUpdate> update = readTrayUpdate(argument);
+    if (!update)
+        return MethodReply::error(u"invalid_update"_s, QString());
+    present(update->presentation);
+    // Without a tray a notification has nowhere to appear; the icon takes the new state when it
+    // is added.
+    if (!addIcon())
+        return MethodReply::success();
+    if (const std::optional<TrayNotification> &notification = update->notification) {
+        m_openSettings = notification->settings;
+        m_icon.showMessage(notification->title, notification->message,
+                           notification->warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information,
+                           notificationMilliseconds);
+        Q_EMIT notificationShown(*notification);
+    }
+    return MethodReply::success();
+}
+
+void SystemTrayIcon::requestCloseAfterReply()
+{
+    // The reply is queued when this call returns; closing two turns of the loop later lets it
+    // reach the app first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] { QMetaObject::invokeMethod(this, [this] { m_window.close(); }, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
+void SystemTrayIcon::sendToApp(const QString &method, const ChannelValue &argument)
+{
+    ignoringFailure(m_channel.invoke(method, argument));
+}
+
+void SystemTrayIcon::runMenuCommand(TrayMenuCommand command)
+{
+    m_window.show();
+    // The app decides whether and how to end, and ends the program with "quit".
+    if (command == TrayMenuCommand::exit)
+        sendToApp(u"exit"_s);
+}
+
+void SystemTrayIcon::notificationClicked()
+{
+    m_window.show();
+    sendToApp(u"open"_s, m_openSettings);
+}
+
+void SystemTrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        m_window.show();
+}
+
+} // namespace kavri

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "system_tray_icon.h"
+#include "tray_model_source.h"
+#include "virtual_clock.h"
+#include "windows_tray.h"
+
+#include <QStringList>
+
+// The tray icon with the app's real end of the channel on one messenger, and a model the test
+// moves by hand. `events` records, in order, what the icon did to the window and what reached
+// the app's handlers.
+namespace kavri::test {
+
+class HandTrayModel final : public TrayModelSource
+{
+public:
+    TrayModelView view() const override { return m_view; }
+    void set(TrayModelView view)
+    {
+        m_view = view;
+        Q_EMIT changed();
+    }
+
+private:
+    TrayModelView m_view;
+};
+
+struct TrayAppEnd
+{
+    Messenger messenger;
+    VirtualClock clock;
+    HandTrayModel model;
+    QStringList events;
+    SystemTrayIcon icon{messenger.host(),
+                        SystemTrayIcon::WindowActions{[this] { events.append(QStringLiteral("show window")); },
+                                                      [this] { events.append(QStringLiteral("close window")); }}};
+    WindowsTray tray{model, messenger.app(), clock,
+                     [this](bool settings) { events.append(settings ? QStringLiteral("open settings") : QStringLiteral("open connection")); },
+                     [this] { events.append(QStringLiteral("exit flow")); }};
+};
+
+} // namespace kavri::test
