@@ -193,8 +193,9 @@ void TrayDesktop::requestClose(quint32 window) const
     message.type = atom("WM_PROTOCOLS");
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    // Checked, so the server has taken the message before the connection goes.
+    std::free(xcb_request_check(connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                                   reinterpret_cast<const char *>(&message))));
     xcb_disconnect(connection);
 }
 
