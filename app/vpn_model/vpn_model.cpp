@@ -144,10 +144,8 @@ QCoro::Task<QJsonObject> VpnModel::store(QString action, QString input)
 QCoro::Task<> VpnModel::start()
 {
     QPointer<VpnModel> self(this);
-    if (!m_telemetrySubscribed && !m_state.disposed) {
-        m_telemetrySubscribed = true;
-        followTelemetry(m_tunnel);
-    }
+    if (!m_telemetryFollower && !m_state.disposed)
+        m_telemetryFollower = followTelemetry(m_tunnel);
     co_await action([this] { return loadWork(); });
     if (!alive(self))
         co_return;
@@ -164,7 +162,7 @@ void VpnModel::startTimers()
     m_freshnessTimer = m_clock.startTimer(1s, [this] { checkTelemetryFreshness(); });
 }
 
-QCoro::Task<> VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
+OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 {
     QPointer<VpnModel> self(this);
     auto stream = tunnel->telemetry();

@@ -2,6 +2,7 @@
 
 #include "account_client.h"
 #include "clock.h"
+#include "owned_coroutine.h"
 #include "tunnel_runtime.h"
 #include "vpn_model_state.h"
 
@@ -228,7 +229,7 @@ private:
     QCoro::Task<> refreshAccessWork();
     QCoro::Task<> checkProtectionWork();
     void startTimers();
-    QCoro::Task<> followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
+    OwnedCoroutine followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
     QString accountId() const;
 
     // The sign-in confirmation stopwatch: stopped means zero.
@@ -287,9 +288,10 @@ private:
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
     std::shared_ptr<RefreshRun> m_pendingRefresh;
-    bool m_telemetrySubscribed = false;
     mutable std::optional<qint64> m_wallAnchor;  // wall clock, ms since the epoch, read at...
     mutable std::chrono::milliseconds m_monotonicAnchor{0};  // ...this monotonic time
+    // Last, so it goes first: its frame holds the telemetry stream and the child behind it.
+    std::optional<OwnedCoroutine> m_telemetryFollower;
 };
 
 } // namespace kavri
