@@ -1,5 +1,6 @@
 // Shows the app's real window with the connection or usage page in one situation, for
-// screenshots: screen_gallery <situation> [--dark] [--width W] [--height H]
+// screenshots: screen_gallery <situation> [--dark] [--width W] [--height H] [--save FILE]
+#include "app_colors.h"
 #include "app_entry.h"
 #include "kavri_vpn_app.h"
 #include "messenger.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <map>
 
@@ -92,6 +94,7 @@ int main(int argc, char **argv)
     parser.addOption({u"dark"_s, u"the dark theme"_s});
     parser.addOption({u"width"_s, u"window width"_s, u"points"_s, u"1000"_s});
     parser.addOption({u"height"_s, u"window height"_s, u"points"_s, u"900"_s});
+    parser.addOption({u"save"_s, u"write the window as a PNG file and quit"_s, u"file"_s});
     parser.process(app);
     const auto all = situations();
     const auto found = parser.positionalArguments().isEmpty() ? all.end() : all.find(parser.positionalArguments().first());
@@ -129,5 +132,11 @@ int main(int argc, char **argv)
     shell->model()->notifyListeners();
     harness.settle();
     test::useClock(window->contentItem(), harness.clock);
+    if (parser.isSet(u"save"_s)) {
+        // Real time, not the model's: the theme's cross-fade runs on the window's animation clock.
+        QTimer::singleShot(AppColors::crossFadeMilliseconds + 400, window, [window, file = parser.value(u"save"_s)] {
+            QCoreApplication::exit(window->grabWindow().save(file, "PNG") ? 0 : 1);
+        });
+    }
     return app.exec();
 }

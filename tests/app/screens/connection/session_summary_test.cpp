@@ -33,6 +33,8 @@ private Q_SLOTS:
     {
         qputenv("TZ", "America/New_York");
         tzset();
+        // The end date is English whatever the user's language.
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     }
 
     void summary_data()
