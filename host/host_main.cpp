@@ -5,7 +5,6 @@
 #include "main_window.h"
 #include "messenger.h"
 #include "single_instance.h"
-#include "system_tray_icon.h"
 
 #include <QApplication>
 
@@ -21,6 +20,17 @@ QByteArrayList entryArguments(const QStringList &processArguments)
     for (qsizetype i = 1; i < processArguments.size(); ++i)
         arguments.append(processArguments.at(i).toUtf8());
     return arguments;
+}
+
+std::unique_ptr<SystemTrayIcon> makeTrayIcon(MainWindow &window, SystemTrayIcon::InternetReader readInternet)
+{
+    SystemTrayIcon::WindowActions actions;
+    actions.show = [&window] { window.activate(); };
+    actions.close = [&window] {
+        if (QQuickWindow *quick = window.window())
+            quick->close();
+    };
+    return std::make_unique<SystemTrayIcon>(window.messenger()->host(), std::move(actions), std::move(readInternet));
 }
 
 int runHost(int &argc, char **argv, const HostOptions &options)
@@ -53,12 +63,7 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
         return 1;
     // Before the loop runs, so the app's first "update" finds the icon's handler.
-    window.setTrayIcon(std::make_unique<SystemTrayIcon>(
-        messenger.host(), SystemTrayIcon::WindowActions{[&window] { window.activate(); },
-                                                        [&window] {
-                                                            if (QQuickWindow *quick = window.window())
-                                                                quick->close();
-                                                        }}));
+    window.setTrayIcon(makeTrayIcon(window));
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::activate);
     QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     if (options.onShown)

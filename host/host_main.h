@@ -1,10 +1,13 @@
 #pragma once
 
+#include "system_tray_icon.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace kavri {
 
@@ -20,6 +23,11 @@ struct HostOptions
 
 // The program's arguments after its own path, as UTF-8, for the app's entry.
 QByteArrayList entryArguments(const QStringList &processArguments);
+
+// The main window's notification-area icon, speaking on the window's messenger: it brings the
+// window back, and closes it for good once the app has asked to quit.
+std::unique_ptr<SystemTrayIcon> makeTrayIcon(MainWindow &window,
+                                             SystemTrayIcon::InternetReader readInternet = readPlatformInternet);
 
 // The KavriVPN program: one copy per user, the main window, the event loop. Returns the exit
 // code: 0 after a normal end and for a later copy, 1 when the window cannot be made.

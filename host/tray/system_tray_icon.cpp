@@ -1,6 +1,5 @@
 #include "system_tray_icon.h"
 
-#include "internet_connectivity.h"
 #include "tray_icon_art.h"
 
 using namespace Qt::StringLiterals;
@@ -28,8 +27,9 @@ std::size_t artIndex(TrayIconKind kind)
 
 } // namespace
 
-SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, QObject *parent)
-    : QObject(parent), m_channel(host, channelName), m_window(std::move(window))
+SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet,
+                               QObject *parent)
+    : QObject(parent), m_channel(host, channelName), m_window(std::move(window)), m_readInternet(std::move(readInternet))
 {
     for (const TrayIconKind kind : {TrayIconKind::active, TrayIconKind::inactive, TrayIconKind::attention})
         m_art[artIndex(kind)] = trayIconArt(kind);
@@ -83,7 +83,7 @@ MethodReply SystemTrayIcon::handleCall(const MethodCall &call)
     if (call.method == u"update")
         return applyUpdate(call.argument);
     if (call.method == u"internet") {
-        const std::optional<bool> online = readPlatformInternet();
+        const std::optional<bool> online = m_readInternet();
         return MethodReply::success(online ? ChannelValue(*online) : ChannelValue());
     }
     if (call.method == u"quit") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "internet_connectivity.h"
 #include "messenger.h"
 #include "method_channel.h"
 #include "tray_icon.h"
@@ -36,9 +37,13 @@ public:
         std::function<void()> close;
     };
 
+    // Answers the app's "internet": true, false, or none when the platform cannot tell.
+    using InternetReader = std::function<std::optional<bool>()>;
+
     // Shows the placeholder and takes the channel's calls from the next event on: make it before
     // the event loop runs, so the app's first "update" finds it.
-    SystemTrayIcon(Messenger::End &host, WindowActions window, QObject *parent = nullptr);
+    SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet = readPlatformInternet,
+                   QObject *parent = nullptr);
     // Stops taking calls and takes the icon off the tray.
     ~SystemTrayIcon() override;
 
@@ -72,6 +77,7 @@ private:
 
     MethodChannel m_channel;
     WindowActions m_window;
+    InternetReader m_readInternet;
     std::array<QIcon, 3> m_art;
     QSystemTrayIcon m_icon;
     QMenu m_menu;

@@ -97,7 +97,27 @@ private Q_SLOTS:
             QCOMPARE(end.icon.presentation(), placeholderPresentation());  // nothing changed
     }
 
-    void internetIsATruthValueOrNothing()
+    void internet_data()
+    {
+        QTest::addColumn<int>("platform");  // -1: it cannot tell
+        QTest::addColumn<ChannelValue>("answer");
+        QTest::newRow("online") << 1 << ChannelValue(true);
+        QTest::newRow("offline") << 0 << ChannelValue(false);
+        QTest::newRow("the platform cannot tell") << -1 << ChannelValue();
+    }
+    void internet()
+    {
+        QFETCH(int, platform);
+        QFETCH(ChannelValue, answer);
+        TrayAppEnd end;
+        end.internet = [platform]() -> std::optional<bool> {
+            return platform < 0 ? std::nullopt : std::optional<bool>(platform == 1);
+        };
+        MethodChannel app(end.messenger.app(), SystemTrayIcon::channelName);
+        QCOMPARE(awaitTask(app.invoke(u"internet"_s)), MethodReply::success(answer));
+    }
+
+    void internetFromThisMachine()
     {
         TrayAppEnd end;
         MethodChannel app(end.messenger.app(), SystemTrayIcon::channelName);

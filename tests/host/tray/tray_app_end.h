@@ -32,9 +32,12 @@ struct TrayAppEnd
     VirtualClock clock;
     HandTrayModel model;
     QStringList events;
+    // What the icon answers to "internet"; the platform's report unless a test fixes it.
+    SystemTrayIcon::InternetReader internet = readPlatformInternet;
     SystemTrayIcon icon{messenger.host(),
                         SystemTrayIcon::WindowActions{[this] { events.append(QStringLiteral("show window")); },
-                                                      [this] { events.append(QStringLiteral("close window")); }}};
+                                                      [this] { events.append(QStringLiteral("close window")); }},
+                        [this] { return internet(); }};
     WindowsTray tray{model, messenger.app(), clock,
                      [this](bool settings) { events.append(settings ? QStringLiteral("open settings") : QStringLiteral("open connection")); },
                      [this] { events.append(QStringLiteral("exit flow")); }};

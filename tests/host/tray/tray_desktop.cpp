@@ -1,11 +1,12 @@
 #include "tray_desktop.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWidget>
 
 #include <csignal>
 #include <cstring>
@@ -118,6 +119,21 @@ void TrayDesktop::screenshot(const QString &name)
 QByteArray TrayDesktop::xdotool(const QStringList &arguments)
 {
     return run(QStringLiteral("xdotool"), arguments);
+}
+
+void TrayDesktop::click(QPoint point, int button)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+             QString::number(button)});
+}
+
+QWidget *TrayDesktop::visibleBalloon()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("QBalloonTip"))
+            return widget;
+    }
+    return nullptr;
 }
 
 namespace {

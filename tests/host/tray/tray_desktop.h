@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+class QWidget;
+
 // A desktop with a real XEmbed tray for the tray icon's tests: a virtual X server on a free
 // display and a tray panel docked at its top right. Made before the application object, which
 // then connects to it; both programs are stopped when it goes.
@@ -32,6 +34,10 @@ public:
     static void screenshot(const QString &name);
     // Runs xdotool with these arguments, waits for it and returns what it printed.
     static QByteArray xdotool(const QStringList &arguments);
+    // Moves the real pointer there and clicks `button` (1 left, 3 right).
+    static void click(QPoint point, int button);
+    // The notification balloon this process shows, or none.
+    static QWidget *visibleBalloon();
     // A window of this exact name, of any program, leaving out the 1x1 helpers toolkits make;
     // 0 when there is none (or, with onlyVisible, when it is not on screen).
     static quint32 findWindow(const QString &name, bool onlyVisible = false);

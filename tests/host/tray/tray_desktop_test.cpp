@@ -12,6 +12,7 @@
 using namespace Qt::StringLiterals;
 using namespace kavri;
 using namespace kavri::test;
+using namespace std::chrono_literals;
 
 // The icon in a real XEmbed tray: it docks, its tooltip and picture follow the app's updates,
 // notifications appear and open the right page, the menu works with the pointer, and a tray
@@ -35,28 +36,45 @@ private Q_SLOTS:
         QTRY_VERIFY(m_end->icon.systemIcon().geometry().isValid());
         QVERIFY(m_end->icon.hideOnClose());
         QTest::qWait(1000);  // a freshly docked icon learns where it sits a moment later
-        showsTooltip(u"Kavri VPN - Checking status"_s, u"1-placeholder"_s);
+        showsTooltip(u"Kavri VPN - Checking status"_s, u"01-placeholder"_s);
     }
 
     void tooltipAndNotificationsFollowTheState()
     {
+        m_end->internet = [] { return std::optional<bool>(true); };
         m_end->tray.start();
         m_end->model.set(idleView());
         QTRY_COMPARE(m_end->icon.presentation().tooltip, u"Kavri VPN - VPN inactive"_s);
-        showsTooltip(u"Kavri VPN - VPN inactive"_s, u"2-inactive"_s);
+        showsTooltip(u"Kavri VPN - VPN inactive"_s, u"02-inactive"_s);
 
         m_end->model.set(protectedView(true));
-        showsNotification(u"VPN active"_s, u"3-active-notification"_s);
+        showsNotification(u"VPN active"_s, u"03-active-notification"_s);
         QCOMPARE(m_end->icon.presentation().icon, TrayIconKind::active);
-        showsTooltip(u"Kavri VPN - VPN active | Kill switch on"_s, u"4-active"_s);
+        showsTooltip(u"Kavri VPN - VPN active | Kill switch on"_s, u"04-active"_s);
 
         m_end->model.set(phaseView(TrayPhase::starting));
         QTRY_COMPARE(m_end->icon.presentation().icon, TrayIconKind::attention);
-        showsTooltip(u"Kavri VPN - Checking VPN connection"_s, u"5-connecting"_s);
+        showsTooltip(u"Kavri VPN - Checking VPN connection"_s, u"05-connecting"_s);
+
+        m_end->model.set(unverifiedView());
+        showsNotification(u"VPN connection interrupted"_s, u"06-unverified-notification"_s);
+        showsTooltip(u"Kavri VPN - Protection unverified"_s, u"07-unverified"_s);
+
+        // Offline takes two equal readings, one polling period apart.
+        m_end->model.set(idleView());
+        m_end->internet = [] { return std::optional<bool>(false); };
+        QSignalSpy offline(&m_end->icon, &SystemTrayIcon::notificationShown);
+        QTRY_VERIFY((m_end->clock.advance(5s), offline.count() == 1));
+        QCOMPARE(offline.at(0).at(0).value<TrayNotification>().title, u"No internet access"_s);
+        QTRY_VERIFY(TrayDesktop::visibleBalloon());
+        QTest::qWait(300);
+        TrayDesktop::screenshot(u"08-offline-notification"_s);
+        showsTooltip(u"Kavri VPN - No internet access"_s, u"09-offline"_s);
+        m_end->internet = [] { return std::optional<bool>(true); };
 
         m_end->model.set(blockingView());
-        showsNotification(u"Kill switch is blocking internet access"_s, u"6-blocking-notification"_s);
-        showsTooltip(u"Kavri VPN - Kill switch is blocking internet access"_s, u"7-blocking"_s);
+        showsNotification(u"Kill switch is blocking internet access"_s, u"10-blocking-notification"_s);
+        showsTooltip(u"Kavri VPN - Kill switch is blocking internet access"_s, u"11-blocking"_s);
     }
 
     void clickingTheNotificationOpensItsPage()
@@ -65,24 +83,24 @@ private Q_SLOTS:
         QVERIFY(m_end->icon.openSettings());
         m_end->icon.systemIcon().showMessage(u"Kill switch is blocking internet access"_s, u"M"_s);
         QWidget *balloon = nullptr;
-        QTRY_VERIFY((balloon = visibleBalloon()));
+        QTRY_VERIFY((balloon = TrayDesktop::visibleBalloon()));
         m_end->events.clear();
-        clickAt(balloon->geometry().center(), 1);
+        TrayDesktop::click(balloon->geometry().center(), 1);
         QTRY_COMPARE(m_end->events, (QStringList{u"show window"_s, u"open settings"_s}));
     }
 
     void menuExitRaisesTheWindowThenStartsTheExitFlow()
     {
-        QTRY_VERIFY(!visibleBalloon());
+        QTRY_VERIFY(!TrayDesktop::visibleBalloon());
         m_end->events.clear();
-        clickAt(m_end->icon.systemIcon().geometry().center(), 3);
+        TrayDesktop::click(m_end->icon.systemIcon().geometry().center(), 3);
         QMenu &menu = m_end->icon.menu();
         QTRY_VERIFY(menu.isVisible());
         QTest::qWait(200);
-        TrayDesktop::screenshot(u"8-menu"_s);
+        TrayDesktop::screenshot(u"12-menu"_s);
         QAction *exit = menu.actions().at(2);
         QCOMPARE(exit->text(), u"Exit Kavri VPN"_s);
-        clickAt(menu.mapToGlobal(menu.actionGeometry(exit).center()), 1);
+        TrayDesktop::click(menu.mapToGlobal(menu.actionGeometry(exit).center()), 1);
         QTRY_COMPARE(m_end->events, (QStringList{u"show window"_s, u"exit flow"_s}));
         QTRY_VERIFY(!menu.isVisible());
     }
@@ -99,28 +117,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_end->icon.added(), 10000);
         QTRY_VERIFY(m_end->icon.systemIcon().geometry().isValid());
         QVERIFY(m_end->icon.hideOnClose());
-        showsTooltip(u"Kavri VPN - Kill switch is blocking internet access"_s, u"9-after-tray-restart"_s);
+        showsTooltip(u"Kavri VPN - Kill switch is blocking internet access"_s, u"13-after-tray-restart"_s);
         m_end->tray.dispose();
     }
 
     void cleanupTestCase() { m_end.reset(); }
 
 private:
-    static void clickAt(QPoint point, int button)
-    {
-        TrayDesktop::xdotool({u"mousemove"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s,
-                              QString::number(button)});
-    }
-
-    static QWidget *visibleBalloon()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && widget->inherits("QBalloonTip"))
-                return widget;
-        }
-        return nullptr;
-    }
-
     static QWidget *dockedIcon()
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -136,7 +139,7 @@ private:
     {
         QCOMPARE(m_end->icon.systemIcon().toolTip(), tooltip);
         QToolTip::hideText();
-        if (QWidget *balloon = visibleBalloon())
+        if (QWidget *balloon = TrayDesktop::visibleBalloon())
             balloon->hide();  // it would cover the tooltip
         QTRY_VERIFY(dockedIcon());
         // The tooltip is placed from where the docked icon thinks it is; wait until it knows.
@@ -167,7 +170,7 @@ private:
         QSignalSpy shown(&m_end->icon, &SystemTrayIcon::notificationShown);
         QTRY_COMPARE(shown.count(), 1);
         QCOMPARE(shown.at(0).at(0).value<TrayNotification>().title, title);
-        QTRY_VERIFY(visibleBalloon());
+        QTRY_VERIFY(TrayDesktop::visibleBalloon());
         QTest::qWait(300);
         TrayDesktop::screenshot(screenshot);
     }

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void closeHidesWhileTheIconIsDockedAndASecondStartShows()
     {
         startHost();
-        TrayDesktop::screenshot(u"10-host-window-and-icon"_s);
+        TrayDesktop::screenshot(u"20-host-window-and-icon"_s);
         // Ask again if a request meets a window that is still settling on screen.
         for (int attempt = 0; attempt < 5 && TrayDesktop::findWindow(u"Kavri VPN"_s, true); ++attempt) {
             m_desktop.requestClose(TrayDesktop::findWindow(u"Kavri VPN"_s));
@@ -69,10 +69,10 @@ private Q_SLOTS:
         // The app refuses to exit while it is still loading; ask again until it goes.
         for (int attempt = 0; attempt < 10 && m_host.state() == QProcess::Running; ++attempt) {
             const QPoint icon = TrayDesktop::windowGeometry(TrayDesktop::findWindow(u"KavriVPN"_s)).center();
-            TrayDesktop::xdotool({u"mousemove"_s, QString::number(icon.x()), QString::number(icon.y()), u"click"_s, u"3"_s});
+            TrayDesktop::click(icon, 3);
             QTest::qWait(500);
             if (attempt == 0)
-                TrayDesktop::screenshot(u"11-host-menu"_s);
+                TrayDesktop::screenshot(u"21-host-menu"_s);
             TrayDesktop::xdotool({u"key"_s, u"Up"_s, u"Return"_s});  // the last entry: "Exit Kavri VPN"
             m_host.waitForFinished(3000);
         }
