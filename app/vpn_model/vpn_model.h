@@ -137,6 +137,9 @@ public:
     AccountClient &accountClient() const { return *m_accountClient; }
     const VpnModelState &state() const { return m_state; }
 
+    // The model's clock in milliseconds since the epoch: the time its rules are read at.
+    qint64 nowMs() const;
+
     // Derived getters, computed on every read.
     std::optional<QJsonObject> deviceUsage() const { return m_state.deviceUsage(); }
     bool usageStale() const { return m_state.usageStale(); }
@@ -207,8 +210,7 @@ private:
     QString appRoutingName() const;
 
     static bool alive(const QPointer<VpnModel> &self);
-    // The clock's reading in milliseconds since the epoch, and as a UTC instant (cheap to compare).
-    qint64 nowMs() const;
+    // The clock's reading as a UTC instant (cheap to compare).
     QDateTime nowUtc() const;
     QCoro::Task<> action(std::function<QCoro::Task<>()> work);
 

@@ -4,17 +4,7 @@
 
 namespace kavri {
 
-namespace {
-
-const Clock &systemClock()
-{
-    static const SystemClock clock;
-    return clock;
-}
-
-} // namespace
-
-ModelView::ModelView(QObject *parent) : QObject(parent), m_clock(&systemClock()) {}
+ModelView::ModelView(QObject *parent) : QObject(parent) {}
 
 void ModelView::setModel(VpnModel *model)
 {
@@ -28,15 +18,12 @@ void ModelView::setModel(VpnModel *model)
     Q_EMIT modelChanged();
 }
 
-void ModelView::setClock(const Clock &clock)
-{
-    m_clock = &clock;
-    rebuild();
-}
-
 void ModelView::rebuild()
 {
-    rebuildFrom(m_model ? m_model->state() : VpnModelState(), m_clock->now().toMSecsSinceEpoch());
+    if (m_model)
+        rebuildFrom(m_model->state(), m_model->nowMs());
+    else
+        rebuildFrom(VpnModelState(), QDateTime::currentMSecsSinceEpoch());
     Q_EMIT changed();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "clock.h"
 #include "vpn_model.h"
 
 #include <QObject>
@@ -21,10 +20,8 @@ public:
     explicit ModelView(QObject *parent = nullptr);
 
     VpnModel *model() const { return m_model; }
+    // The rules that depend on time read the model's clock.
     void setModel(VpnModel *model);
-    // The rules that depend on time read this clock; give the model's own. Without one the
-    // view reads the system's time, as the production model does.
-    void setClock(const Clock &clock);
 
 Q_SIGNALS:
     void modelChanged();
@@ -39,7 +36,6 @@ protected:
 private:
     QPointer<VpnModel> m_model;
     QMetaObject::Connection m_modelConnection;
-    const Clock *m_clock;
 };
 
 } // namespace kavri

@@ -50,7 +50,7 @@ ApplicationWindow {
 
 } // namespace
 
-PageHost::PageHost(Page page, VpnModel &model, const Clock &clock, QSize size, bool dark)
+PageHost::PageHost(Page page, VpnModel &model, QSize size, bool dark)
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     // Qt 6.4 does not look in the resources of the modules by itself.
@@ -67,16 +67,7 @@ PageHost::PageHost(Page page, VpnModel &model, const Clock &clock, QSize size, b
         colors->setTheme(kavriTheme(ThemeMode::Dark));
         QTest::qWait(AppColors::crossFadeMilliseconds + 50);
     }
-    useClock(m_window->contentItem(), clock);
     resize(size);
-}
-
-void useClock(QQuickItem *root, const Clock &clock)
-{
-    for (ModelView *view : root->findChildren<ModelView *>(Qt::FindDirectChildrenOnly))
-        view->setClock(clock);
-    for (QQuickItem *child : root->childItems())
-        useClock(child, clock);
 }
 
 QQuickItem *PageHost::page() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "clock.h"
 #include "vpn_model.h"
 
 #include <QImage>
@@ -13,13 +12,13 @@
 
 namespace kavri::test {
 
-// One screen page in a themed window, bound to a model whose clock the page's views read.
+// One screen page in a themed window, bound to a model; the page reads the time by its clock.
 class PageHost
 {
 public:
     enum class Page { Connection, Usage };
 
-    PageHost(Page page, VpnModel &model, const Clock &clock, QSize size = {1000, 900}, bool dark = false);
+    PageHost(Page page, VpnModel &model, QSize size = {1000, 900}, bool dark = false);
 
     QQuickWindow *window() const { return m_window; }
     QQuickItem *page() const;
@@ -35,9 +34,5 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };
-
-// Points every screen view under `root` (in the visual tree, where delegates and loaded pages
-// sit) at `clock`, so the screens read the time the model reads.
-void useClock(QQuickItem *root, const Clock &clock);
 
 } // namespace kavri::test

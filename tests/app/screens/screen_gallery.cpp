@@ -131,7 +131,6 @@ int main(int argc, char **argv)
     shell->select(found->second.page == PageHost::Page::Usage ? Page::Usage : Page::Connection);
     shell->model()->notifyListeners();
     harness.settle();
-    test::useClock(window->contentItem(), harness.clock);
     if (parser.isSet(u"save"_s)) {
         // Real time, not the model's: the theme's cross-fade runs on the window's animation clock.
         QTimer::singleShot(AppColors::crossFadeMilliseconds + 400, window, [window, file = parser.value(u"save"_s)] {

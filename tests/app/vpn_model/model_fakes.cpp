@@ -2,9 +2,9 @@
 
 #include "errors.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 namespace kavri::test {
@@ -146,10 +146,10 @@ QCoro::AsyncGenerator<TrafficSample> FakeTunnel::telemetry()
 {
     while (!disposed) {
         if (m_queue.isEmpty()) {
-            // One waker per wait, signalled once: its queued wake-up dies with it.
-            const auto waker = std::make_unique<SampleSignal>();
-            m_waker = waker.get();
-            co_await qCoro(waker.get(), &SampleSignal::pushed);
+            Wakeup queueChanged;
+            m_queueChanged = &queueChanged;
+            const auto forget = qScopeGuard([this] { m_queueChanged = nullptr; });
+            co_await queueChanged;
             continue;
         }
         co_yield m_queue.takeFirst();
@@ -158,8 +158,8 @@ QCoro::AsyncGenerator<TrafficSample> FakeTunnel::telemetry()
 
 void FakeTunnel::wake()
 {
-    if (SampleSignal *waker = std::exchange(m_waker, nullptr))
-        Q_EMIT waker->pushed();
+    if (m_queueChanged)
+        m_queueChanged->notify();
 }
 
 void FakeTunnel::dispose()

@@ -3,6 +3,7 @@
 #include "account_client.h"
 #include "tunnel_runtime.h"
 #include "virtual_clock.h"
+#include "wakeup.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -20,14 +21,6 @@ struct RequestCall
     QString method;
     QString path;
     std::optional<QJsonObject> body;
-};
-
-// Wakes the fake telemetry stream.
-class SampleSignal : public QObject
-{
-    Q_OBJECT
-Q_SIGNALS:
-    void pushed();
 };
 
 // The account service and protected storage as a script: each path or action answers through a
@@ -98,10 +91,12 @@ public:
 
 private:
     QCoro::Task<> step(QString command);
-    void wake();
     VirtualClock &m_clock;
     QList<TrafficSample> m_queue;
-    SampleSignal *m_waker = nullptr;
+    void wake();
+    // The waiting telemetry stream's own wake-up, so a stream destroyed while it waits is never
+    // resumed.
+    Wakeup *m_queueChanged = nullptr;
 };
 
 } // namespace kavri::test

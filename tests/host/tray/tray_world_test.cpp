@@ -148,8 +148,13 @@ private Q_SLOTS:
         w.click(connect);
         w.untilTooltip(u"Kavri VPN - VPN active"_s, "the active icon");
         // The kill switch can only be turned on over a verified tunnel.
+        QSignalSpy notified(w.icon, &SystemTrayIcon::notificationShown);
         w.model()->changeKillSwitch(true);
         w.untilTooltip(u"Kavri VPN - VPN active | Kill switch on"_s, "the kill switch on the icon");
+        w.world.runUntil([&] { return notified.count() == 1 && TrayDesktop::visibleBalloon(); }, "the kill switch notice");
+        QCOMPARE(notified.at(0).at(0).value<TrayNotification>().title, u"Persistent kill switch is on"_s);
+        // While a balloon is up, the toolkit takes any click on the icon as a click on the balloon.
+        TrayDesktop::visibleBalloon()->close();
         // The close box only hides the window while the icon is docked.
         QSignalSpy closed(w.window.get(), &MainWindow::closed);
         w.window->window()->close();

@@ -31,7 +31,7 @@ private Q_SLOTS:
         ModelHarness h;
         h.serveSignedInUser();
         h.start();
-        PageHost host(PageHost::Page::Connection, *h.model, h.clock);
+        PageHost host(PageHost::Page::Connection, *h.model);
         QCOMPARE(host.text("statusTitle"), u"Disconnected"_s);
         QCOMPARE(host.text("mainButton"), u"Connect"_s);
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(bool, mainEnabled);
         QFETCH(bool, secondDisconnect);
         ModelHarness h;
-        PageHost host(PageHost::Page::Connection, *h.model, h.clock);
+        PageHost host(PageHost::Page::Connection, *h.model);
         show(h, fixture);
         QCOMPARE(host.text("mainButton"), main);
         QCOMPARE(host.item("mainButton")->isEnabled(), mainEnabled);
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void openSettingsGoesToTheShell()
     {
         ModelHarness h;
-        PageHost host(PageHost::Page::Connection, *h.model, h.clock);
+        PageHost host(PageHost::Page::Connection, *h.model);
         show(h, ScreenState::signedIn().with([](VpnModelState &s) { s.killSwitch = true; }));
         QCOMPARE(host.text("statusTitle"), u"Internet blocked"_s);
         QCOMPARE(host.text("mainButton"), u"Open Settings"_s);
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void choosingALocation()
     {
         ModelHarness h;
-        PageHost host(PageHost::Page::Connection, *h.model, h.clock);
+        PageHost host(PageHost::Page::Connection, *h.model);
         show(h, ScreenState::signedIn());
         QQuickItem *list = host.item("locationList");
         QVERIFY(list->isVisible());
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QFETCH(int, contentWidth);
         QFETCH(bool, twoColumns);
         ModelHarness h;
-        PageHost host(PageHost::Page::Connection, *h.model, h.clock, QSize(contentWidth + 56, 900));
+        PageHost host(PageHost::Page::Connection, *h.model, QSize(contentWidth + 56, 900));
         show(h, ScreenState::protectedTunnel());
         QCOMPARE(host.page()->width(), double(contentWidth));
         QCOMPARE(host.page()->property("twoColumns").toBool(), twoColumns);

@@ -136,10 +136,6 @@ void ScreenWindow::screenshot(const QString &name)
     m_window->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
 }
 
-} // namespace kavri::test
-
-namespace kavri::test {
-
 void ScreenWindow::screenshotBoth(const QString &name)
 {
     if (qEnvironmentVariableIsEmpty("KAVRI_SCREENSHOT_DIR"))

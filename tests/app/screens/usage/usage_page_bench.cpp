@@ -123,7 +123,7 @@ private Q_SLOTS:
     void wholePageFrameOfOneSample()
     {
         ScreenModel screen;
-        PageHost host(PageHost::Page::Usage, *screen.model, screen.clock);
+        PageHost host(PageHost::Page::Usage, *screen.model);
         Telemetry telemetry(screen);
         for (int i = 0; i < 60; ++i)
             telemetry.next();
@@ -143,7 +143,7 @@ private Q_SLOTS:
     void cpuAtOneSamplePerSecond()
     {
         ScreenModel screen;
-        PageHost host(PageHost::Page::Usage, *screen.model, screen.clock);
+        PageHost host(PageHost::Page::Usage, *screen.model);
         Telemetry telemetry(screen);
         settle(host.window());
         QList<double> perSecond;
@@ -173,7 +173,7 @@ private Q_SLOTS:
     void memoryOfAFullChart()
     {
         ScreenModel screen;
-        PageHost host(PageHost::Page::Usage, *screen.model, screen.clock);
+        PageHost host(PageHost::Page::Usage, *screen.model);
         Telemetry telemetry(screen);
         settle(host.window());
         host.grab();

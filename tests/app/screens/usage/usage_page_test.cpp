@@ -17,7 +17,7 @@ private Q_SLOTS:
     void liveChartWhileRatesArrive()
     {
         ScreenModel screen;
-        PageHost host(PageHost::Page::Usage, *screen.model, screen.clock);
+        PageHost host(PageHost::Page::Usage, *screen.model);
         auto *chart = host.window()->findChild<TrafficChart *>();
         QVERIFY(chart);
         QVERIFY(!chart->isVisible());
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void readingsUnavailable()
     {
         ScreenModel screen;
-        PageHost host(PageHost::Page::Usage, *screen.model, screen.clock);
+        PageHost host(PageHost::Page::Usage, *screen.model);
         screen.show(ScreenState::protectedTunnel().withTraffic(5, 2048, 512).with([](VpnModelState &s) {
             s.telemetryAvailable = false;
         }));
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void allowanceBarFollowsTheShareUsed()
     {
         ScreenModel screen;
-        PageHost host(PageHost::Page::Usage, *screen.model, screen.clock);
+        PageHost host(PageHost::Page::Usage, *screen.model);
         const double gib = 1024.0 * 1024 * 1024;
         screen.show(ScreenState::signedIn().withDevice(u"active"_s, gib, 4 * gib));
         QCOMPARE(host.text("allowanceHeadline"), u"3.0 GiB remaining"_s);
