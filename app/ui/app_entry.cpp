@@ -22,8 +22,6 @@ QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironme
     app->setShell(std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(),
                                               environment.createModel));
     engine.setInitialProperties({{u"app"_s, QVariant::fromValue(app)}});
-    // The screens' modules live in the resources; Qt 6.4 does not look there by itself.
-    engine.addImportPath(u"qrc:/qt/qml"_s);
     engine.load(environment.root);
     const QList<QObject *> roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());

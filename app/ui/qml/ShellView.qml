@@ -80,19 +80,24 @@ Item {
                     visible: !root.shell.loading
                     currentIndex: root.shell.shownPage
 
-                    // A page is made when first shown and then kept, with its scroll position.
+                    // A page is made when first shown after start-up and then kept, with its
+                    // scroll position. It is loaded by address, so the screens' types are read
+                    // then, and never delay the window's first frame.
                     Repeater {
                         model: 4
                         Loader {
+                            id: pageLoader
                             required property int index
                             property bool shownOnce: false
                             readonly property bool current: root.shell.shownPage === index
                             onCurrentChanged: if (current) shownOnce = true
-                            active: current || shownOnce
-                            sourceComponent: PageScroller {
-                                shell: root.shell
-                                page: index
-                                margin: root.margin
+                            active: (current || shownOnce) && !root.shell.loading
+                            Component.onCompleted: setSource("PageScroller.qml", { shell: root.shell, page: index })
+                            Binding {
+                                target: pageLoader.item
+                                property: "margin"
+                                value: root.margin
+                                when: pageLoader.item !== null
                             }
                         }
                     }
