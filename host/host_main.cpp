@@ -2,8 +2,10 @@
 
 #include "app_entry.h"
 #include "clock.h"
+#include "internet_connectivity.h"
 #include "main_window.h"
 #include "messenger.h"
+#include "platform.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -63,7 +65,8 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
         return 1;
     // Before the loop runs, so the app's first "update" finds the icon's handler.
-    window.setTrayIcon(makeTrayIcon(window));
+    window.setTrayIcon(makeTrayIcon(
+        window, [backend = connectivityBackend(platform)] { return readPlatformInternet(backend); }));
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::activate);
     QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     if (options.onShown)

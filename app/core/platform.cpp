@@ -76,6 +76,11 @@ CommandLine tunnelServiceCommand(const PlatformContext &context, const QString &
     return {tunnelServicePath(context), {u"--request"_s, command}};
 }
 
+QString connectivityBackend(const PlatformContext &context)
+{
+    return context.os == OperatingSystem::Windows ? u"networklistmanager"_s : u"networkmanager"_s;
+}
+
 std::optional<QString> appearanceFilePath(const PlatformContext &context)
 {
     const QProcessEnvironment &env = context.environment;

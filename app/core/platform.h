@@ -48,6 +48,9 @@ std::optional<QString> appearanceFilePath(const PlatformContext &context);
 // How to open the account portal: a program to start, or none, meaning the desktop's URL handler.
 std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, const QString &url);
 
+// The connectivity report's backend: the Network List Manager on Windows, NetworkManager on Linux.
+QString connectivityBackend(const PlatformContext &context);
+
 // The name this computer registers its device under.
 QString hostName();
 

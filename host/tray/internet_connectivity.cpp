@@ -17,10 +17,9 @@ std::optional<bool> internetFromReachability(QNetworkInformation::Reachability r
     return false;
 }
 
-std::optional<bool> readPlatformInternet()
+std::optional<bool> readPlatformInternet(const QString &backend)
 {
-    if (!QNetworkInformation::instance()
-        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadBackendByName(backend))
         return std::nullopt;
     return internetFromReachability(QNetworkInformation::instance()->reachability());
 }

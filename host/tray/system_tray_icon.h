@@ -42,7 +42,7 @@ public:
 
     // Shows the placeholder and takes the channel's calls from the next event on: make it before
     // the event loop runs, so the app's first "update" finds it.
-    SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet = readPlatformInternet,
+    SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet,
                    QObject *parent = nullptr);
     // Stops taking calls and takes the icon off the tray.
     ~SystemTrayIcon() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform.h"
 #include "system_tray_icon.h"
 #include "tray_model_source.h"
 #include "virtual_clock.h"
@@ -33,7 +34,9 @@ struct TrayAppEnd
     HandTrayModel model;
     QStringList events;
     // What the icon answers to "internet"; the platform's report unless a test fixes it.
-    SystemTrayIcon::InternetReader internet = readPlatformInternet;
+    SystemTrayIcon::InternetReader internet = [] {
+        return readPlatformInternet(connectivityBackend(PlatformContext::current()));
+    };
     SystemTrayIcon icon{messenger.host(),
                         SystemTrayIcon::WindowActions{[this] { events.append(QStringLiteral("show window")); },
                                                       [this] { events.append(QStringLiteral("close window")); }},
