@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QString>
 
+#include <functional>
+
 namespace kavri::test {
 
 // The object of that name below `root`: items sit in the visual tree and popups in the object
@@ -27,6 +29,18 @@ inline QObject *findNamed(QObject *root, const QString &name)
 inline QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
     return qobject_cast<QQuickItem *>(findNamed(root, name));
+}
+
+// The first item at or below `root`, in the visual tree, that is on screen and `matches`.
+inline QQuickItem *findVisibleItem(QQuickItem *root, const std::function<bool(const QQuickItem &)> &matches)
+{
+    if (root->isVisible() && matches(*root))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findVisibleItem(child, matches))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace kavri::test

@@ -20,18 +20,6 @@ namespace {
 
 const QString email = u"ana@example.test"_s;
 
-// A visible item below `root` whose text is `text`.
-QQuickItem *itemWithText(QQuickItem *root, const QString &text)
-{
-    if (root->isVisible() && root->property("text").toString() == text)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = itemWithText(child, text))
-            return found;
-    }
-    return nullptr;
-}
-
 // The program as the user meets it: the main window with the app's real screens and the icon
 // in a real tray, the model among the development services and the simulated tunnel, on the
 // virtual clock. The platform reports the internet as reachable throughout.
@@ -178,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->property("title").toString(), u"Exit Kavri VPN?"_s);
         TrayDesktop::screenshot(u"31-exit-dialog"_s);
 
-        QQuickItem *confirm = itemWithText(dialog->property("footer").value<QQuickItem *>(), u"Exit"_s);
+        QQuickItem *confirm = findVisibleItem(dialog->property("footer").value<QQuickItem *>(),
+                                               [](const QQuickItem &item) { return item.property("text") == u"Exit"_s; });
         QVERIFY(confirm);
         w.click(confirm);
         w.world.runUntil([&] { return closed.count() == 1; }, "the window closed for good");
