@@ -3,8 +3,11 @@
 #include "errors.h"
 
 #include <QJsonArray>
+#include <QTimeZone>
 
+#include <chrono>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -67,12 +70,28 @@ QString text(const QJsonObject &record, QLatin1StringView key)
     return value.toString();
 }
 
+// The system's time zone, looked up again at most once a minute. A conversion to local time
+// through the C library looks the zone up on every call, which costs more than the rest of
+// reading a record; the zone only changes what a reading's time is shown as, never the instant.
+const QTimeZone &systemZone()
+{
+    using namespace std::chrono;
+    thread_local QTimeZone zone;
+    thread_local std::optional<steady_clock::time_point> readAt;
+    const steady_clock::time_point now = steady_clock::now();
+    if (!readAt || now - *readAt >= minutes(1) || now < *readAt) {
+        zone = QTimeZone::systemTimeZone();
+        readAt = now;
+    }
+    return zone;
+}
+
 QDateTime readingTime(const QJsonObject &record)
 {
     const QJsonValue value = record.value("timestamp"_L1);
     if (!value.isDouble() || std::abs(std::trunc(value.toDouble())) > maxTimestampMilliseconds)
         malformed(u"timestamp"_s);
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(*wholeNumber(value), Qt::LocalTime);
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(*wholeNumber(value), systemZone());
     if (!time.isValid())
         malformed(u"timestamp"_s);
     return time;

@@ -18,7 +18,7 @@ struct TrafficSample
     QString id;
     qint64 received = 0;
     qint64 sent = 0;
-    QDateTime timestamp;  // local time
+    QDateTime timestamp;  // local time: in the system's time zone
     QStringList addresses;
     bool stoppedByUser = false;
 
@@ -48,7 +48,7 @@ public:
 
 private:
     std::optional<TrafficSample> m_latest;
-    qint64 m_latestEpochMs = 0;  // m_latest's timestamp, converted once: local-time conversions are dear
+    qint64 m_latestEpochMs = 0;  // m_latest's timestamp, converted once
     std::optional<TrafficRate> m_rate;
     std::deque<TrafficRate> m_history;
 };

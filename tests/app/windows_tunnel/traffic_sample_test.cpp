@@ -69,7 +69,7 @@ private Q_SLOTS:
         QTEST(sample.received, "received");
         QTEST(sample.sent, "sent");
         QTEST(sample.timestamp.toMSecsSinceEpoch(), "timestamp");
-        QCOMPARE(sample.timestamp.timeSpec(), Qt::LocalTime);
+        QCOMPARE(sample.timestamp.timeZone(), QTimeZone::systemTimeZone());
         QTEST(sample.addresses, "addresses");
         QTEST(sample.stoppedByUser, "stoppedByUser");
     }
