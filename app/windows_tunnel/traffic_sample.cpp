@@ -79,7 +79,7 @@ const QTimeZone &systemZone()
     thread_local QTimeZone zone;
     thread_local std::optional<steady_clock::time_point> readAt;
     const steady_clock::time_point now = steady_clock::now();
-    if (!readAt || now - *readAt >= minutes(1) || now < *readAt) {
+    if (!readAt || now - *readAt >= minutes(1)) {
         zone = QTimeZone::systemTimeZone();
         readAt = now;
     }
