@@ -116,19 +116,15 @@ Item {
         }
     }
 
-    // Made on the first exit request, then kept.
+    // Made on the first exit request, then kept; loaded by address, so its type is read then.
     Loader {
         id: exitDialog
         anchors.centerIn: parent
-        active: false
-        sourceComponent: ExitDialog {
-            objectName: "exitDialog"
-            shell: root.shell
-        }
         Connections {
             target: root.shell
             function onExitConfirmationRequested() {
-                exitDialog.active = true
+                if (!exitDialog.item)
+                    exitDialog.setSource("ExitDialog.qml", { objectName: "exitDialog", shell: root.shell })
                 exitDialog.item.open()
             }
         }
