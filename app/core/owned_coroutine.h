@@ -21,21 +21,12 @@ public:
         void unhandled_exception() noexcept {}
     };
 
-    OwnedCoroutine() = default;
     OwnedCoroutine(OwnedCoroutine &&other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
-    OwnedCoroutine &operator=(OwnedCoroutine &&other) noexcept
-    {
-        OwnedCoroutine gone(std::move(*this));
-        m_handle = std::exchange(other.m_handle, {});
-        return *this;
-    }
     ~OwnedCoroutine()
     {
         if (m_handle)
             m_handle.destroy();
     }
-
-    bool done() const { return !m_handle || m_handle.done(); }
 
 private:
     using Handle = std::coroutine_handle<promise_type>;

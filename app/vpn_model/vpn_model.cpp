@@ -145,7 +145,7 @@ QCoro::Task<> VpnModel::start()
 {
     QPointer<VpnModel> self(this);
     if (!m_telemetryFollower && !m_state.disposed)
-        m_telemetryFollower = followTelemetry(m_tunnel);
+        m_telemetryFollower.emplace(followTelemetry(m_tunnel));
     co_await action([this] { return loadWork(); });
     if (!alive(self))
         co_return;

@@ -48,7 +48,6 @@ public:
 
 private:
     std::optional<TrafficSample> m_latest;
-    qint64 m_latestEpochMs = 0;  // m_latest's timestamp, converted once
     std::optional<TrafficRate> m_rate;
     std::deque<TrafficRate> m_history;
 };

@@ -24,9 +24,8 @@ bool breaksHistory(const std::optional<TrafficSample> &previous, const TrafficSa
 void TrafficTracker::add(const TrafficSample &sample)
 {
     m_rate.reset();
-    const qint64 epochMs = sample.timestamp.toMSecsSinceEpoch();
     if (m_latest && continuesTunnel(*m_latest, sample)) {
-        const double seconds = double(epochMs - m_latestEpochMs) / 1000.0;
+        const double seconds = double(m_latest->timestamp.msecsTo(sample.timestamp)) / 1000.0;
         if (seconds > 0 && seconds < 10) {
             m_rate = TrafficRate{double(sample.received - m_latest->received) / seconds,
                                  double(sample.sent - m_latest->sent) / seconds};
@@ -38,7 +37,6 @@ void TrafficTracker::add(const TrafficSample &sample)
     if (breaksHistory(m_latest, sample))
         m_history.clear();
     m_latest = sample;
-    m_latestEpochMs = epochMs;
 }
 
 } // namespace kavri
