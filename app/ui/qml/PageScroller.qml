@@ -1,11 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Kavri.Account
 import Kavri.App
-import Kavri.Connection
-import Kavri.Settings
-import Kavri.Usage
 
 // One page: its own vertical scroll position, margins on every side, at most 880 wide and centred
 // at the top. Holds the page's screen (those that exist) and, where it belongs, the notice.
@@ -29,14 +25,11 @@ Flickable {
         width: Math.min(880, root.width - 2 * root.margin)
         spacing: 16
 
+        // Each screen is loaded by address when its page first shows it, so a screen's types are
+        // read only once the user gets there.
         Loader {
+            id: screen
             Layout.fillWidth: true
-            sourceComponent: root.content === ShellPage.SignIn ? signIn
-                           : root.content === ShellPage.AccountPanel ? accountPanel
-                           : root.content === ShellPage.ConnectionScreen ? connection
-                           : root.content === ShellPage.UsageScreen ? usage
-                           : root.content === ShellPage.AccountScreen ? account
-                           : root.content === ShellPage.SettingsScreen ? settings : null
         }
         ActionNotice {
             Layout.fillWidth: true
@@ -45,31 +38,31 @@ Flickable {
         }
     }
 
-    Component {
-        id: signIn
-        SignInView { shell: root.shell }
+    Connections {
+        target: screen.item
+        ignoreUnknownSignals: true
+        function onOpenSettings() { root.shell.select(ShellPage.Settings) }
     }
-    Component {
-        id: accountPanel
-        AccountPanel { shell: root.shell }
-    }
-    Component {
-        id: connection
-        ConnectionPage {
-            model: root.shell.model
-            onOpenSettings: root.shell.select(ShellPage.Settings)
+
+    onContentChanged: showScreen()
+    Component.onCompleted: showScreen()
+
+    function showScreen() {
+        const shell = root.shell
+        switch (root.content) {
+        case ShellPage.SignIn:
+            return screen.setSource("SignInView.qml", { shell })
+        case ShellPage.AccountPanel:
+            return screen.setSource("AccountPanel.qml", { shell })
+        case ShellPage.ConnectionScreen:
+            return screen.setSource("../Connection/ConnectionPage.qml", { model: shell.model })
+        case ShellPage.UsageScreen:
+            return screen.setSource("../Usage/UsagePage.qml", { model: shell.model })
+        case ShellPage.AccountScreen:
+            return screen.setSource("../Account/AccountView.qml", { shell })
+        case ShellPage.SettingsScreen:
+            return screen.setSource("../Settings/SettingsView.qml", { shell })
         }
-    }
-    Component {
-        id: usage
-        UsagePage { model: root.shell.model }
-    }
-    Component {
-        id: account
-        AccountView { shell: root.shell }
-    }
-    Component {
-        id: settings
-        SettingsView { shell: root.shell }
+        screen.source = ""
     }
 }

@@ -71,8 +71,12 @@ private Q_SLOTS:
         VpnShell *shell = KavriVpnApp::of(&engine)->shell();
         test::waitUntil([shell] { return shell->model() && !shell->model()->loading(); }, "start-up");
 
-        QQuickItem *email = test::findItem(window->contentItem(), u"emailInput"_s);
-        QVERIFY(email && email->isVisible());
+        // A screen is made while its page is, and shows once that is done.
+        QQuickItem *email = nullptr;
+        test::waitUntil([&] {
+            email = test::findItem(window->contentItem(), u"emailInput"_s);
+            return email && email->isVisible();
+        }, "the sign-in form");
         email->forceActiveFocus();
         typeText(window, u"ana@example.com"_s);
         QCOMPARE(email->property("text").toString(), u"ana@example.com"_s);
