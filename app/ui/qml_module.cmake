@@ -6,7 +6,6 @@ set(kavri_qml_files
     Main.qml
     Brand.qml
     ActionNotice.qml
-    NavIcon.qml
     FilledButton.qml
     OutlinedButton.qml
     TextButton.qml

@@ -111,7 +111,7 @@ ColumnLayout {
                 anchors.leftMargin: 20
                 anchors.rightMargin: 12
                 spacing: 16
-                NavIcon {
+                PathIcon {
                     path: root.computerIcon
                     color: AppColors.colors.primary
                 }
@@ -134,7 +134,7 @@ ColumnLayout {
                     objectName: "remove " + device.modelData.id
                     visible: device.modelData.removable
                     enabled: page.actionsEnabled
-                    contentItem: NavIcon {
+                    contentItem: PathIcon {
                         path: root.closeIcon
                         color: AppColors.colors.onSurfaceVariant
                     }

@@ -101,7 +101,7 @@ Dialog {
                     Layout.fillWidth: true
                     spacing: 12
 
-                    NavIcon {
+                    PathIcon {
                         path: dialog.appIcon
                         color: AppColors.colors.onSurfaceVariant
                     }
@@ -129,7 +129,7 @@ Dialog {
                     }
                     ToolButton {
                         enabled: !dialog.picker.working
-                        contentItem: NavIcon {
+                        contentItem: PathIcon {
                             path: dialog.removeIcon
                             color: AppColors.colors.onSurfaceVariant
                         }
@@ -149,7 +149,7 @@ Dialog {
                     enabled: dialog.picker ? dialog.picker.canAdd : false
                     contentItem: RowLayout {
                         spacing: 8
-                        NavIcon {
+                        PathIcon {
                             path: dialog.searchIcon
                             color: AppColors.colors.onSurface
                         }

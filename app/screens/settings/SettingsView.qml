@@ -44,7 +44,7 @@ ColumnLayout {
         Accessible.checked: checked
         contentItem: RowLayout {
             spacing: 8
-            NavIcon {
+            PathIcon {
                 path: segment.iconPath
                 color: segment.checked ? AppColors.colors.onPrimaryContainer : AppColors.colors.onSurface
             }
@@ -178,7 +178,7 @@ ColumnLayout {
                         CardTitle { text: "Advanced" }
                         Muted { text: "Split tunneling" }
                     }
-                    NavIcon {
+                    PathIcon {
                         path: root.expandIcon
                         color: AppColors.colors.onSurfaceVariant
                         rotation: page.advancedExpanded ? 180 : 0
@@ -263,7 +263,7 @@ ColumnLayout {
                     contentItem: RowLayout {
                         spacing: 12
                         opacity: appRow.enabled ? 1 : 0.5
-                        NavIcon {
+                        PathIcon {
                             path: root.appsIcon
                             color: AppColors.colors.onSurfaceVariant
                         }
@@ -277,7 +277,7 @@ ColumnLayout {
                             }
                             Muted { text: page.appRoutingLine }
                         }
-                        NavIcon {
+                        PathIcon {
                             path: root.chevronIcon
                             color: AppColors.colors.onSurfaceVariant
                         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Kavri.App
 
 // The product mark: our shield with the K, and the name with its second word in the primary colour.
@@ -9,24 +8,22 @@ Item {
     implicitWidth: mark.width + gap + name.implicitWidth
     implicitHeight: Math.max(mark.height, name.implicitHeight)
 
-    Shape {
+    Item {
         id: mark
         width: 31
         height: 31
         anchors.verticalCenter: parent.verticalCenter
-        antialiasing: true
-        ShapePath {
+        PathIcon {
+            anchors.fill: parent
+            path: "M15.5 1.5 L27.5 6 V14 C27.5 21.6 22.6 26.8 15.5 29.5 C8.4 26.8 3.5 21.6 3.5 14 V6 Z"
+            color: "transparent"
             fillColor: AppColors.colors.primary
-            strokeColor: "transparent"
-            PathSvg { path: "M15.5 1.5 L27.5 6 V14 C27.5 21.6 22.6 26.8 15.5 29.5 C8.4 26.8 3.5 21.6 3.5 14 V6 Z" }
         }
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: AppColors.colors.surface
+        PathIcon {
+            anchors.fill: parent
+            path: "M12 9 V22 M20 9 L13.2 15.5 L20 22"
+            color: AppColors.colors.surface
             strokeWidth: 2.6
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: "M12 9 V22 M20 9 L13.2 15.5 L20 22" }
         }
     }
 

@@ -36,7 +36,7 @@ Rectangle {
                         implicitHeight: 32
                         radius: 16
                         color: destination.selected ? AppColors.colors.primaryContainer : "transparent"
-                        NavIcon {
+                        PathIcon {
                             anchors.centerIn: parent
                             path: root.shell.pageIcon(destination.modelData)
                             color: destination.selected ? AppColors.colors.onPrimaryContainer : AppColors.colors.onSurfaceVariant

@@ -43,7 +43,7 @@ Item {
                 }
                 contentItem: RowLayout {
                     spacing: 12
-                    NavIcon {
+                    PathIcon {
                         path: root.shell.pageIcon(entry.modelData)
                         color: entry.selected ? AppColors.colors.primary : AppColors.colors.onSurfaceVariant
                     }
