@@ -54,9 +54,21 @@ void PathIcon::setStrokeWidth(qreal width)
     Q_EMIT strokeWidthChanged();
 }
 
+void PathIcon::setGridSize(qreal size)
+{
+    if (qFuzzyCompare(size, m_gridSize))
+        return;
+    m_gridSize = size;
+    update();
+    Q_EMIT gridSizeChanged();
+}
+
 void PathIcon::paint(QPainter *painter)
 {
+    if (m_gridSize <= 0)
+        return;
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->scale(width() / m_gridSize, height() / m_gridSize);
     painter->setPen(m_color.alpha() == 0 ? QPen(Qt::NoPen)
                                          : QPen(m_color, m_strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(m_fillColor.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(m_fillColor));

@@ -7,9 +7,10 @@
 
 namespace kavri {
 
-// An icon of ours, drawn from SVG path data in the item's own coordinates: the outline stroked in
-// `color` with round ends and joins, and filled with `fillColor`. A transparent colour leaves
-// that part out. 24 by 24 unless sized otherwise.
+// An icon of ours, drawn from SVG path data on a square grid of `gridSize` units scaled to the
+// item: the outline stroked in `color` (`strokeWidth` in grid units) with round ends and joins,
+// and filled with `fillColor`. A transparent colour leaves that part out. 24 by 24 unless sized
+// otherwise.
 class PathIcon : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ class PathIcon : public QQuickPaintedItem
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY fillColorChanged)
     Q_PROPERTY(qreal strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
+    Q_PROPERTY(qreal gridSize READ gridSize WRITE setGridSize NOTIFY gridSizeChanged)
 public:
     explicit PathIcon(QQuickItem *parent = nullptr);
 
@@ -29,6 +31,8 @@ public:
     void setFillColor(const QColor &color);
     qreal strokeWidth() const { return m_strokeWidth; }
     void setStrokeWidth(qreal width);
+    qreal gridSize() const { return m_gridSize; }
+    void setGridSize(qreal size);
 
     void paint(QPainter *painter) override;
 
@@ -37,6 +41,7 @@ Q_SIGNALS:
     void colorChanged();
     void fillColorChanged();
     void strokeWidthChanged();
+    void gridSizeChanged();
 
 private:
     QString m_path;
@@ -44,6 +49,7 @@ private:
     QColor m_color = Qt::black;
     QColor m_fillColor = Qt::transparent;
     qreal m_strokeWidth = 1.8;
+    qreal m_gridSize = 24;
 };
 
 } // namespace kavri

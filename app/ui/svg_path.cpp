@@ -134,6 +134,8 @@ void addArc(QPainterPath &path, qreal rx, qreal ry, bool largeArc, bool sweep, Q
     // SVG's angles turn towards +y, which is down; the painter's turn up.
     path.arcTo(QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry), -qRadiansToDegrees(startAngle),
                -qRadiansToDegrees(sweepAngle));
+    // The painter's arc ends within a rounding error of `end`; the next segment starts at `end`.
+    path.lineTo(end);
 }
 
 // Runs `segment` once, then again for as long as numbers follow: SVG repeats a command that way.

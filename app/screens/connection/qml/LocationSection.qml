@@ -35,10 +35,12 @@ Card {
             onActivated: (index) => root.view.choose(index)
 
             // Drawn here: the style's own arrow is an image whose cached copy Qt 6.4 never frees.
-            indicator: Glyph {
+            indicator: PathIcon {
                 x: list.width - width - 12
                 y: (list.height - height) / 2
-                size: 20
+                implicitWidth: 20
+                implicitHeight: 20
+                strokeWidth: 2
                 path: "M7 10 L12 15 L17 10"
                 color: AppColors.colors.onSurfaceVariant
             }

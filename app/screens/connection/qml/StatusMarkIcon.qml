@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Kavri.App
-import Kavri.Usage
 import Kavri.Connection
 
 // A busy indicator while a connection step runs; otherwise a shield, checked when protected.
@@ -21,11 +20,9 @@ Item {
         running: visible
         Material.accent: root.color
     }
-    Glyph {
+    PathIcon {
         anchors.fill: parent
         visible: !root.mark.busyIndicator
-        size: 40
-        strokeWidth: 1.8
         color: root.color
         path: "M12 3 L19.5 6 V11.5 C19.5 16.5 16.3 19.8 12 21.5 C7.7 19.8 4.5 16.5 4.5 11.5 V6 Z"
               + (root.mark.checkMark ? " M8.6 12.2 L11 14.6 L15.6 9.6" : "")

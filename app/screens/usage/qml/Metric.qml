@@ -17,8 +17,10 @@ ColumnLayout {
 
     RowLayout {
         spacing: 6
-        Glyph {
-            size: 16
+        PathIcon {
+            implicitWidth: 16
+            implicitHeight: 16
+            strokeWidth: 2
             path: root.iconPath
             color: root.color
         }
