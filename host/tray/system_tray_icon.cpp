@@ -58,8 +58,6 @@ bool SystemTrayIcon::hideOnClose()
 
 bool SystemTrayIcon::addIcon()
 {
-    if (m_icon.icon().isNull())
-        return false;
     // A shown icon follows the tray: it docks when one appears and again when a restarted one
     // comes back, with its current picture and tooltip.
     m_icon.show();

@@ -11,8 +11,7 @@ namespace kavri {
 // The sizes each picture is drawn at, in pixels.
 inline constexpr std::array trayIconSizes{16, 20, 24, 32, 48};
 
-// The picture for `kind`, drawn from our own artwork at every size of trayIconSizes. A null
-// icon when the artwork cannot be read.
+// The picture for `kind`, our own artwork drawn at every size of trayIconSizes.
 QIcon trayIconArt(TrayIconKind kind);
 
 } // namespace kavri
