@@ -1,5 +1,6 @@
 #include "path_icon.h"
 
+#include "repaint_on_change.h"
 #include "svg_path.h"
 
 #include <QPainter>
@@ -29,38 +30,26 @@ void PathIcon::setPath(const QString &path)
 
 void PathIcon::setColor(const QColor &color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-    Q_EMIT colorChanged();
+    if (repaintOnChange(*this, m_color, color))
+        Q_EMIT colorChanged();
 }
 
 void PathIcon::setFillColor(const QColor &color)
 {
-    if (color == m_fillColor)
-        return;
-    m_fillColor = color;
-    update();
-    Q_EMIT fillColorChanged();
+    if (repaintOnChange(*this, m_fillColor, color))
+        Q_EMIT fillColorChanged();
 }
 
 void PathIcon::setStrokeWidth(qreal width)
 {
-    if (qFuzzyCompare(width, m_strokeWidth))
-        return;
-    m_strokeWidth = width;
-    update();
-    Q_EMIT strokeWidthChanged();
+    if (repaintOnChange(*this, m_strokeWidth, width))
+        Q_EMIT strokeWidthChanged();
 }
 
 void PathIcon::setGridSize(qreal size)
 {
-    if (qFuzzyCompare(size, m_gridSize))
-        return;
-    m_gridSize = size;
-    update();
-    Q_EMIT gridSizeChanged();
+    if (repaintOnChange(*this, m_gridSize, size))
+        Q_EMIT gridSizeChanged();
 }
 
 void PathIcon::paint(QPainter *painter)

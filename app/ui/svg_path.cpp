@@ -2,7 +2,9 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kavri {
 
@@ -195,48 +197,33 @@ std::optional<QPainterPath> painterPathFromSvg(QStringView data)
         return true;
     };
 
+    const std::pair<QChar, std::function<bool()>> repeatable[] = {
+        {u'L', line}, {u'H', horizontal}, {u'V', vertical}, {u'C', cubic}, {u'A', arc}};
+
     bool started = false;
     while (!reader.atEnd()) {
         const std::optional<QChar> command = reader.command();
         if (!command || (!started && *command != u'M'))
             return std::nullopt;
         started = true;
-        bool read = true;
-        switch (command->unicode()) {
-        case u'M': {
+        if (*command == u'M') {
             const std::optional<QPointF> point = reader.point();
             if (!point)
                 return std::nullopt;
             path.moveTo(*point);
             subpathStart = *point;
-            if (reader.numberFollows())  // further pairs after a move are lines
-                read = repeated(reader, line);
-            break;
-        }
-        case u'L':
-            read = repeated(reader, line);
-            break;
-        case u'H':
-            read = repeated(reader, horizontal);
-            break;
-        case u'V':
-            read = repeated(reader, vertical);
-            break;
-        case u'C':
-            read = repeated(reader, cubic);
-            break;
-        case u'A':
-            read = repeated(reader, arc);
-            break;
-        case u'Z':
+            // Further pairs after a move are lines.
+            if (reader.numberFollows() && !repeated(reader, line))
+                return std::nullopt;
+        } else if (*command == u'Z') {
             path.closeSubpath();
             path.moveTo(subpathStart);  // where the next segment starts, as SVG has it
-            break;
-        default:
-            return std::nullopt;
+        } else {
+            const auto *segment = std::find_if(std::begin(repeatable), std::end(repeatable),
+                                               [&](const auto &entry) { return entry.first == *command; });
+            if (segment == std::end(repeatable) || !repeated(reader, segment->second))
+                return std::nullopt;
         }
-        if (!read)
-            return std::nullopt;
     }
     return path;
 }

@@ -1,5 +1,6 @@
 #include "traffic_chart.h"
 
+#include "repaint_on_change.h"
 #include "traffic_chart_geometry.h"
 #include "vpn_model.h"
 
@@ -26,20 +27,14 @@ void TrafficChart::setModel(VpnModel *model)
 
 void TrafficChart::setDownloadColor(const QColor &color)
 {
-    if (m_downloadColor == color)
-        return;
-    m_downloadColor = color;
-    update();
-    Q_EMIT colorsChanged();
+    if (repaintOnChange(*this, m_downloadColor, color))
+        Q_EMIT colorsChanged();
 }
 
 void TrafficChart::setUploadColor(const QColor &color)
 {
-    if (m_uploadColor == color)
-        return;
-    m_uploadColor = color;
-    update();
-    Q_EMIT colorsChanged();
+    if (repaintOnChange(*this, m_uploadColor, color))
+        Q_EMIT colorsChanged();
 }
 
 void TrafficChart::followModel()
