@@ -22,7 +22,7 @@ Item {
 
         Repeater {
             model: root.shell.visiblePages
-            delegate: ItemDelegate {
+            delegate: AbstractButton {
                 id: entry
                 required property var modelData
                 readonly property bool selected: modelData === root.shell.shownPage

@@ -56,12 +56,15 @@ Item {
                     sourceComponent: Brand { objectName: "headerBrand" }
                 }
                 Item { Layout.fillWidth: true }
-                TextButton {
-                    objectName: "headerDisconnect"
-                    visible: root.shell.headerDisconnect
-                    enabled: !root.shell.busy
-                    text: "Disconnect"
-                    onClicked: root.shell.disconnect()
+                Loader {
+                    active: root.shell.headerDisconnect
+                    visible: active
+                    sourceComponent: TextButton {
+                        objectName: "headerDisconnect"
+                        enabled: !root.shell.busy
+                        text: "Disconnect"
+                        onClicked: root.shell.disconnect()
+                    }
                 }
             }
 
