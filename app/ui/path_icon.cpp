@@ -17,14 +17,12 @@ PathIcon::PathIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void PathIcon::setPath(const QString &path)
 {
-    if (path == m_path)
+    if (!repaintOnChange(*this, m_path, path))
         return;
-    m_path = path;
     const std::optional<QPainterPath> outline = painterPathFromSvg(path);
     if (!outline)
         qmlWarning(this) << "unreadable icon path: " << path;
     m_outline = outline.value_or(QPainterPath());
-    update();
     Q_EMIT pathChanged();
 }
 

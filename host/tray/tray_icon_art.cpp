@@ -25,6 +25,8 @@ QColor discColour(TrayIconKind kind)
 
 void drawMark(QPainter &painter, TrayIconKind kind)
 {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
     switch (kind) {
     case TrayIconKind::active: {  // a check mark
         painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -34,16 +36,12 @@ void drawMark(QPainter &painter, TrayIconKind kind)
         return;
     }
     case TrayIconKind::attention:  // an exclamation mark
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(20.5, 10, 7, 19), 3.5, 3.5);
         painter.drawEllipse(QPointF(24, 36), 4, 4);
         return;
     case TrayIconKind::inactive:  // a bar
         break;
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(12, 20.5, 24, 7), 3.5, 3.5);
 }
 
