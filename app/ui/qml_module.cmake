@@ -9,6 +9,7 @@ set(kavri_qml_files
     FilledButton.qml
     OutlinedButton.qml
     TextButton.qml
+    HeaderDisconnect.qml
     Card.qml
     LabeledField.qml
     MessageArea.qml

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Kavri.App
 
 // The window's content: navigation (a column when wide, a bottom bar when narrow), the header
@@ -9,114 +8,105 @@ Item {
     id: root
     required property VpnShell shell
     readonly property bool wide: shell.isWide(width)
+    // The window gives the shell its size only once the window is complete; what depends on the
+    // width waits for it, so nothing is built for a width the window never has.
+    readonly property bool sized: width > 0
     readonly property int margin: wide ? 28 : 20
 
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
+    // Only the navigation of the current width exists. The window opens wide, so the column is
+    // read with the shell; parts its first frame does not show are loaded by address, so their
+    // types are read only when they are first needed.
+    Loader {
+        id: navigationColumn
+        active: root.sized && root.wide
+        visible: active
+        width: active ? 192 : 0
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        sourceComponent: NavigationColumn {
+            objectName: "navigationColumn"
+            shell: root.shell
+        }
+    }
 
-        // Only the navigation of the current width exists.
+    Item {
+        id: header
+        height: 40 + root.margin
+        anchors {
+            left: navigationColumn.right; right: parent.right; top: parent.top
+            leftMargin: root.margin; rightMargin: root.margin; topMargin: root.margin
+        }
+
+        Label {
+            objectName: "headerTitle"
+            visible: root.wide
+            // Placed on whole pixels, as a layout would, so texts stay sharp.
+            y: Math.round((header.height - height) / 2)
+            text: root.shell.shownLabel
+            font: AppColors.theme.titleLarge
+            color: AppColors.colors.onSurface
+            Accessible.role: Accessible.Heading
+        }
         Loader {
-            active: root.wide
+            active: root.sized && !root.wide
             visible: active
-            Layout.preferredWidth: 192
-            Layout.fillHeight: true
-            sourceComponent: NavigationColumn {
-                objectName: "navigationColumn"
-                shell: root.shell
-            }
+            // As wide as the mark and name need, less what the header's button takes.
+            width: Math.min(implicitWidth, header.width - (headerDisconnect.active ? headerDisconnect.width + 12 : 0))
+            y: Math.round((header.height - height) / 2)
+            sourceComponent: Brand { objectName: "headerBrand" }
+        }
+        Loader {
+            id: headerDisconnect
+            active: root.shell.headerDisconnect
+            visible: active
+            x: Math.round(header.width - width)
+            y: Math.round((header.height - height) / 2)
+            Component.onCompleted: setSource("HeaderDisconnect.qml", { shell: root.shell })
+        }
+    }
+
+    Item {
+        anchors {
+            left: navigationColumn.right; right: parent.right; top: header.bottom; bottom: navigationBar.top
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: root.shell.loading
+            running: visible
+        }
 
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: root.margin
-                Layout.rightMargin: root.margin
-                Layout.topMargin: root.margin
-                Layout.preferredHeight: 40 + root.margin
-                spacing: 12
-
-                Label {
-                    objectName: "headerTitle"
-                    visible: root.wide
-                    text: root.shell.shownLabel
-                    font: AppColors.theme.titleLarge
-                    color: AppColors.colors.onSurface
-                    Accessible.role: Accessible.Heading
-                }
-                Loader {
-                    active: !root.wide
-                    visible: active
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
-                    sourceComponent: Brand { objectName: "headerBrand" }
-                }
-                Item { Layout.fillWidth: true }
-                Loader {
-                    active: root.shell.headerDisconnect
-                    visible: active
-                    sourceComponent: TextButton {
-                        objectName: "headerDisconnect"
-                        enabled: !root.shell.busy
-                        text: "Disconnect"
-                        onClicked: root.shell.disconnect()
-                    }
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: root.shell.loading
-                    running: visible
-                }
-
-                StackLayout {
-                    anchors.fill: parent
-                    visible: !root.shell.loading
-                    currentIndex: root.shell.shownPage
-
-                    // A page is made when first shown after start-up and then kept, with its
-                    // scroll position. It is loaded by address, so the screens' types are read
-                    // then, and never delay the window's first frame.
-                    Repeater {
-                        model: 4
-                        Loader {
-                            id: pageLoader
-                            required property int index
-                            property bool shownOnce: false
-                            readonly property bool current: root.shell.shownPage === index
-                            onCurrentChanged: if (current) shownOnce = true
-                            active: (current || shownOnce) && !root.shell.loading
-                            Component.onCompleted: setSource("PageScroller.qml", { shell: root.shell, page: index })
-                            Binding {
-                                target: pageLoader.item
-                                property: "margin"
-                                value: root.margin
-                                when: pageLoader.item !== null
-                            }
-                        }
-                    }
-                }
-            }
-
+        // A page is made when first shown after start-up and then kept, with its scroll
+        // position. It is loaded by address, so the screens' types are read then, and never
+        // delay the window's first frame.
+        Repeater {
+            model: 4
             Loader {
-                active: !root.wide
-                visible: active
-                Layout.fillWidth: true
-                sourceComponent: NavigationBar {
-                    objectName: "navigationBar"
-                    shell: root.shell
+                id: pageLoader
+                required property int index
+                property bool shownOnce: false
+                readonly property bool current: root.shell.shownPage === index
+                onCurrentChanged: if (current) shownOnce = true
+                anchors.fill: parent
+                visible: current
+                active: (current || shownOnce) && !root.shell.loading
+                Component.onCompleted: setSource("PageScroller.qml", { shell: root.shell, page: index })
+                Binding {
+                    target: pageLoader.item
+                    property: "margin"
+                    value: root.margin
+                    when: pageLoader.item !== null
                 }
             }
         }
+    }
+
+    Loader {
+        id: navigationBar
+        active: root.sized && !root.wide
+        visible: active
+        height: active ? implicitHeight : 0  // an unloaded bar keeps the size it had
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        Component.onCompleted: setSource("NavigationBar.qml", { objectName: "navigationBar", shell: root.shell })
     }
 
     // Made on the first exit request, then kept; loaded by address, so its type is read then.
