@@ -31,9 +31,6 @@ SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, Inter
                                QObject *parent)
     : QObject(parent), m_channel(host, channelName), m_window(std::move(window)), m_readInternet(std::move(readInternet))
 {
-    for (const TrayIconKind kind : {TrayIconKind::active, TrayIconKind::inactive, TrayIconKind::attention})
-        m_art[artIndex(kind)] = trayIconArt(kind);
-
     fillTrayMenu(m_menu, [this](TrayMenuCommand command) { runMenuCommand(command); });
     m_icon.setContextMenu(&m_menu);
     QObject::connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::iconActivated);
@@ -72,8 +69,17 @@ bool SystemTrayIcon::added() const
 void SystemTrayIcon::present(const TrayPresentation &presentation)
 {
     m_presentation = presentation;
-    m_icon.setIcon(m_art[artIndex(presentation.icon)]);
+    m_icon.setIcon(art(presentation.icon));
     m_icon.setToolTip(presentation.tooltip);
+}
+
+const QIcon &SystemTrayIcon::art(TrayIconKind kind)
+{
+    // Drawn when first shown: a run often shows only one or two of the pictures.
+    QIcon &icon = m_art[artIndex(kind)];
+    if (icon.isNull())
+        icon = trayIconArt(kind);
+    return icon;
 }
 
 MethodReply SystemTrayIcon::handleCall(const MethodCall &call)

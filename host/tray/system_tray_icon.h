@@ -71,6 +71,7 @@ private:
     MethodReply handleCall(const MethodCall &call);
     MethodReply applyUpdate(const ChannelValue &argument);
     void present(const TrayPresentation &presentation);
+    const QIcon &art(TrayIconKind kind);
     bool addIcon();
     void requestCloseAfterReply();
     void sendToApp(const QString &method, const ChannelValue &argument = {});
@@ -78,7 +79,7 @@ private:
     MethodChannel m_channel;
     WindowActions m_window;
     InternetReader m_readInternet;
-    std::array<QIcon, 3> m_art;
+    std::array<QIcon, 3> m_art;  // by kind, each drawn when first needed
     QSystemTrayIcon m_icon;
     QMenu m_menu;
     TrayPresentation m_presentation;
