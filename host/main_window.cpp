@@ -3,10 +3,11 @@
 #include "title_bar_theme.h"
 
 #include <QCloseEvent>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <memory>
 
 namespace kavri {
 
@@ -26,21 +27,23 @@ void MainWindow::release()
     // The window sends events while it is being destroyed; none of them is ours to handle.
     if (m_window)
         m_window->removeEventFilter(this);
+    m_window.reset();
     m_engine.reset();
 }
 
 bool MainWindow::createWindow(const QString &title, QPoint origin, QSize size)
 {
     release();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_window = startKavriVpnApp(*m_engine, m_environment);
+    m_engine = std::make_unique<QQmlEngine>();
+    AppEnvironment environment = m_environment;
+    environment.geometry = QRect(origin, size);
+    m_window = startKavriVpnApp(*m_engine, environment);
     if (!m_window) {
         std::fputs("Failed to create view controller.\n", stderr);
         release();
         return false;
     }
     m_window->setTitle(title);
-    m_window->setGeometry(QRect(origin, size));
     m_window->installEventFilter(this);
     applyTitleBarTheme(*m_window);
     // Drawn once the loop runs, like every later frame.
@@ -52,11 +55,19 @@ void MainWindow::showAfterFirstFrame()
 {
     if (!m_window)
         return;
-    // Draws the first frame into the hidden window, so it never appears empty.
-    m_window->grabWindow();
+    // The software renderer draws the first frame into the hidden window, so the window appears
+    // with it. A GPU renderer could do so only on a device of its own, made for that one frame
+    // and thrown away, which costs more than the frame; it draws the first frame as the window
+    // appears.
+    if (m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        m_window->grabWindow();
+    auto onScreen = std::make_shared<QMetaObject::Connection>();
+    *onScreen = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this, onScreen] {
+        disconnect(*onScreen);
+        m_firstFrameShown = true;
+        Q_EMIT shown();
+    });
     m_window->show();
-    m_firstFrameShown = true;
-    Q_EMIT shown();
 }
 
 void MainWindow::activate()
@@ -73,7 +84,7 @@ void MainWindow::activate()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Close || watched != m_window)
+    if (event->type() != QEvent::Close || watched != m_window.get())
         return QObject::eventFilter(watched, event);
     if (m_trayIcon && m_trayIcon->hideOnClose()) {
         m_window->hide();

@@ -5,34 +5,33 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSize>
 #include <QString>
 
 #include <memory>
 
-class QQmlApplicationEngine;
+class QQmlEngine;
 
 namespace kavri {
 
 // The host's one top-level window: it starts the app's engine, holds the app's root window, is
-// created hidden and shows itself once the first frame has been drawn. A close hides it while
-// the tray icon says so; otherwise the window closes for good, which ends the program.
+// created hidden and shows itself with its first frame. A close hides it while the tray icon
+// says so; otherwise the window closes for good, which ends the program.
 class MainWindow : public QObject
 {
     Q_OBJECT
 public:
     explicit MainWindow(AppEnvironment environment, QObject *parent = nullptr);
-    // Releases the tray icon, then the engine.
+    // Releases the tray icon, then the window and the engine.
     ~MainWindow() override;
 
     // Starts the engine with the app and sizes its window (logical units). False, with
     // "Failed to create view controller." on standard error, when the root cannot be made.
     bool createWindow(const QString &title, QPoint origin, QSize size);
 
-    QQuickWindow *window() const { return m_window; }
-    QQmlApplicationEngine *engine() const { return m_engine.get(); }
+    QQuickWindow *window() const { return m_window.get(); }
+    QQmlEngine *engine() const { return m_engine.get(); }
 
     // The tray icon issue plugs its icon in here; without one every close ends the program.
     void setTrayIcon(std::unique_ptr<TrayIcon> icon) { m_trayIcon = std::move(icon); }
@@ -58,8 +57,8 @@ private:
     void release();
 
     AppEnvironment m_environment;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<TrayIcon> m_trayIcon;
     bool m_firstFrameShown = false;
 };

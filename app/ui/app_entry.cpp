@@ -1,39 +1,85 @@
 #include "app_entry.h"
 
 #include "kavri_vpn_app.h"
+#include "shell_rules.h"
 
-#include <QQmlApplicationEngine>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
 namespace kavri {
 
+namespace {
+
+// Readies the text of the shell's first frame: the font database, each face that frame sets
+// text in and the shaping of its words (the pages' labels as entries and as the title, and the
+// product's name). Texts start out in the toolkit's default font before they take the theme's.
+void prepareFirstFrameText(const KavriTheme &theme, const QString &productName)
+{
+    QFontMetricsF(QGuiApplication::font()).height();
+    QFont selectedEntry = theme.font;
+    selectedEntry.setWeight(QFont::DemiBold);
+    for (const Page page : visiblePages(/*hasAccount=*/true)) {
+        for (const QFont &font : {theme.font, selectedEntry, theme.titleLarge})
+            QFontMetricsF(font).horizontalAdvance(pageLabel(page));
+    }
+    QFontMetricsF(theme.brandName).horizontalAdvance(productName);
+}
+
+QVariantMap rootProperties(KavriVpnApp *app, const QRect &geometry)
+{
+    QVariantMap properties{{u"app"_s, QVariant::fromValue(app)}};
+    if (geometry.isValid()) {
+        // Made at its size, so the screens are laid out once.
+        properties.insert(u"x"_s, geometry.x());
+        properties.insert(u"y"_s, geometry.y());
+        properties.insert(u"width"_s, geometry.width());
+        properties.insert(u"height"_s, geometry.height());
+    }
+    return properties;
+}
+
+} // namespace
+
 QUrl AppEnvironment::defaultRoot()
 {
     return QUrl(u"qrc:/qt/qml/Kavri/App/Main.qml"_s);
 }
 
-QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment)
+std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvironment &environment)
 {
     // Qt 6.4 does not look for modules under the resource prefix the screens' modules use.
     engine.addImportPath(u"qrc:/qt/qml"_s);
     auto *app = new KavriVpnApp(appearanceFilePath(environment.platform), *environment.clock, engine);
     app->setShell(std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(),
                                               environment.createModel));
-    engine.setInitialProperties({{u"app"_s, QVariant::fromValue(app)}});
-    engine.load(environment.root);
-    const QList<QObject *> roots = engine.rootObjects();
-    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+
+    // The type loader reads the screens on its own thread while this one prepares the text; the
+    // synchronous load below then only waits for what is left of the reading.
+    QQmlComponent reading(&engine);
+    reading.loadUrl(environment.root, QQmlComponent::Asynchronous);
+    prepareFirstFrameText(app->appColors()->theme(), app->title());
+    QQmlComponent component(&engine, environment.root);
+    QObject *root = component.isReady() ? component.createWithInitialProperties(rootProperties(app, environment.geometry))
+                                        : nullptr;
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(root));
     if (!window) {
+        if (component.isError())
+            qWarning().noquote() << component.errorString();
+        delete root;
         delete app;
         return nullptr;
     }
+
     // The shell starts when it is first shown: once the first frame is on screen, so that the
     // model's start-up never delays it.
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     *firstFrame = QObject::connect(
-        window, &QQuickWindow::frameSwapped, app->shell(),
+        window.get(), &QQuickWindow::frameSwapped, app->shell(),
         [firstFrame, shell = app->shell()] {
             QObject::disconnect(*firstFrame);
             shell->start();

@@ -4,11 +4,13 @@
 #include "vpn_shell.h"
 
 #include <QByteArrayList>
+#include <QRect>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
-class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace kavri {
@@ -29,13 +31,15 @@ struct AppEnvironment
     QByteArrayList arguments;
     // The root screen; tests point it elsewhere.
     QUrl root = defaultRoot();
+    // Where the window opens, in logical units; none leaves the root's own size.
+    QRect geometry;
 
     static QUrl defaultRoot();
 };
 
 // The app's entry: builds the root of the screens on `engine` and returns its window, created
-// hidden; the shell starts once the window has shown its first frame. None when the root cannot
-// be made.
-QQuickWindow *startKavriVpnApp(QQmlApplicationEngine &engine, const AppEnvironment &environment);
+// hidden; the shell starts once the window has shown its first frame. None, with the reason as a
+// warning, when the root cannot be made. The window must go before the engine.
+std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvironment &environment);
 
 } // namespace kavri

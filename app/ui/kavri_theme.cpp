@@ -86,6 +86,7 @@ KavriTheme kavriTheme(ThemeMode brightness)
     theme.headlineSmall = textStyle(theme.font, 24, 700, -0.5);
     theme.titleLarge = textStyle(theme.font, 20, 600);
     theme.bodyMedium = textStyle(theme.font, 14, 400);
+    theme.brandName = textStyle(theme.font, 22, 700, -0.7);
     return theme;
 }
 

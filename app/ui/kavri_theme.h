@@ -36,7 +36,7 @@ public:
 };
 
 // Everything of the look that is fixed per brightness: colours, the font with its fallback, the
-// four text styles and the shapes of cards, dialogs, fields and buttons.
+// four text styles, the product name's style and the shapes of cards, dialogs, fields and buttons.
 struct KavriTheme
 {
     Q_GADGET
@@ -48,6 +48,7 @@ struct KavriTheme
     Q_PROPERTY(QFont headlineSmall MEMBER headlineSmall CONSTANT)
     Q_PROPERTY(QFont titleLarge MEMBER titleLarge CONSTANT)
     Q_PROPERTY(QFont bodyMedium MEMBER bodyMedium CONSTANT)
+    Q_PROPERTY(QFont brandName MEMBER brandName CONSTANT)
     Q_PROPERTY(double bodyLineHeight MEMBER bodyLineHeight CONSTANT)
     Q_PROPERTY(double cardRadius MEMBER cardRadius CONSTANT)
     Q_PROPERTY(double dialogRadius MEMBER dialogRadius CONSTANT)
@@ -61,6 +62,7 @@ public:
     QFont headlineSmall;
     QFont titleLarge;
     QFont bodyMedium;
+    QFont brandName;
     double bodyLineHeight = 1.5;
     double cardRadius = 18;
     double dialogRadius = 18;

@@ -6,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     kavri::HostOptions options;
-    options.onShown = [](kavri::MainWindow &window) { reportFirstFrame(window.window()); };
+    // The window says it is shown once its first frame is on screen.
+    options.onShown = [](kavri::MainWindow &) { announceFirstFrame(); };
     return kavri::runHost(argc, argv, options);
 }

@@ -35,10 +35,7 @@ Item {
         text: "Kavri <font color=\"" + AppColors.colors.primary + "\">VPN</font>"
         textFormat: Text.StyledText
         color: AppColors.colors.onSurface
-        font.family: AppColors.theme.font.family
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        font.letterSpacing: -0.7
+        font: AppColors.theme.brandName
         maximumLineCount: 1
         elide: Text.ElideRight
         Accessible.name: "Kavri VPN"

@@ -11,7 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -115,8 +115,9 @@ int main(int argc, char **argv)
     environment.platform.os = OperatingSystem::Linux;
     environment.platform.environment = {};  // no appearance file: the theme choice is not saved
     environment.createModel = [&harness](Clock &) { return std::move(harness.model); };
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = startKavriVpnApp(engine, environment);
+    QQmlEngine engine;
+    const std::unique_ptr<QQuickWindow> root = startKavriVpnApp(engine, environment);
+    QQuickWindow *window = root.get();
     if (!window)
         return 1;
     window->resize(parser.value(u"width"_s).toInt(), parser.value(u"height"_s).toInt());

@@ -43,7 +43,7 @@ struct EntryFixture
     }
     test::VirtualClock clock;
     Messenger messenger;
-    QQmlApplicationEngine engine;
+    QQmlEngine engine;
     AppEnvironment environment;
 };
 
@@ -151,7 +151,8 @@ private Q_SLOTS:
         test::TempFolder config;
         EntryFixture entry;
         entry.environment.platform = linuxWithConfigHome(config.path());
-        QQuickWindow *window = startKavriVpnApp(entry.engine, entry.environment);
+        const std::unique_ptr<QQuickWindow> root = startKavriVpnApp(entry.engine, entry.environment);
+        QQuickWindow *window = root.get();
         QVERIFY(window);
         QVERIFY(!window->isVisible());
         QCOMPARE(window->title(), u"Kavri VPN"_s);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         EntryFixture entry;
         entry.environment.root = QUrl(u"qrc:/qt/qml/Kavri/App/Missing.qml"_s);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Missing.qml"_s));
-        QCOMPARE(startKavriVpnApp(entry.engine, entry.environment), nullptr);
+        QVERIFY(!startKavriVpnApp(entry.engine, entry.environment));
         QCOMPARE(KavriVpnApp::of(&entry.engine), nullptr);
     }
 };

@@ -4,7 +4,7 @@
 #include "messenger.h"
 #include "model_harness.h"
 
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -51,8 +51,8 @@ struct WindowFixture
     test::ModelHarness harness;
     Messenger messenger;
     AppEnvironment environment;
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
     VpnShell *shell = nullptr;
 };
 

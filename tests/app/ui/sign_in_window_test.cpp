@@ -11,7 +11,7 @@
 #include "temp_folder.h"
 #include "test_paths.h"
 
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -62,8 +62,9 @@ private Q_SLOTS:
                                               std::make_unique<AccountClient>(platform, u"https://localhost:"_s + port),
                                               std::make_unique<WindowsTunnelRuntime>(modelClock, platform));
         };
-        QQmlApplicationEngine engine;
-        QQuickWindow *window = startKavriVpnApp(engine, environment);
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickWindow> root = startKavriVpnApp(engine, environment);
+        QQuickWindow *window = root.get();
         QVERIFY(window);
         window->show();
         window->requestActivate();

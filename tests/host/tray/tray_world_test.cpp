@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>

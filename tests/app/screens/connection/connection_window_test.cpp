@@ -13,7 +13,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -98,8 +98,9 @@ private Q_SLOTS:
                 modelClock, std::make_unique<AccountClient>(platform, u"https://localhost:"_s + accountPort),
                 std::make_unique<WindowsTunnelRuntime>(modelClock, platform, options));
         };
-        QQmlApplicationEngine engine;
-        QQuickWindow *window = startKavriVpnApp(engine, environment);
+        QQmlEngine engine;
+        const std::unique_ptr<QQuickWindow> root = startKavriVpnApp(engine, environment);
+        QQuickWindow *window = root.get();
         QVERIFY(window);
         window->resize(1000, 800);
         window->show();

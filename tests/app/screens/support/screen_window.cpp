@@ -30,7 +30,7 @@ ScreenWindow::ScreenWindow(std::optional<QString> serviceOrigin, QMap<QString, Q
         throw std::runtime_error("the main window could not be made");
     m_window->resize(1000, 900);
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window))
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
         throw std::runtime_error("the main window was not shown");
     settle();
 }
@@ -103,7 +103,7 @@ void ScreenWindow::press(const QString &objectName)
 {
     QQuickItem *control = item(objectName);
     control->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(m_window, Qt::Key_Space);
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
     settle();
 }
 
@@ -111,10 +111,10 @@ void ScreenWindow::typeInto(const QString &objectName, const QString &text)
 {
     QQuickItem *field = item(objectName);
     field->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window, Qt::Key_Delete);
+    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Delete);
     for (const QChar character : text)
-        QTest::keyClick(m_window, character.toLatin1());
+        QTest::keyClick(m_window.get(), character.toLatin1());
     settle();
 }
 

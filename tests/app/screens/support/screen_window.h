@@ -6,7 +6,7 @@
 #include "temp_folder.h"
 #include "vpn_shell.h"
 
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -52,8 +52,8 @@ private:
     VirtualClock m_clock;
     Messenger m_messenger;
     RecordingAccountClient *m_account = nullptr;
-    QQmlApplicationEngine m_engine;
-    QQuickWindow *m_window = nullptr;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
 };
 
 } // namespace kavri::test
