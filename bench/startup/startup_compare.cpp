@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -60,9 +61,13 @@ struct Sample
 Sample run(const QString &program, bool measureCpu)
 {
     QTemporaryDir home;
+    // A desktop session keeps its runtime folder in memory (a tmpfs under /run/user); so does this.
+    const QString memoryFolder = u"/dev/shm"_s;
+    QTemporaryDir runtime(QFileInfo(memoryFolder).isWritable() ? memoryFolder + u"/kavri-bench-XXXXXX"_s
+                                                              : home.filePath(u"runtime-XXXXXX"_s));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
     environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     environment.insert(u"KAVRI_TUNNEL_STATE_DIR"_s, home.filePath(u"tunnel"_s));
