@@ -1,7 +1,7 @@
 // Start-up benchmark: KavriVPN next to a bare Material window of the same size, in one run.
-// For each program and round: time from process start to the first frame on screen, resident
-// memory after 10 s idle, and (KavriVPN only, its model started) CPU used over the next 30 s idle.
-// Prints the medians. Run it on a display with software rendering, for example:
+// For each program and round: time from process start to the first frame on screen (over several
+// starts), resident memory after 10 s idle, and (KavriVPN only, its model started) CPU used over
+// the next 30 s idle. Prints the medians. Run it on a display with software rendering, for example:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -51,55 +51,62 @@ double cpuSeconds(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-struct Sample
+// One start of a program on fresh state: started by the constructor, which returns once the
+// program has announced its first frame (or has failed to), and killed by the destructor.
+class Launch
 {
-    double firstFrameMs = 0;
-    double residentMb = 0;
-    double idleCpuPercent = 0;
+public:
+    explicit Launch(const QString &program)
+        : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
+                                                            : m_home.filePath(u"runtime-XXXXXX"_s))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+        environment.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"config"_s));
+        environment.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
+        environment.insert(u"KAVRI_TUNNEL_STATE_DIR"_s, m_home.filePath(u"tunnel"_s));
+        QDir(m_home.path()).mkpath(u"tunnel"_s);
+
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QElapsedTimer clock;
+        clock.start();
+        m_process.start(program, {});
+        while (!m_process.canReadLine() || !m_process.readLine().startsWith("first frame")) {
+            if (!m_process.waitForReadyRead(30'000)) {
+                std::fprintf(stderr, "%s: no first frame\n%s\n", qPrintable(program),
+                             m_process.readAllStandardError().constData());
+                return;
+            }
+        }
+        m_firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    ~Launch()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    Launch(const Launch &) = delete;
+    Launch &operator=(const Launch &) = delete;
+
+    double firstFrameMs() const { return m_firstFrameMs; }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    // A desktop session keeps its runtime folder in memory (a tmpfs under /run/user); so does this.
+    static QString memoryFolder() { return u"/dev/shm"_s; }
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+    double m_firstFrameMs = 0;
 };
 
-Sample run(const QString &program, bool measureCpu)
-{
-    QTemporaryDir home;
-    // A desktop session keeps its runtime folder in memory (a tmpfs under /run/user); so does this.
-    const QString memoryFolder = u"/dev/shm"_s;
-    QTemporaryDir runtime(QFileInfo(memoryFolder).isWritable() ? memoryFolder + u"/kavri-bench-XXXXXX"_s
-                                                              : home.filePath(u"runtime-XXXXXX"_s));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    environment.insert(u"KAVRI_TUNNEL_STATE_DIR"_s, home.filePath(u"tunnel"_s));
-    QDir(home.path()).mkpath(u"tunnel"_s);
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, {});
-    Sample sample;
-    while (!process.canReadLine() || !process.readLine().startsWith("first frame")) {
-        if (!process.waitForReadyRead(30'000)) {
-            std::fprintf(stderr, "%s: no first frame\n%s\n", qPrintable(program), process.readAllStandardError().constData());
-            process.kill();
-            process.waitForFinished();
-            return sample;
-        }
-    }
-    sample.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-    QThread::sleep(10);
-    sample.residentMb = residentMegabytes(process.processId());
-    if (measureCpu) {
-        const double before = cpuSeconds(process.processId());
-        QThread::sleep(30);
-        sample.idleCpuPercent = (cpuSeconds(process.processId()) - before) / 30.0 * 100.0;
-    }
-    process.kill();
-    process.waitForFinished();
-    return sample;
-}
+// The first frame varies from start to start on a shared machine: each round also starts both
+// programs this many times in turn, each ended at its first frame, and the figure is the median
+// of all starts.
+constexpr int quickStartsPerRound = 4;
 
 } // namespace
 
@@ -108,22 +115,43 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString dir = QCoreApplication::applicationDirPath();
+    const QString bareProgram = dir + u"/bare_material_window"_s;
+    const QString appProgram = dir + u"/kavri_startup_probe"_s;
     QList<double> bareFrame, bareRss, appFrame, appRss, appCpu;
     for (int round = 0; round < rounds; ++round) {
-        const Sample bare = run(dir + u"/bare_material_window"_s, false);
-        const Sample app = run(dir + u"/kavri_startup_probe"_s, true);
-        std::printf("round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU\n", round + 1,
-                    bare.firstFrameMs, bare.residentMb, app.firstFrameMs, app.residentMb, app.idleCpuPercent);
+        const qsizetype framesBefore = appFrame.size();
+        for (int start = 0; start < quickStartsPerRound; ++start) {
+            bareFrame << Launch(bareProgram).firstFrameMs();
+            appFrame << Launch(appProgram).firstFrameMs();
+        }
+        double bareMb = 0, appMb = 0, appCpuPercent = 0;
+        {
+            const Launch bare(bareProgram);
+            bareFrame << bare.firstFrameMs();
+            QThread::sleep(10);
+            bareMb = residentMegabytes(bare.pid());
+        }
+        {
+            const Launch app(appProgram);
+            appFrame << app.firstFrameMs();
+            QThread::sleep(10);
+            appMb = residentMegabytes(app.pid());
+            const double before = cpuSeconds(app.pid());
+            QThread::sleep(30);
+            appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
+        }
+        std::printf("round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
+                    round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)), appMb,
+                    appCpuPercent, quickStartsPerRound + 1);
         std::fflush(stdout);
-        bareFrame << bare.firstFrameMs;
-        bareRss << bare.residentMb;
-        appFrame << app.firstFrameMs;
-        appRss << app.residentMb;
-        appCpu << app.idleCpuPercent;
+        bareRss << bareMb;
+        appRss << appMb;
+        appCpu << appCpuPercent;
     }
     const double frameRatio = median(appFrame) / median(bareFrame);
     const double rssRatio = median(appRss) / median(bareRss);
-    std::printf("\nmedians over %d rounds\n", rounds);
+    std::printf("\nmedians over %d rounds (first frames over %lld starts of each)\n", rounds,
+                static_cast<long long>(appFrame.size()));
     std::printf("first frame   bare %.1f ms   KavriVPN %.1f ms   ratio %.2f (target <= 1.3)\n", median(bareFrame),
                 median(appFrame), frameRatio);
     std::printf("RSS after 10s bare %.1f MB   KavriVPN %.1f MB   ratio %.2f (target <= 1.3)\n", median(bareRss),
