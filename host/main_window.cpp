@@ -7,7 +7,6 @@
 #include <QQuickWindow>
 
 #include <cstdio>
-#include <memory>
 
 namespace kavri {
 
@@ -61,12 +60,10 @@ void MainWindow::showAfterFirstFrame()
     // appears.
     if (m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
         m_window->grabWindow();
-    auto onScreen = std::make_shared<QMetaObject::Connection>();
-    *onScreen = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this, onScreen] {
-        disconnect(*onScreen);
+    connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this] {
         m_firstFrameShown = true;
         Q_EMIT shown();
-    });
+    }, Qt::SingleShotConnection);
     m_window->show();
 }
 

@@ -77,14 +77,8 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
 
     // The shell starts when it is first shown: once the first frame is on screen, so that the
     // model's start-up never delays it.
-    auto firstFrame = std::make_shared<QMetaObject::Connection>();
-    *firstFrame = QObject::connect(
-        window.get(), &QQuickWindow::frameSwapped, app->shell(),
-        [firstFrame, shell = app->shell()] {
-            QObject::disconnect(*firstFrame);
-            shell->start();
-        },
-        Qt::QueuedConnection);
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, app->shell(), &VpnShell::start,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return window;
 }
 

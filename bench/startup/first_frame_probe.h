@@ -4,7 +4,6 @@
 #include <QQuickWindow>
 
 #include <cstdio>
-#include <memory>
 
 // Tells the start-up benchmark, on standard output, that the first frame is on screen.
 inline void announceFirstFrame()
@@ -16,9 +15,5 @@ inline void announceFirstFrame()
 // Announces the first frame once the window has put one on screen.
 inline void reportFirstFrame(QQuickWindow *window)
 {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
-        QObject::disconnect(*connection);
-        announceFirstFrame();
-    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, &announceFirstFrame, Qt::SingleShotConnection);
 }
