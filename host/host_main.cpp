@@ -1,11 +1,11 @@
 #include "host_main.h"
 
-#include "app_entry.h"
-#include "clock.h"
+#include "ui/app_entry.h"
+#include "core/clock.h"
 #include "internet_connectivity.h"
 #include "main_window.h"
-#include "messenger.h"
-#include "platform.h"
+#include "channel/messenger.h"
+#include "core/platform.h"
 #include "single_instance.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_entry.h"
+#include "ui/app_entry.h"
 #include "tray_icon.h"
 
 #include <QObject>

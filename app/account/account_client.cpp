@@ -1,8 +1,8 @@
-#include "account_client.h"
+#include "account/account_client.h"
 
-#include "reply_deadlines.h"
-#include "strict_json.h"
-#include "tls.h"
+#include "account/reply_deadlines.h"
+#include "account/strict_json.h"
+#include "core/tls.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "build_settings.h"
-#include "errors.h"
-#include "platform.h"
+#include "core/build_settings.h"
+#include "core/errors.h"
+#include "core/platform.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "account_storage.h"
+#include "account/account_storage.h"
 
 #include <QJsonDocument>
 

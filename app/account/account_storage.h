@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account_client.h"
+#include "account/account_client.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

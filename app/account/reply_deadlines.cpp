@@ -1,4 +1,4 @@
-#include "reply_deadlines.h"
+#include "account/reply_deadlines.h"
 
 #include <QNetworkReply>
 

@@ -1,6 +1,6 @@
-#include "strict_json.h"
+#include "account/strict_json.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

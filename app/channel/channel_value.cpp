@@ -1,4 +1,4 @@
-#include "channel_value.h"
+#include "channel/channel_value.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "message_codec.h"
+#include "channel/message_codec.h"
 
 #include <QtEndian>
 

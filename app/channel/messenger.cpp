@@ -1,4 +1,4 @@
-#include "messenger.h"
+#include "channel/messenger.h"
 
 namespace kavri {
 

@@ -1,6 +1,6 @@
-#include "method_channel.h"
+#include "channel/method_channel.h"
 
-#include "message_codec.h"
+#include "channel/message_codec.h"
 
 namespace kavri {
 

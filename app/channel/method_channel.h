@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messenger.h"
-#include "method_codec.h"
+#include "channel/messenger.h"
+#include "channel/method_codec.h"
 
 #include <qcoro/qcorotask.h>
 

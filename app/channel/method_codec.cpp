@@ -1,6 +1,6 @@
-#include "method_codec.h"
+#include "channel/method_codec.h"
 
-#include "message_codec.h"
+#include "channel/message_codec.h"
 
 namespace kavri {
 

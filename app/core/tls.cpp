@@ -1,6 +1,6 @@
-#include "tls.h"
+#include "core/tls.h"
 
-#include "build_settings.h"
+#include "core/build_settings.h"
 
 #include <QSslCertificate>
 

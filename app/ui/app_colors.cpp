@@ -1,6 +1,6 @@
-#include "app_colors.h"
+#include "ui/app_colors.h"
 
-#include "kavri_vpn_app.h"
+#include "ui/kavri_vpn_app.h"
 
 #include <QQmlEngine>
 

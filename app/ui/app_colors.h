@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kavri_theme.h"
+#include "ui/kavri_theme.h"
 
 #include <QObject>
 #include <QVariantAnimation>

@@ -1,7 +1,7 @@
-#include "app_entry.h"
+#include "ui/app_entry.h"
 
-#include "kavri_vpn_app.h"
-#include "shell_rules.h"
+#include "ui/kavri_vpn_app.h"
+#include "ui/shell_rules.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform.h"
-#include "vpn_shell.h"
+#include "core/platform.h"
+#include "ui/vpn_shell.h"
 
 #include <QByteArrayList>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "code_input_validator.h"
+#include "ui/code_input_validator.h"
 
 #include <algorithm>
 

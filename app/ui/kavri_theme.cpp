@@ -1,4 +1,4 @@
-#include "kavri_theme.h"
+#include "ui/kavri_theme.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme_mode.h"
+#include "ui/theme_mode.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "kavri_vpn_app.h"
+#include "ui/kavri_vpn_app.h"
 
-#include "vpn_shell.h"
+#include "ui/vpn_shell.h"
 
 #include <QQmlEngine>
 

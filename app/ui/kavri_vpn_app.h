@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app_colors.h"
-#include "theme_mode.h"
-#include "transient_messages.h"
-#include "vpn_shell.h"
+#include "ui/app_colors.h"
+#include "ui/theme_mode.h"
+#include "ui/transient_messages.h"
+#include "ui/vpn_shell.h"
 
 #include <QObject>
 #include <QString>

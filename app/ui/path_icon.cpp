@@ -1,7 +1,7 @@
-#include "path_icon.h"
+#include "ui/path_icon.h"
 
-#include "repaint_on_change.h"
-#include "svg_path.h"
+#include "ui/repaint_on_change.h"
+#include "ui/svg_path.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,4 +1,4 @@
-#include "sign_in_rules.h"
+#include "ui/sign_in_rules.h"
 
 #include <QRegularExpression>
 

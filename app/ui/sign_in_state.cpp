@@ -1,10 +1,10 @@
-#include "sign_in_state.h"
+#include "ui/sign_in_state.h"
 
-#include "sign_in_rules.h"
-#include "vpn_model.h"
-#include "vpn_shell.h"
+#include "ui/sign_in_rules.h"
+#include "vpn_model/vpn_model.h"
+#include "ui/vpn_shell.h"
 
-#include "next_emission.h"
+#include "ui/next_emission.h"
 
 namespace kavri {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock.h"
-#include "vpn_shell.h"
+#include "core/clock.h"
+#include "ui/vpn_shell.h"
 
 #include <QObject>
 #include <QPointer>

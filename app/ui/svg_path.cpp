@@ -1,4 +1,4 @@
-#include "svg_path.h"
+#include "ui/svg_path.h"
 
 #include <QtMath>
 

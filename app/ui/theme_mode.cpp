@@ -1,4 +1,4 @@
-#include "theme_mode.h"
+#include "ui/theme_mode.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "transient_messages.h"
+#include "ui/transient_messages.h"
 
 namespace kavri {
 

@@ -1,11 +1,11 @@
-#include "vpn_shell.h"
+#include "ui/vpn_shell.h"
 
-#include "kavri_vpn_app.h"
-#include "vpn_model.h"
-#include "vpn_model_tray_source.h"
-#include "windows_tray.h"
+#include "ui/kavri_vpn_app.h"
+#include "vpn_model/vpn_model.h"
+#include "tray_bridge/vpn_model_tray_source.h"
+#include "tray_bridge/windows_tray.h"
 
-#include "next_emission.h"
+#include "ui/next_emission.h"
 
 using namespace Qt::StringLiterals;
 

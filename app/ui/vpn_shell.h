@@ -1,9 +1,9 @@
 #pragma once
 
-#include "messenger.h"
-#include "shell_rules.h"
-#include "theme_mode.h"
-#include "vpn_model.h"
+#include "channel/messenger.h"
+#include "ui/shell_rules.h"
+#include "ui/theme_mode.h"
+#include "vpn_model/vpn_model.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "app_split_settings.h"
+#include "vpn_model/app_split_settings.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "errors.h"
-#include "vpn_model.h"
+#include "account/account_storage.h"
+#include "core/errors.h"
+#include "vpn_model/vpn_model.h"
 
 #include <QObject>
 
@@ -67,6 +68,12 @@ QCoro::Task<T> VpnModel::guarded([[maybe_unused]] std::shared_ptr<void> owner, Q
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
         co_return std::move(*answer);
+}
+
+template<typename Action, typename... Inputs>
+auto VpnModel::stored(Action action, Inputs... inputs)
+{
+    return guarded(m_accountClient, action(m_accountClient.get(), std::move(inputs)...));
 }
 
 } // namespace kavri

@@ -1,6 +1,6 @@
-#include "friendly.h"
+#include "vpn_model/friendly.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 namespace kavri {
 

@@ -1,6 +1,6 @@
-#include "split_networks.h"
+#include "vpn_model/split_networks.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,8 @@
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
-#include "flow_support.h"
-#include "friendly.h"
+#include "account/account_client.h"
+#include "vpn_model/flow_support.h"
+#include "vpn_model/friendly.h"
 
 #include <QJsonValue>
 #include <QUrl>
@@ -13,12 +14,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-template<typename T>
-QVariant optionalValue(const std::optional<T> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
 
 QJsonObject objectMember(const QJsonObject &record, QLatin1String key)
 {
@@ -54,6 +49,11 @@ VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, s
 VpnModel::~VpnModel()
 {
     dispose();
+}
+
+bool VpnModel::signedIn() const
+{
+    return !m_accountClient->token().isEmpty();
 }
 
 void VpnModel::dispose()
@@ -134,9 +134,11 @@ QCoro::Task<QJsonObject> VpnModel::request(QString path, std::optional<QJsonObje
     return guarded(m_accountClient, m_accountClient->request(path, body, method));
 }
 
-QCoro::Task<QJsonObject> VpnModel::store(QString action, QString input)
+QCoro::Task<QJsonArray> VpnModel::installedApps()
 {
-    return guarded(m_accountClient, m_accountClient->store(action, input));
+    // Held by the frame: the list may arrive after the model is gone.
+    const std::shared_ptr<AccountClient> client = m_accountClient;
+    co_return co_await storage::listInstalledApps(client.get());
 }
 
 // ---- start-up ----
@@ -181,8 +183,7 @@ QCoro::Task<> VpnModel::loadWork()
     co_await readKillSwitch();
     if (!alive(self))
         co_return;
-    const QJsonObject saved = co_await store(u"Load"_s);
-    m_accountClient->setToken(stringMember(saved, QLatin1String("token")));
+    m_accountClient->setToken(co_await stored(storage::loadToken));
     co_await _loadBypassPreferences();
     if (!alive(self))
         co_return;
@@ -238,8 +239,7 @@ QCoro::Task<> VpnModel::_refresh()
             throw TypeError(u"The account service answered without a device list."_s);
         m_state.devices = list.toArray();
 
-        const QJsonObject key = co_await store(u"PublicKey"_s, accountId());
-        m_state.publicKey = stringMember(key, QLatin1String("public_key"));
+        m_state.publicKey = co_await stored(storage::publicKey, accountId());
 
         m_state.deviceId.reset();
         for (const QJsonValue &device : std::as_const(m_state.devices)) {
@@ -488,33 +488,5 @@ void VpnModel::retryFirewallStatus()
 {
     readKillSwitch();
 }
-
-// ---- QML forms ----
-
-QVariantList VpnModel::gatewayList() const
-{
-    QVariantList list;
-    for (const VpnGateway &gateway : m_state.gateways) {
-        list.append(QVariantMap{{u"id"_s, gateway.id},
-                                {u"name"_s, gateway.name},
-                                {u"available"_s, gateway.available},
-                                {u"state"_s, optionalValue(gateway.state)},
-                                {u"selectable"_s, gateway.selectable()}});
-    }
-    return list;
-}
-
-QVariant VpnModel::regionValue() const { return optionalValue(m_state.region); }
-QVariant VpnModel::activeRegionValue() const { return optionalValue(m_state.activeRegion()); }
-QVariant VpnModel::accountValue() const { return optionalValue(m_state.account); }
-QVariant VpnModel::connectionValue() const { return optionalValue(m_state.connection); }
-QVariant VpnModel::usageValue() const { return optionalValue(m_state.usage); }
-QVariant VpnModel::deviceUsageValue() const { return optionalValue(m_state.deviceUsage()); }
-QVariant VpnModel::deviceIdValue() const { return optionalValue(m_state.deviceId); }
-QVariant VpnModel::publicKeyValue() const { return optionalValue(m_state.publicKey); }
-QVariant VpnModel::accessIssueValue() const { return optionalValue(accessIssue()); }
-QVariant VpnModel::killSwitchValue() const { return optionalValue(m_state.killSwitch); }
-QVariant VpnModel::splitProtectionValue() const { return optionalValue(m_state.splitProtection); }
-QString VpnModel::appRoutingName() const { return appRoutingStateName(m_state.appRouting); }
 
 } // namespace kavri

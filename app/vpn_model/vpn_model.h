@@ -1,10 +1,9 @@
 #pragma once
 
-#include "account_client.h"
-#include "clock.h"
-#include "owned_coroutine.h"
-#include "tunnel_runtime.h"
-#include "vpn_model_state.h"
+#include "core/clock.h"
+#include "core/owned_coroutine.h"
+#include "tunnel/tunnel_runtime.h"
+#include "vpn_model/vpn_model_state.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -13,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,61 +23,18 @@
 
 namespace kavri {
 
+class AccountClient;
 class RefreshRun;
 
-// The one state object of the client and every flow that changes it. Screens bind to its
-// properties and call its starters; C++ readers use the typed getters and connect to changed().
+// The one state object of the client and every flow that changes it. Readers use the typed
+// getters and connect to changed(); the screens reach it through their views, and QML reads
+// only the notice, `message`.
 // Everything runs on the UI thread; flows re-check `disposed` (and the model's life) after every
 // await, so disposing or deleting the model in the middle of a flow is safe.
 class VpnModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(kavri::VpnPhase phase READ phase NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
-    Q_PROPERTY(bool disposed READ disposed NOTIFY changed)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(QString challengeId READ challengeId NOTIFY changed)
-    Q_PROPERTY(QString email READ email NOTIFY changed)
-    Q_PROPERTY(QDateTime resendAt READ resendAt NOTIFY changed)
-    Q_PROPERTY(int resendSeconds READ resendSeconds NOTIFY changed)
-    Q_PROPERTY(QVariantList gateways READ gatewayList NOTIFY changed)
-    Q_PROPERTY(QVariant region READ regionValue NOTIFY changed)
-    Q_PROPERTY(QString regionName READ regionName NOTIFY changed)
-    Q_PROPERTY(QVariant activeRegion READ activeRegionValue NOTIFY changed)
-    Q_PROPERTY(bool switchSupported READ switchSupported NOTIFY changed)
-    Q_PROPERTY(bool canSwitchLocation READ canSwitchLocation NOTIFY changed)
-    Q_PROPERTY(bool switchSelected READ switchSelected NOTIFY changed)
-    Q_PROPERTY(QVariant account READ accountValue NOTIFY changed)
-    Q_PROPERTY(QVariant connection READ connectionValue NOTIFY changed)
-    Q_PROPERTY(QVariant usage READ usageValue NOTIFY changed)
-    Q_PROPERTY(QVariant deviceUsage READ deviceUsageValue NOTIFY changed)
-    Q_PROPERTY(bool usageStale READ usageStale NOTIFY changed)
-    Q_PROPERTY(QDateTime sessionExpiresAt READ sessionExpiresAt NOTIFY changed)
-    Q_PROPERTY(QJsonArray devices READ devices NOTIFY changed)
-    Q_PROPERTY(QVariant deviceId READ deviceIdValue NOTIFY changed)
-    Q_PROPERTY(QVariant publicKey READ publicKeyValue NOTIFY changed)
-    Q_PROPERTY(QVariant accessIssue READ accessIssueValue NOTIFY changed)
-    Q_PROPERTY(bool accessEnded READ accessEnded NOTIFY changed)
-    Q_PROPERTY(bool tunnelUp READ tunnelUp NOTIFY changed)
-    Q_PROPERTY(bool tunnelWanted READ tunnelWanted NOTIFY changed)
-    Q_PROPERTY(bool telemetryAvailable READ telemetryAvailable NOTIFY changed)
-    Q_PROPERTY(QDateTime lastSampleAt READ lastSampleAt NOTIFY changed)
-    Q_PROPERTY(QDateTime verifiedAt READ verifiedAt NOTIFY changed)
-    Q_PROPERTY(bool endingSession READ endingSession NOTIFY changed)
-    Q_PROPERTY(bool isProtected READ isProtected NOTIFY changed)
-    Q_PROPERTY(bool canDisconnect READ canDisconnect NOTIFY changed)
-    Q_PROPERTY(bool canRetryWithKillSwitch READ canRetryWithKillSwitch NOTIFY changed)
-    Q_PROPERTY(QVariant killSwitch READ killSwitchValue NOTIFY changed)
-    Q_PROPERTY(QVariant splitProtection READ splitProtectionValue NOTIFY changed)
-    Q_PROPERTY(QString appRouting READ appRoutingName NOTIFY changed)
-    Q_PROPERTY(QStringList bypassNetworks READ bypassNetworks NOTIFY changed)
-    Q_PROPERTY(bool appSplitEnabled READ appSplitEnabled NOTIFY changed)
-    Q_PROPERTY(QStringList appSplitPaths READ appSplitPaths NOTIFY changed)
-    Q_PROPERTY(bool useAppBypass READ useAppBypass NOTIFY changed)
-    Q_PROPERTY(bool canEditBypass READ canEditBypass NOTIFY changed)
 
 public:
     struct Options
@@ -104,7 +59,7 @@ public:
     bool busy() const { return m_state.busy; }
     bool verifying() const { return m_state.verifying; }
     bool disposed() const { return m_state.disposed; }
-    bool signedIn() const { return !m_accountClient->token().isEmpty(); }
+    bool signedIn() const;
     QString challengeId() const { return m_state.challengeId; }
     QString email() const { return m_state.email; }
     QDateTime resendAt() const { return m_state.resendAt; }
@@ -134,7 +89,6 @@ public:
     qint64 reconnectAttempts() const { return m_state.reconnectAttempts; }
     bool maintaining() const { return m_state.maintaining; }
     const TrafficTracker &traffic() const { return m_state.traffic; }
-    AccountClient &accountClient() const { return *m_accountClient; }
     const VpnModelState &state() const { return m_state; }
 
     // The model's clock in milliseconds since the epoch: the time its rules are read at.
@@ -152,7 +106,7 @@ public:
     std::optional<QString> activeRegion() const { return m_state.activeRegion(); }
     bool canSwitchLocation() const { return m_state.canSwitchLocation(nowMs()); }
     bool switchSelected() const { return m_state.switchSelected(nowMs()); }
-    Q_INVOKABLE QString locationName(const QString &id) const { return m_state.locationName(id); }
+    QString locationName(const QString &id) const { return m_state.locationName(id); }
     QString regionName() const { return m_state.regionName(); }
     bool useAppBypass() const { return m_state.useAppBypass(); }
     bool canEditBypass() const { return m_state.canEditBypass(); }
@@ -164,22 +118,22 @@ public:
     void notifyListeners();
 
     // User actions. Each runs through `action`: one at a time, a failure becomes `message`.
-    Q_INVOKABLE void sendCode(const QString &address);
-    Q_INVOKABLE void signIn(const QString &code);
-    Q_INVOKABLE void changeSignInEmail();
-    Q_INVOKABLE void signOut();
-    Q_INVOKABLE void connect();
-    Q_INVOKABLE void disconnect();
-    Q_INVOKABLE void selectRegion(const QString &id);
-    Q_INVOKABLE void switchLocation();
-    Q_INVOKABLE void revoke(const QString &id);
-    Q_INVOKABLE void changeKillSwitch(bool on);
-    Q_INVOKABLE void saveBypass(const QString &text);
-    Q_INVOKABLE void refreshAccess();
+    void sendCode(const QString &address);
+    void signIn(const QString &code);
+    void changeSignInEmail();
+    void signOut();
+    void connect();
+    void disconnect();
+    void selectRegion(const QString &id);
+    void switchLocation();
+    void revoke(const QString &id);
+    void changeKillSwitch(bool on);
+    void saveBypass(const QString &text);
+    void refreshAccess();
     // The connection screen's "Check protection": refresh, then verify the running tunnel.
-    Q_INVOKABLE void checkProtection();
+    void checkProtection();
     // The settings screen's "Retry firewall status".
-    Q_INVOKABLE void retryFirewallStatus();
+    void retryFirewallStatus();
 
     // Operations other parts await.
     QCoro::Task<> refresh();
@@ -187,27 +141,14 @@ public:
     QCoro::Task<> readKillSwitch();
     // Not an action: refuses or fails to its caller (the application picker).
     QCoro::Task<> saveAppSplit(AppSplitSettings settings);
+    // The apps the system lists as installed, as objects with "name" and "path"; for the picker.
+    QCoro::Task<QJsonArray> installedApps();
 
 Q_SIGNALS:
     void changed();
 
 private:
     friend class VpnModelTestAccess;
-
-    // QML forms of the optional fields: an undefined value for none.
-    QVariantList gatewayList() const;
-    QVariant regionValue() const;
-    QVariant activeRegionValue() const;
-    QVariant accountValue() const;
-    QVariant connectionValue() const;
-    QVariant usageValue() const;
-    QVariant deviceUsageValue() const;
-    QVariant deviceIdValue() const;
-    QVariant publicKeyValue() const;
-    QVariant accessIssueValue() const;
-    QVariant killSwitchValue() const;
-    QVariant splitProtectionValue() const;
-    QString appRoutingName() const;
 
     static bool alive(const QPointer<VpnModel> &self);
     // The clock's reading as a UTC instant (cheap to compare).
@@ -220,7 +161,10 @@ private:
     QCoro::Task<T> guarded(std::shared_ptr<void> owner, QCoro::Task<T> call);
     QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body = std::nullopt,
                                      std::optional<QString> method = std::nullopt);
-    QCoro::Task<QJsonObject> store(QString action, QString input = {});
+    // Runs one typed storage action (account/account_storage.h) on the model's client, as
+    // guarded() does: stored(storage::publicKey, accountId()).
+    template<typename Action, typename... Inputs>
+    auto stored(Action action, Inputs... inputs);
 
     // Start-up and refresh.
     QCoro::Task<> loadWork();

@@ -1,11 +1,10 @@
 // Connect: register the device, obtain an assignment, start the tunnel and prove where traffic leaves.
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
-#include "flow_support.h"
-#include "platform.h"
+#include "vpn_model/flow_support.h"
+#include "core/platform.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace kavri {
 
@@ -83,16 +82,13 @@ QCoro::Task<> VpnModel::connectWork()
     if (!m_state.account)
         throw AccountError(u"Sign in to connect."_s);
 
-    QJsonObject key;
+    QString publicKey;
     if (m_state.publicKey)
-        key = QJsonObject{{u"public_key"_s, *m_state.publicKey}};
+        publicKey = *m_state.publicKey;
     else
-        key = co_await store(u"PublicKey"_s, accountId());
-    if (m_state.keyRevoked(key.value(QLatin1String("public_key")).toString()))
-        key = co_await store(u"NewKey"_s, accountId());
-    const QJsonValue publicKey = key.value(QLatin1String("public_key"));
-    if (!publicKey.isString())
-        throw TypeError(u"Protected storage answered without a public key."_s);
+        publicKey = co_await stored(storage::publicKey, accountId());
+    if (m_state.keyRevoked(publicKey))
+        publicKey = co_await stored(storage::newKey, accountId());
 
     QJsonObject device;
     device.insert(u"public_key"_s, publicKey);
@@ -102,7 +98,7 @@ QCoro::Task<> VpnModel::connectWork()
     if (!deviceId.isString())
         throw TypeError(u"The account service answered without a device id."_s);
     m_state.deviceId = deviceId.toString();
-    m_state.publicKey = publicKey.toString();
+    m_state.publicKey = publicKey;
 
     const std::optional<QJsonObject> assignment = co_await requestLocation(m_state.targetRegion());
     if (!alive(self) || !assignment)
@@ -148,12 +144,7 @@ QCoro::Task<QString> VpnModel::prepareTunnel(QJsonObject connection)
     profile.insert(u"bypass_networks"_s, m_state.bypassNetworks.join(QLatin1Char(',')));
     if (appBypass)
         profile.insert(u"bypass_apps"_s, QJsonArray::fromStringList(m_state.appSplit.paths()));
-    const QJsonObject answer =
-        co_await store(u"Prepare"_s, QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
-    const QJsonValue path = answer.value(QLatin1String("path"));
-    if (!path.isString())
-        throw TypeError(u"Protected storage answered without a profile path."_s);
-    co_return path.toString();
+    co_return co_await stored(storage::prepare, profile);
 }
 
 QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, bool switching)

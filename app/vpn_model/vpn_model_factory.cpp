@@ -1,6 +1,8 @@
 // The production model, kept apart so the model's tests need no real runtime.
-#include "vpn_model.h"
-#include "windows_tunnel_runtime.h"
+#include "vpn_model/vpn_model.h"
+
+#include "account/account_client.h"
+#include "tunnel/windows_tunnel_runtime.h"
 
 namespace kavri {
 

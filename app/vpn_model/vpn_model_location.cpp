@@ -1,7 +1,7 @@
 // Choosing and switching the location, disconnecting, and removing devices.
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
-#include "flow_support.h"
+#include "vpn_model/flow_support.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 // The kill switch, split tunnelling status, app routing, and the two bypass selections.
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
-#include "flow_support.h"
-#include "split_networks.h"
+#include "vpn_model/flow_support.h"
+#include "vpn_model/split_networks.h"
 
 namespace kavri {
 
@@ -85,7 +85,7 @@ QCoro::Task<> VpnModel::saveBypassWork(QString text)
     const QStringList networks = parseBypassNetworks(text);
     if (!networks.isEmpty() && m_state.useAppBypass())
         throw AccountError(u"Turn off app bypass before saving IP bypass rules."_s);
-    co_await store(u"SaveBypass"_s, networks.join(QLatin1Char(',')));
+    co_await stored(storage::saveBypass, networks.join(QLatin1Char(',')));
     m_state.bypassNetworks = networks;
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<> VpnModel::saveAppSplit(AppSplitSettings settings)
     notifyListeners();
     std::exception_ptr failure;
     try {
-        co_await store(u"SaveApplications"_s, settings.encode());
+        co_await stored(storage::saveApplications, settings.encode());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -120,11 +120,7 @@ QCoro::Task<> VpnModel::_loadBypassPreferences()
     QPointer<VpnModel> self(this);
     QStringList networks;
     try {
-        const QJsonObject saved = co_await store(u"LoadBypass"_s);
-        const QJsonValue text = saved.value(QLatin1String("networks"));
-        if (!text.isString() && !text.isNull() && !text.isUndefined())
-            throw TypeError(u"The saved bypass networks are not a text."_s);
-        networks = parseBypassNetworks(text.toString());
+        networks = parseBypassNetworks((co_await stored(storage::loadBypass)).value_or(QString()));
     } catch (...) {
         networks.clear();
     }
@@ -134,11 +130,7 @@ QCoro::Task<> VpnModel::_loadBypassPreferences()
 
     AppSplitSettings appSplit;
     try {
-        const QJsonObject saved = co_await store(u"LoadApplications"_s);
-        const QJsonValue selection = saved.value(QLatin1String("selection"));
-        if (!selection.isString() && !selection.isNull() && !selection.isUndefined())
-            throw TypeError(u"The saved app bypass selection is not a text."_s);
-        appSplit = AppSplitSettings::decode(selection.isString() ? std::optional<QString>(selection.toString()) : std::nullopt);
+        appSplit = AppSplitSettings::decode(co_await stored(storage::loadApplications));
     } catch (...) {
         appSplit = {};
     }

@@ -1,7 +1,7 @@
 // Sign-in with an e-mail code, sign-out, and the end of a session the service ended.
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
-#include "flow_support.h"
+#include "vpn_model/flow_support.h"
 
 namespace kavri {
 
@@ -74,7 +74,7 @@ QCoro::Task<> VpnModel::signOutWork()
     }
     if (!killSwitchOn)
         co_await logout();
-    co_await store(u"Clear"_s);
+    co_await stored(storage::clear);
     clearAccount();
 }
 
@@ -106,7 +106,7 @@ QCoro::Task<> VpnModel::handleSessionEnded()
         co_return;
     bool cleared = true;
     try {
-        co_await store(u"Clear"_s);
+        co_await stored(storage::clear);
     } catch (const ModelGone &) {
         throw;
     } catch (...) {

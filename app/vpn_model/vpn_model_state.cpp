@@ -1,4 +1,4 @@
-#include "vpn_model_state.h"
+#include "vpn_model/vpn_model_state.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_split_settings.h"
-#include "traffic_sample.h"
-#include "tunnel_runtime.h"
+#include "vpn_model/app_split_settings.h"
+#include "tunnel/traffic_sample.h"
+#include "tunnel/tunnel_runtime.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // Keeping the connection's picture current: telemetry samples, their freshness, the 15-second upkeep.
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
-#include "flow_support.h"
+#include "vpn_model/flow_support.h"
 
 namespace kavri {
 

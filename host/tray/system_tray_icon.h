@@ -1,8 +1,8 @@
 #pragma once
 
 #include "internet_connectivity.h"
-#include "messenger.h"
-#include "method_channel.h"
+#include "channel/messenger.h"
+#include "channel/method_channel.h"
 #include "tray_icon.h"
 #include "tray_menu.h"
 #include "tray_presentation.h"

@@ -4,7 +4,7 @@
 #include "await.h"
 #include "child_process.h"
 #include "model_harness.h"
-#include "messenger.h"
+#include "channel/messenger.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 

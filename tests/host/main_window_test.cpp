@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "model_harness.h"
-#include "messenger.h"
+#include "channel/messenger.h"
 #include "temp_folder.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "test_paths.h"
 #include "virtual_clock.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // libFuzzer target: every decoder of the tray channel meets arbitrary bytes. Each must either
 // refuse them with a DecodeError or produce a value whose encoding decodes to itself; any other
 // outcome (a crash, a sanitizer report, another exception, a huge allocation) is a finding.
-#include "message_codec.h"
-#include "method_codec.h"
+#include "channel/message_codec.h"
+#include "channel/method_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "account_portal.h"
+#include "screens/account/account_portal.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "connection_view.h"
+#include "screens/connection/connection_view.h"
 
-#include "protection_line.h"
-#include "vpn_model.h"
+#include "screens/connection/protection_line.h"
+#include "vpn_model/vpn_model.h"
 
 namespace kavri {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "connection_status.h"
-#include "location_card.h"
-#include "model_view.h"
-#include "next_action.h"
-#include "session_summary.h"
-#include "status_mark.h"
+#include "screens/connection/connection_status.h"
+#include "screens/connection/location_card.h"
+#include "screens/common/model_view.h"
+#include "screens/connection/next_action.h"
+#include "screens/connection/session_summary.h"
+#include "screens/connection/status_mark.h"
 
 namespace kavri {
 

@@ -1,4 +1,4 @@
-#include "location_card.h"
+#include "screens/connection/location_card.h"
 
 namespace kavri {
 

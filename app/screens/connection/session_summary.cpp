@@ -1,8 +1,8 @@
-#include "session_summary.h"
+#include "screens/connection/session_summary.h"
 
-#include "data_format.h"
-#include "date_time_format.h"
-#include "usage_amounts.h"
+#include "screens/common/data_format.h"
+#include "screens/common/date_time_format.h"
+#include "screens/common/usage_amounts.h"
 
 namespace kavri {
 

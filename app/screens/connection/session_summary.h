@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vpn_model_state.h"
+#include "vpn_model/vpn_model_state.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "status_mark.h"
+#include "screens/connection/status_mark.h"
 
 namespace kavri {
 

@@ -1,6 +1,6 @@
-#include "file_open_dialog.h"
+#include "screens/picker/file_open_dialog.h"
 
-#include "widgets_file_open_dialog.h"
+#include "screens/picker/widgets_file_open_dialog.h"
 
 namespace kavri {
 

@@ -1,6 +1,6 @@
-#include "installed_app.h"
+#include "screens/picker/installed_app.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QJsonArray>
 
@@ -8,19 +8,11 @@ namespace kavri {
 
 using namespace Qt::StringLiterals;
 
-QList<InstalledApp> parseInstalledApps(const QJsonObject &reply)
+QList<InstalledApp> installedApps(const QJsonArray &list)
 {
-    const QJsonValue list = reply.value("apps"_L1);
-    if (!list.isArray())
-        throw TypeError(u"The installed apps are not a list."_s);
     QList<InstalledApp> apps;
-    for (const QJsonValue &entry : list.toArray()) {
-        const QJsonValue name = entry.toObject().value("name"_L1);
-        const QJsonValue path = entry.toObject().value("path"_L1);
-        if (!name.isString() || !path.isString())
-            throw TypeError(u"An installed app has no name or path."_s);
-        apps.append({name.toString(), path.toString()});
-    }
+    for (const QJsonValue &entry : list)
+        apps.append({entry["name"_L1].toString(), entry["path"_L1].toString()});
     return apps;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QJsonObject>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 
@@ -15,9 +15,9 @@ struct InstalledApp
     bool operator==(const InstalledApp &) const = default;
 };
 
-// The "apps" list of the storage helper's answer, in the order received. Throws TypeError when
-// there is no list or an entry lacks the texts "name" and "path".
-QList<InstalledApp> parseInstalledApps(const QJsonObject &reply);
+// The storage helper's list of installed apps, in the order received; the storage layer has
+// checked that every entry has the texts "name" and "path".
+QList<InstalledApp> installedApps(const QJsonArray &list);
 
 // The apps whose name contains the search text, trimmed and compared without regard to case;
 // every app for an empty text. Paths are not searched.

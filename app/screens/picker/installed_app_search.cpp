@@ -1,4 +1,4 @@
-#include "installed_app_search.h"
+#include "screens/picker/installed_app_search.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installed_app.h"
+#include "screens/picker/installed_app.h"
 
 #include <QObject>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_open_dialog.h"
+#include "screens/picker/file_open_dialog.h"
 
 namespace kavri {
 

@@ -1,4 +1,4 @@
-#include "app_routing_row.h"
+#include "screens/settings/app_routing_row.h"
 
 namespace kavri {
 

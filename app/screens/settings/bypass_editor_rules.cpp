@@ -1,4 +1,4 @@
-#include "bypass_editor_rules.h"
+#include "screens/settings/bypass_editor_rules.h"
 
 namespace kavri {
 

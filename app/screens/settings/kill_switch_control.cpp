@@ -1,4 +1,4 @@
-#include "kill_switch_control.h"
+#include "screens/settings/kill_switch_control.h"
 
 namespace kavri {
 

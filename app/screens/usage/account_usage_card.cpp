@@ -1,8 +1,8 @@
-#include "account_usage_card.h"
+#include "screens/usage/account_usage_card.h"
 
-#include "data_format.h"
-#include "date_time_format.h"
-#include "usage_amounts.h"
+#include "screens/common/data_format.h"
+#include "screens/common/date_time_format.h"
+#include "screens/common/usage_amounts.h"
 
 namespace kavri {
 

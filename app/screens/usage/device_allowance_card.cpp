@@ -1,7 +1,7 @@
-#include "device_allowance_card.h"
+#include "screens/usage/device_allowance_card.h"
 
-#include "data_format.h"
-#include "usage_amounts.h"
+#include "screens/common/data_format.h"
+#include "screens/common/usage_amounts.h"
 
 #include <algorithm>
 #include <cmath>

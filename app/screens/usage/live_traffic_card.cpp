@@ -1,6 +1,6 @@
-#include "live_traffic_card.h"
+#include "screens/usage/live_traffic_card.h"
 
-#include "data_format.h"
+#include "screens/common/data_format.h"
 
 namespace kavri {
 

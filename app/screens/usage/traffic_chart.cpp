@@ -1,8 +1,8 @@
-#include "traffic_chart.h"
+#include "screens/usage/traffic_chart.h"
 
-#include "repaint_on_change.h"
-#include "traffic_chart_geometry.h"
-#include "vpn_model.h"
+#include "ui/repaint_on_change.h"
+#include "screens/usage/traffic_chart_geometry.h"
+#include "vpn_model/vpn_model.h"
 
 #include <QPainter>
 

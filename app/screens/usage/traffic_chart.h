@@ -1,7 +1,7 @@
 #pragma once
 
-#include "traffic_sample.h"
-#include "vpn_model.h"
+#include "tunnel/traffic_sample.h"
+#include "vpn_model/vpn_model.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "traffic_chart_geometry.h"
+#include "screens/usage/traffic_chart_geometry.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traffic_sample.h"
+#include "tunnel/traffic_sample.h"
 
 #include <QList>
 #include <QPointF>

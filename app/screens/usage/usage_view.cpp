@@ -1,6 +1,6 @@
-#include "usage_view.h"
+#include "screens/usage/usage_view.h"
 
-#include "date_time_format.h"
+#include "screens/common/date_time_format.h"
 
 namespace kavri {
 

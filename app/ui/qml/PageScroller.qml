@@ -59,9 +59,9 @@ Flickable {
         case ShellPage.UsageScreen:
             return screen.setSource("../Usage/UsagePage.qml", { model: shell.model })
         case ShellPage.AccountScreen:
-            return screen.setSource("../Account/AccountView.qml", { shell })
+            return screen.setSource("../Account/AccountPage.qml", { shell })
         case ShellPage.SettingsScreen:
-            return screen.setSource("../Settings/SettingsView.qml", { shell })
+            return screen.setSource("../Settings/SettingsPage.qml", { shell })
         }
         screen.source = ""
     }

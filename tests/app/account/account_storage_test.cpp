@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("typeError");
         QTest::newRow("apps") << QJsonObject{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, u"A"_s}, {u"path"_s, u"/a"_s}}}}} << false;
         QTest::newRow("no list") << QJsonObject{} << true;
+        QTest::newRow("apps not a list") << QJsonObject{{u"apps"_s, QJsonObject{{u"name"_s, u"A"_s}, {u"path"_s, u"/a"_s}}}} << true;
+        QTest::newRow("name not a text") << QJsonObject{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, 7}, {u"path"_s, u"/a"_s}}}}} << true;
         QTest::newRow("app without path") << QJsonObject{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, u"A"_s}}}}} << true;
         QTest::newRow("app not an object") << QJsonObject{{u"apps"_s, QJsonArray{u"A"_s}}} << true;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channel_value.h"
-#include "method_codec.h"
+#include "channel/channel_value.h"
+#include "channel/method_codec.h"
 
 #include <QByteArray>
 #include <QString>

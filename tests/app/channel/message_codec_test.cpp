@@ -1,7 +1,7 @@
 #include "channel_printers.h"
 #include "channel_vectors.h"
 #include "malformed_rows.h"
-#include "message_codec.h"
+#include "channel/message_codec.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "await.h"
-#include "messenger.h"
+#include "channel/messenger.h"
 
 #include <QtTest>
 

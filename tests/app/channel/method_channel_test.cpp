@@ -1,7 +1,7 @@
 #include "await.h"
 #include "channel_printers.h"
-#include "message_codec.h"
-#include "method_channel.h"
+#include "channel/message_codec.h"
+#include "channel/method_channel.h"
 
 #include <QtTest>
 

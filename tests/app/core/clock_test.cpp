@@ -1,5 +1,5 @@
 #include "await.h"
-#include "clock.h"
+#include "core/clock.h"
 #include "virtual_clock.h"
 
 #include <QtTest>

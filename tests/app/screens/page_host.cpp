@@ -1,7 +1,7 @@
 #include "page_host.h"
 
-#include "app_colors.h"
-#include "model_view.h"
+#include "ui/app_colors.h"
+#include "screens/common/model_view.h"
 
 #include <QTest>
 

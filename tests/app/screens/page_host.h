@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
 #include <QImage>
 #include <QQmlApplicationEngine>

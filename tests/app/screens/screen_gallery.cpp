@@ -1,13 +1,13 @@
 // Shows the app's real window with the connection or usage page in one situation, for
 // screenshots: screen_gallery <situation> [--dark] [--width W] [--height H] [--save FILE]
-#include "app_colors.h"
-#include "app_entry.h"
-#include "kavri_vpn_app.h"
-#include "messenger.h"
+#include "ui/app_colors.h"
+#include "ui/app_entry.h"
+#include "ui/kavri_vpn_app.h"
+#include "channel/messenger.h"
 #include "model_harness.h"
 #include "page_host.h"
 #include "screen_state.h"
-#include "vpn_shell.h"
+#include "ui/vpn_shell.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "screen_state.h"
 #include "virtual_clock.h"
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "app_entry.h"
-#include "kavri_vpn_app.h"
-#include "messenger.h"
+#include "ui/app_entry.h"
+#include "ui/kavri_vpn_app.h"
+#include "channel/messenger.h"
 
 #include "temp_folder.h"
 #include "virtual_clock.h"

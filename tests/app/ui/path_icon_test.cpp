@@ -1,5 +1,5 @@
-#include "path_icon.h"
-#include "svg_path.h"
+#include "ui/path_icon.h"
+#include "ui/svg_path.h"
 
 #include <QImage>
 #include <QPainter>

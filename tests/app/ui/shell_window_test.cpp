@@ -1,7 +1,7 @@
-#include "app_entry.h"
+#include "ui/app_entry.h"
 #include "find_named.h"
-#include "kavri_vpn_app.h"
-#include "messenger.h"
+#include "ui/kavri_vpn_app.h"
+#include "channel/messenger.h"
 #include "model_harness.h"
 
 #include <QQmlEngine>
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void blockedPanelOpensSettings()
     {
         WindowFixture fixture;
-        fixture.shell->model()->accountClient().setToken(u"saved"_s);
+        VpnModelTestAccess::accountClient(*fixture.shell->model()).setToken(u"saved"_s);
         fixture.state().killSwitch = true;
         fixture.state().tunnelWanted = true;  // engaged, so the header offers "Disconnect" too
         fixture.shell->model()->notifyListeners();

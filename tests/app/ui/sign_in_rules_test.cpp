@@ -1,5 +1,5 @@
-#include "code_input_validator.h"
-#include "sign_in_rules.h"
+#include "ui/code_input_validator.h"
+#include "ui/sign_in_rules.h"
 
 #include <QtTest>
 

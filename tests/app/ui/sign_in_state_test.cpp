@@ -1,5 +1,5 @@
 #include "shell_fixture.h"
-#include "sign_in_state.h"
+#include "ui/sign_in_state.h"
 
 #include <QSignalSpy>
 #include <QtTest>

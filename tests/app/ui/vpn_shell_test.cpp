@@ -71,7 +71,7 @@ private Q_SLOTS:
             state.killSwitch = true;
             state.tunnelUp = false;
         });
-        fixture.model().accountClient().setToken(u"saved"_s);  // a session whose account did not load
+        VpnModelTestAccess::accountClient(fixture.model()).setToken(u"saved"_s);  // a session whose account did not load
         fixture.model().notifyListeners();
         QCOMPARE(pageContent(fixture.shell->facts(), fixture.shell->shownPage()), Content::AccountPanel);
         fixture.shell->panelAction();

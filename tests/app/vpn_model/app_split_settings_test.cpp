@@ -1,5 +1,5 @@
-#include "app_split_settings.h"
-#include "errors.h"
+#include "vpn_model/app_split_settings.h"
+#include "core/errors.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "friendly.h"
+#include "core/errors.h"
+#include "vpn_model/friendly.h"
 
 #include <QTest>
 

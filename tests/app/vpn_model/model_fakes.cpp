@@ -1,6 +1,6 @@
 #include "model_fakes.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QScopeGuard>
 #include <QUrl>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account_client.h"
-#include "tunnel_runtime.h"
+#include "account/account_client.h"
+#include "tunnel/tunnel_runtime.h"
 #include "virtual_clock.h"
-#include "wakeup.h"
+#include "tunnel/wakeup.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "model_harness.h"
 
 #include "await.h"
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

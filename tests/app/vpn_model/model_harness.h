@@ -3,7 +3,7 @@
 #include "await.h"
 #include "model_fakes.h"
 #include "virtual_clock.h"
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 #include "vpn_model_test_access.h"
 
 #include <QJsonObject>

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "account/account_client.h"
 #include "account_service_fixture.h"
 #include "temp_folder.h"
 #include "tunnel_world.h"
 #include "virtual_clock.h"
-#include "vpn_model.h"
-#include "windows_tunnel_runtime.h"
+#include "vpn_model/vpn_model.h"
+#include "tunnel/windows_tunnel_runtime.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "await.h"
 #include "control_client.h"
 #include "test_paths.h"
-#include "windows_tunnel_runtime.h"
+#include "tunnel/windows_tunnel_runtime.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

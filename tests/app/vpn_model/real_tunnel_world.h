@@ -1,12 +1,13 @@
 #pragma once
 
+#include "account/account_client.h"
 #include "account_service_fixture.h"
-#include "clock.h"
+#include "core/clock.h"
 #include "gateway_peers.h"
 #include "namespace_entry.h"
 #include "netns_world.h"
 #include "temp_folder.h"
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 #include "world_daemon.h"
 
 #include <QJsonObject>

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "split_networks.h"
+#include "core/errors.h"
+#include "vpn_model/split_networks.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Connect, upkeep, location switching, disconnect and device removal, on scripted services.
 #include "await.h"
-#include "errors.h"
+#include "core/errors.h"
 #include "model_harness.h"
 
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "await.h"
-#include "errors.h"
+#include "core/errors.h"
 #include "model_harness.h"
 
 #include <QJsonArray>

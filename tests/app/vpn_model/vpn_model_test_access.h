@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vpn_model.h"
+#include "account/account_client.h"
+#include "vpn_model/vpn_model.h"
 
 #include <functional>
 
@@ -11,6 +12,7 @@ class VpnModelTestAccess
 {
 public:
     static VpnModelState &state(VpnModel &model) { return model.m_state; }
+    static AccountClient &accountClient(VpnModel &model) { return *model.m_accountClient; }
     static void sample(VpnModel &model, const TrafficSample &sample) { model.handleTelemetrySample(sample); }
     static QCoro::Task<> maintain(VpnModel &model) { return model.maintainConnection(); }
     static QCoro::Task<> handleSessionEnded(VpnModel &model) { return model.handleSessionEnded(); }

@@ -1,6 +1,6 @@
 // The session model among the real development services, on the virtual clock.
 #include "await.h"
-#include "errors.h"
+#include "core/errors.h"
 #include "model_world.h"
 
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform.h"
+#include "core/platform.h"
 #include "system_tray_icon.h"
-#include "tray_model_source.h"
+#include "tray_bridge/tray_model_source.h"
 #include "virtual_clock.h"
-#include "windows_tray.h"
+#include "tray_bridge/windows_tray.h"
 
 #include <QStringList>
 

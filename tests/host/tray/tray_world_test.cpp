@@ -1,6 +1,6 @@
 #include "find_named.h"
 #include "host_main.h"
-#include "kavri_vpn_app.h"
+#include "ui/kavri_vpn_app.h"
 #include "main_window.h"
 #include "model_world.h"
 #include "tray_desktop.h"

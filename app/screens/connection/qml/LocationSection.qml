@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
-import Kavri.Usage
+import Kavri.Common
 import Kavri.Connection
 
 // "Location": the list of locations while choosing is allowed, else the current one.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
-import Kavri.Usage
+import Kavri.Common
 import Kavri.Connection
 
 // "Connection safety": the firewall rule in force, and the way to its settings.

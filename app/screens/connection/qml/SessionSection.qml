@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
-import Kavri.Usage
+import Kavri.Common
 import Kavri.Connection
 
 // "Current session": when it ends and what is left of the allowance.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
+import Kavri.Common
 import Kavri.Usage
 
 // "Device allowance": what is left of this device's allowance, as a figure and a bar.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
+import Kavri.Common
 import Kavri.Usage
 
 // "Live traffic": the current rates, the chart of the recent ones and the tunnel's totals.

@@ -1,5 +1,5 @@
-#include "account_page.h"
-#include "account_portal.h"
+#include "screens/account/account_view.h"
+#include "screens/account/account_portal.h"
 #include "screen_model_fixture.h"
 
 #include <QDesktopServices>
@@ -48,8 +48,8 @@ void AccountPageTest::showsWhoIsSignedIn()
     fixture.state().account = QJsonObject{{u"id"_s, u"a1"_s}, {u"email"_s, u"sam@example.com"_s}};
     fixture.state().devices = QJsonArray{QJsonObject{{u"id"_s, u"d1"_s}, {u"name"_s, u"Laptop"_s}}};
     fixture.state().deviceId = u"d1"_s;
-    AccountPage page;
-    QSignalSpy changed(&page, &AccountPage::changed);
+    AccountView page;
+    QSignalSpy changed(&page, &AccountView::changed);
     page.setModel(&fixture.model());
     QCOMPARE(page.email(), u"sam@example.com"_s);
     QCOMPARE(page.signOutLabel(), u"Sign out"_s);
@@ -67,9 +67,9 @@ void AccountPageTest::portalOpensTheSessionsPage()
     QCOMPARE(accountPortalUrl(u"https://account.example:8443"_s), u"https://account.example:8443/#sessions"_s);
     UrlCatcher browser;
     QDesktopServices::setUrlHandler(u"https"_s, &browser, "open");
-    AccountPage page;
+    AccountView page;
     page.setPortal(linux(), u"https://account.example:8443"_s);
-    QSignalSpy notices(&page, &AccountPage::notice);
+    QSignalSpy notices(&page, &AccountView::notice);
     page.openPortal();
     QDesktopServices::unsetUrlHandler(u"https"_s);
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(u"https://account.example:8443/#sessions"_s)});
@@ -79,9 +79,9 @@ void AccountPageTest::portalOpensTheSessionsPage()
 void AccountPageTest::portalThatCannotStartShowsANotice()
 {
     // The Windows opener does not exist on this machine, which is what a failed start looks like.
-    AccountPage page;
+    AccountView page;
     page.setPortal(PlatformContext{OperatingSystem::Windows, {}, u"C:\\Kavri"_s}, u"https://account.example"_s);
-    QSignalSpy notices(&page, &AccountPage::notice);
+    QSignalSpy notices(&page, &AccountView::notice);
     page.openPortal();
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().first().toString(), u"Couldn’t open the account portal."_s);
@@ -90,7 +90,7 @@ void AccountPageTest::portalThatCannotStartShowsANotice()
 void AccountPageTest::removalRunsOnlyWhenIdle()
 {
     ScreenModelFixture fixture;
-    AccountPage page;
+    AccountView page;
     page.setModel(&fixture.model());
     fixture.state().busy = true;
     QVERIFY(!page.actionsEnabled());

@@ -1,4 +1,4 @@
-#include "account_rules.h"
+#include "screens/account/account_rules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

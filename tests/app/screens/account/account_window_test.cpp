@@ -13,7 +13,7 @@ namespace {
 // Signed in with three devices: this one, another, and one already removed.
 void signInWithThreeDevices(ScreenWindow &screen)
 {
-    screen.model().accountClient().setToken(u"session"_s);
+    VpnModelTestAccess::accountClient(screen.model()).setToken(u"session"_s);
     VpnModelState &state = screen.state();
     state.account = QJsonObject{{u"id"_s, u"acct-1"_s}, {u"email"_s, u"sam.rivera@example.com"_s}};
     state.deviceId = u"dev-laptop"_s;

@@ -1,4 +1,4 @@
-#include "connection_status.h"
+#include "screens/connection/connection_status.h"
 #include "screen_state.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "next_action.h"
+#include "screens/connection/next_action.h"
 #include "screen_state.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "protection_line.h"
+#include "screens/connection/protection_line.h"
 #include "screen_state.h"
 
 #include <QtTest>

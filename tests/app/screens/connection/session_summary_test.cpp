@@ -1,5 +1,5 @@
 #include "screen_state.h"
-#include "session_summary.h"
+#include "screens/connection/session_summary.h"
 
 #include <QtTest>
 

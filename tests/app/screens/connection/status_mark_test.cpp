@@ -1,5 +1,5 @@
 #include "screen_state.h"
-#include "status_mark.h"
+#include "screens/connection/status_mark.h"
 
 #include <QtTest>
 

@@ -1,11 +1,12 @@
-#include "errors.h"
-#include "file_open_dialog.h"
-#include "installed_app.h"
-#include "installed_app_search.h"
+#include "core/errors.h"
+#include "screens/picker/file_open_dialog.h"
+#include "screens/picker/installed_app.h"
+#include "screens/picker/installed_app_search.h"
 
 #include "await.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -14,9 +15,9 @@ using namespace kavri;
 
 namespace {
 
-QJsonObject reply(const char *json)
+QJsonArray appList(const char *json)
 {
-    return QJsonDocument::fromJson(json).object();
+    return QJsonDocument::fromJson(json).object().value("apps"_L1).toArray();
 }
 
 const QList<InstalledApp> startMenu{
@@ -50,8 +51,6 @@ class InstalledAppTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void readsTheListInOrder();
-    void unreadableListsFail_data();
-    void unreadableListsFail();
     void searchMatchesNamesOnly_data();
     void searchMatchesNamesOnly();
     void searchObjectFollowsItsText();
@@ -61,26 +60,10 @@ private Q_SLOTS:
 
 void InstalledAppTest::readsTheListInOrder()
 {
-    const auto apps = parseInstalledApps(reply(R"({"apps":[{"name":"Zed","path":"C:\\z.exe"},
+    const auto apps = installedApps(appList(R"({"apps":[{"name":"Zed","path":"C:\\z.exe"},
                                                            {"name":"Alpha","path":"C:\\a.exe","icon":"x"}]})"));
     QCOMPARE(apps, (QList<InstalledApp>{{u"Zed"_s, u"C:\\z.exe"_s}, {u"Alpha"_s, u"C:\\a.exe"_s}}));
-    QVERIFY(parseInstalledApps(reply(R"({"apps":[]})")).isEmpty());
-}
-
-void InstalledAppTest::unreadableListsFail_data()
-{
-    QTest::addColumn<QString>("json");
-    QTest::newRow("no apps member") << u"{}"_s;
-    QTest::newRow("apps not a list") << uR"({"apps":{"name":"A","path":"a.exe"}})"_s;
-    QTest::newRow("entry without a path") << uR"({"apps":[{"name":"A"}]})"_s;
-    QTest::newRow("name not a text") << uR"({"apps":[{"name":7,"path":"a.exe"}]})"_s;
-    QTest::newRow("entry not an object") << uR"({"apps":["a.exe"]})"_s;
-}
-
-void InstalledAppTest::unreadableListsFail()
-{
-    QFETCH(QString, json);
-    QVERIFY_THROWS_EXCEPTION(TypeError, parseInstalledApps(reply(json.toUtf8().constData())));
+    QVERIFY(installedApps(appList(R"({"apps":[]})")).isEmpty());
 }
 
 void InstalledAppTest::searchMatchesNamesOnly_data()

@@ -1,4 +1,4 @@
-#include "widgets_file_open_dialog.h"
+#include "screens/picker/widgets_file_open_dialog.h"
 
 #include "temp_folder.h"
 

@@ -1,7 +1,7 @@
-#include "application_picker_model.h"
-#include "installed_app_search.h"
+#include "screens/picker/application_picker_view.h"
+#include "screens/picker/installed_app_search.h"
 #include "screen_model_fixture.h"
-#include "settings_page.h"
+#include "screens/settings/settings_view.h"
 
 #include "await.h"
 #include "temp_folder.h"
@@ -36,7 +36,7 @@ void SettingsPageTest::editorStartsWithTheSavedList()
 {
     ScreenModelFixture fixture;
     fixture.state().bypassNetworks = {u"192.168.1.0/24"_s, u"10.1.0.0/16"_s};
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     QCOMPARE(page.bypassText(), u"192.168.1.0/24\n10.1.0.0/16"_s);
 
@@ -49,7 +49,7 @@ void SettingsPageTest::editorStartsWithTheSavedList()
 void SettingsPageTest::savedListShowsNormalised()
 {
     ScreenModelFixture fixture;
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     page.setBypassText(u"192.168.1.5, 192.168.1.0/024\n192.168.1.5"_s);
     page.saveBypass();
@@ -78,7 +78,7 @@ void SettingsPageTest::rejectedListStaysForCorrection()
     ScreenModelFixture fixture;
     if (storeFails)
         fixture.account().failing << u"SaveBypass"_s;
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     page.setBypassText(typed);
     page.saveBypass();
@@ -91,7 +91,7 @@ void SettingsPageTest::killSwitchTurnsOffThroughTheModel()
 {
     ScreenModelFixture fixture;
     fixture.state().killSwitch = true;
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     QVERIFY(page.killSwitchOn());
     QVERIFY(page.killSwitchEnabled());
@@ -107,10 +107,10 @@ void SettingsPageTest::pickerSavesThroughTheModel()
 {
     ScreenModelFixture fixture;
     fixture.state().appSplit = AppSplitSettings(false, {u"C:\\Chat\\chat.exe"_s});
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     page.openApplicationPicker();
-    ApplicationPickerModel *picker = page.picker();
+    ApplicationPickerView *picker = page.picker();
     QVERIFY(picker);
     QCOMPARE(picker->paths(), QStringList{u"C:\\Chat\\chat.exe"_s});
     QVERIFY(picker->switchEnabled());
@@ -151,10 +151,10 @@ void SettingsPageTest::pickerReadsTheInstalledApps()
     fixture.account().answers[u"ListInstalledApps"_s] = answer;
     if (fails)
         fixture.account().failing << u"ListInstalledApps"_s;
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     page.openApplicationPicker();
-    QSignalSpy ready(page.picker(), &ApplicationPickerModel::installedAppsReady);
+    QSignalSpy ready(page.picker(), &ApplicationPickerView::installedAppsReady);
     page.picker()->chooseInstalled();
     QVERIFY(fixture.account().called(u"ListInstalledApps"_s));
     QCOMPARE(page.picker()->error(), error);
@@ -170,7 +170,7 @@ void SettingsPageTest::pickerOpensOnlyWhileEditable()
 {
     ScreenModelFixture fixture;
     fixture.state().tunnelWanted = true;
-    SettingsPage page;
+    SettingsView page;
     page.setModel(&fixture.model());
     QVERIFY(page.appRoutingShown());
     QVERIFY(!page.appRoutingEnabled());
@@ -195,7 +195,7 @@ void SettingsPageTest::pickerSelectionIsReadBackFromStorage()
     };
 
     const auto first = storedModel();
-    SettingsPage page;
+    SettingsView page;
     page.setModel(first.get());
     page.openApplicationPicker();
     page.picker()->addPaths({u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
@@ -213,11 +213,11 @@ void SettingsPageTest::pickerSelectionIsReadBackFromStorage()
 void SettingsPageTest::advancedSectionIsRemembered()
 {
     {
-        SettingsPage first;
+        SettingsView first;
         QVERIFY(!first.advancedExpanded());
         first.setAdvancedExpanded(true);
     }
-    SettingsPage again;
+    SettingsView again;
     QVERIFY(again.advancedExpanded());
     again.setAdvancedExpanded(false);
 }

@@ -1,6 +1,6 @@
-#include "app_routing_row.h"
-#include "bypass_editor_rules.h"
-#include "kill_switch_control.h"
+#include "screens/settings/app_routing_row.h"
+#include "screens/settings/bypass_editor_rules.h"
+#include "screens/settings/kill_switch_control.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "screen_model_fixture.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 namespace kavri::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account_client.h"
-#include "tunnel_runtime.h"
+#include "account/account_client.h"
+#include "tunnel/tunnel_runtime.h"
 #include "virtual_clock.h"
-#include "vpn_model.h"
+#include "vpn_model/vpn_model.h"
 #include "vpn_model_test_access.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "screen_window.h"
 
-#include "app_entry.h"
+#include "ui/app_entry.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

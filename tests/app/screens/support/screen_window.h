@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kavri_vpn_app.h"
-#include "messenger.h"
+#include "ui/kavri_vpn_app.h"
+#include "channel/messenger.h"
 #include "screen_model_fixture.h"
 #include "temp_folder.h"
-#include "vpn_shell.h"
+#include "ui/vpn_shell.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

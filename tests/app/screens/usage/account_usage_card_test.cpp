@@ -1,4 +1,4 @@
-#include "account_usage_card.h"
+#include "screens/usage/account_usage_card.h"
 #include "screen_state.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "device_allowance_card.h"
+#include "screens/usage/device_allowance_card.h"
 #include "screen_state.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "live_traffic_card.h"
+#include "screens/usage/live_traffic_card.h"
 #include "screen_state.h"
 
 #include <QtTest>

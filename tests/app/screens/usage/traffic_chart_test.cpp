@@ -1,4 +1,4 @@
-#include "traffic_chart.h"
+#include "screens/usage/traffic_chart.h"
 
 #include <QQuickWindow>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "page_host.h"
 #include "screen_model.h"
-#include "traffic_chart.h"
+#include "screens/usage/traffic_chart.h"
 
 #include <QtTest>
 

@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kavri.App
+import Kavri.Picker
+
+// The "App split tunneling" dialog over one picker; `closed` tells the opener it is gone.
+Dialog {
+    id: dialog
+    property ApplicationPickerView picker
+
+    readonly property string appIcon: "M4 5.5 H20 V18.5 H4 Z M4 9 H20 M7 7.2 H7.1"
+    readonly property string removeIcon: "M20 12 A8 8 0 1 1 4 12 A8 8 0 1 1 20 12 Z M8 12 H16"
+    readonly property string searchIcon: "M16 10.5 A5.5 5.5 0 1 1 5 10.5 A5.5 5.5 0 1 1 16 10.5 Z M14.5 14.5 L20 20"
+
+    title: "App split tunneling"
+    modal: true
+    focus: true
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(440 + leftPadding + rightPadding, parent ? parent.width - 32 : 480)
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    // Escape and a click outside dismiss it, even while it works; Cancel waits.
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Material.background: AppColors.colors.surfaceContainer
+    background: Rectangle {
+        color: AppColors.colors.surfaceContainer
+        radius: AppColors.theme.dialogRadius
+    }
+    header: Label {
+        text: dialog.title
+        font: AppColors.theme.titleLarge
+        color: AppColors.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+        Accessible.role: Accessible.Heading
+    }
+
+    onPickerChanged: picker ? open() : close()
+
+    contentItem: Flickable {
+        id: scroller
+        clip: true
+        implicitHeight: content.implicitHeight
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: content
+            width: scroller.width
+            spacing: 12
+            enabled: dialog.picker !== null
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: "Bypass VPN for selected apps"
+                        color: AppColors.colors.onSurface
+                        font: AppColors.theme.bodyMedium
+                    }
+                    Label {
+                        id: switchLine
+                        Layout.fillWidth: true
+                        text: dialog.picker ? dialog.picker.switchLine : ""
+                        wrapMode: Text.Wrap
+                        color: AppColors.colors.onSurfaceVariant
+                    }
+                }
+                Switch {
+                    id: bypassSwitch
+                    objectName: "appBypassSwitch"
+                    checked: dialog.picker ? dialog.picker.bypassOn : false
+                    enabled: dialog.picker ? dialog.picker.switchEnabled : false
+                    Accessible.name: "Bypass VPN for selected apps"
+                    Accessible.description: switchLine.text
+                    onToggled: {
+                        dialog.picker.setBypassOn(checked)
+                        checked = Qt.binding(() => dialog.picker ? dialog.picker.bypassOn : false)
+                    }
+                }
+            }
+
+            Label {
+                visible: dialog.picker ? dialog.picker.paths.length === 0 : false
+                text: "No apps selected."
+                color: AppColors.colors.onSurfaceVariant
+            }
+
+            Repeater {
+                model: dialog.picker ? dialog.picker.rows : []
+                RowLayout {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 12
+
+                    PathIcon {
+                        path: dialog.appIcon
+                        color: AppColors.colors.onSurfaceVariant
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.modelData.title
+                            color: AppColors.colors.onSurface
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            id: fullPath
+                            Layout.fillWidth: true
+                            text: row.modelData.path
+                            color: AppColors.colors.onSurfaceVariant
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                            font.pixelSize: 12
+                            HoverHandler { id: pathHover }
+                            ToolTip.visible: pathHover.hovered
+                            ToolTip.text: row.modelData.path
+                        }
+                    }
+                    ToolButton {
+                        enabled: !dialog.picker.working
+                        contentItem: PathIcon {
+                            path: dialog.removeIcon
+                            color: AppColors.colors.onSurfaceVariant
+                        }
+                        ToolTip.visible: hovered || visualFocus
+                        ToolTip.text: row.modelData.removeLabel
+                        Accessible.name: row.modelData.removeLabel
+                        onClicked: dialog.picker.removePath(row.index)
+                    }
+                }
+            }
+
+            RowLayout {
+                spacing: 8
+                OutlinedButton {
+                    objectName: "findInstalledApps"
+                    text: "Find installed apps"
+                    enabled: dialog.picker ? dialog.picker.canAdd : false
+                    contentItem: RowLayout {
+                        spacing: 8
+                        PathIcon {
+                            path: dialog.searchIcon
+                            color: AppColors.colors.onSurface
+                        }
+                        Label {
+                            text: "Find installed apps"
+                            color: AppColors.colors.onSurface
+                        }
+                    }
+                    Accessible.name: text
+                    onClicked: dialog.picker.chooseInstalled()
+                }
+                TextButton {
+                    objectName: "browseForExe"
+                    text: "Browse for .exe"
+                    enabled: dialog.picker ? dialog.picker.canAdd : false
+                    onClicked: dialog.picker.browse()
+                }
+            }
+
+            Label {
+                visible: dialog.picker ? dialog.picker.needsApp : false
+                text: "Add an app to turn on bypass."
+                color: AppColors.colors.onSurfaceVariant
+            }
+
+            ProgressBar {
+                Layout.fillWidth: true
+                visible: dialog.picker ? dialog.picker.working : false
+                indeterminate: true
+            }
+
+            ActionNotice {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: dialog.picker ? dialog.picker.error : ""
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        padding: 16
+        background: null
+        TextButton {
+            text: "Cancel"
+            enabled: dialog.picker ? !dialog.picker.working : false
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        FilledButton {
+            objectName: "saveAppSplit"
+            text: "Save settings"
+            enabled: dialog.picker ? dialog.picker.canSave : false
+            DialogButtonBox.buttonRole: DialogButtonBox.ApplyRole
+            onClicked: dialog.picker.save()
+        }
+        onRejected: dialog.close()
+    }
+
+    InstalledAppSearchDialog {
+        id: search
+        onChosen: (path) => dialog.picker.addInstalled(path)
+    }
+
+    Connections {
+        target: dialog.picker
+        function onInstalledAppsReady(apps) {
+            search.search = apps
+            search.open()
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "vpn_model/app_split_settings.h"
+#include "screens/picker/installed_app.h"
+#include "screens/picker/installed_app_search.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace kavri {
+
+// The "App split tunneling" dialog's working copy of the app bypass selection and its rules.
+// Nothing is stored until save(); Cancel just drops the object.
+class ApplicationPickerView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Opened by the settings page")
+    Q_PROPERTY(bool bypassOn READ bypassOn NOTIFY changed)
+    Q_PROPERTY(bool switchEnabled READ switchEnabled NOTIFY changed)
+    Q_PROPERTY(QString switchLine READ switchLine NOTIFY changed)
+    Q_PROPERTY(QStringList paths READ paths NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
+    Q_PROPERTY(bool needsApp READ needsApp NOTIFY changed)
+    Q_PROPERTY(bool working READ working NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+
+public:
+    static constexpr int maximumApps = 8;
+
+    // What the dialog runs; each may fail, and the dialog then shows its own text.
+    struct Operations
+    {
+        std::function<QCoro::Task<>(AppSplitSettings)> save;
+        std::function<QCoro::Task<QList<InstalledApp>>()> loadInstalledApps;
+        std::function<QCoro::Task<QStringList>()> pickFiles;
+    };
+
+    // routingReady: bypass may be switched on (the driver is ready and no IP rule is saved).
+    ApplicationPickerView(const AppSplitSettings &selection, bool routingReady, Operations operations,
+                           QObject *parent = nullptr);
+
+    bool bypassOn() const { return m_bypassOn; }
+    bool switchEnabled() const;
+    QString switchLine() const;
+    QStringList paths() const { return m_paths; }
+    // Each chosen path as {title, path, removeLabel}.
+    QVariantList rows() const;
+    bool canAdd() const;
+    bool needsApp() const;
+    bool working() const { return m_working; }
+    QString error() const { return m_error; }
+    bool canSave() const;
+
+    Q_INVOKABLE void setBypassOn(bool on);
+    Q_INVOKABLE void removePath(int index);
+    // Appends the .exe paths not chosen yet (compared without regard to case), up to the limit.
+    void addPaths(const QStringList &candidates);
+    // The answer of the "Installed apps" dialog.
+    Q_INVOKABLE void addInstalled(const QString &path);
+    Q_INVOKABLE void browse();
+    Q_INVOKABLE void chooseInstalled();
+    Q_INVOKABLE void save();
+
+    // The part of a Windows path after the last backslash, or the whole path.
+    static QString fileName(const QString &path);
+
+Q_SIGNALS:
+    void changed();
+    // The installed apps were read: show the "Installed apps" dialog over this search.
+    void installedAppsReady(kavri::InstalledAppSearch *search);
+    // The selection is stored: close the dialog.
+    void saved();
+
+private:
+    QCoro::Task<> browseFlow();
+    QCoro::Task<> chooseInstalledFlow();
+    QCoro::Task<> saveFlow();
+    void beginOperation();
+    void endOperation(const QString &failure);
+
+    bool m_routingReady;
+    Operations m_operations;
+    bool m_bypassOn;
+    QStringList m_paths;
+    QString m_error;
+    bool m_working = false;
+    QPointer<InstalledAppSearch> m_search;
+};
+
+} // namespace kavri

@@ -1,0 +1,161 @@
+#include "screens/settings/settings_view.h"
+
+#include "core/errors.h"
+#include "core/version.h"
+#include "screens/picker/application_picker_view.h"
+#include "screens/picker/file_open_dialog.h"
+#include "screens/picker/installed_app.h"
+#include "vpn_model/vpn_model.h"
+
+namespace kavri {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool &rememberedAdvancedExpansion()
+{
+    static bool expanded = false;  // "advanced-settings": collapsed until the user opens it
+    return expanded;
+}
+
+const VpnModelState &emptyState()
+{
+    static const VpnModelState state;
+    return state;
+}
+
+QCoro::Task<> saveAppSplitThrough(QPointer<VpnModel> model, AppSplitSettings settings)
+{
+    if (!model)
+        throw AccountError(u"App bypass settings cannot be applied."_s);
+    co_await model->saveAppSplit(std::move(settings));
+}
+
+QCoro::Task<QList<InstalledApp>> loadInstalledApps(QPointer<VpnModel> model)
+{
+    if (!model)
+        throw TypeError(u"There is no storage helper to ask."_s);
+    co_return installedApps(co_await model->installedApps());
+}
+
+} // namespace
+
+SettingsView::SettingsView(QObject *parent) : ModelView(parent)
+{
+    // A new model brings its saved list into the editor.
+    QObject::connect(this, &ModelView::modelChanged, this, [this] {
+        if (model())
+            setBypassText(bypassEditorText(model()->bypassNetworks()));
+    });
+    rebuild();
+}
+
+void SettingsView::setBypassText(const QString &text)
+{
+    if (text == m_bypassText)
+        return;
+    m_bypassText = text;
+    Q_EMIT bypassTextChanged();
+}
+
+bool SettingsView::advancedExpanded() const
+{
+    return rememberedAdvancedExpansion();
+}
+
+void SettingsView::setAdvancedExpanded(bool expanded)
+{
+    if (expanded == rememberedAdvancedExpansion())
+        return;
+    rememberedAdvancedExpansion() = expanded;
+    Q_EMIT changed();
+}
+
+QString SettingsView::versionLine()
+{
+    return u"Version "_s + QLatin1String(appVersion);
+}
+
+void SettingsView::changeKillSwitch(bool on)
+{
+    if (killSwitchEnabled())
+        model()->changeKillSwitch(on);
+}
+
+void SettingsView::retryFirewallStatus()
+{
+    if (retryEnabled())
+        model()->retryFirewallStatus();
+}
+
+void SettingsView::saveBypass()
+{
+    if (!bypassEnabled())
+        return;
+    m_savingBypass = true;
+    model()->saveBypass(m_bypassText);
+    // A list that fails to parse is refused before the action ever waits.
+    if (model() && !model()->busy())
+        finishBypassSave();
+}
+
+void SettingsView::openApplicationPicker()
+{
+    if (!appRoutingEnabled() || m_picker)
+        return;
+    const QPointer<VpnModel> model = this->model();
+    ApplicationPickerView::Operations operations{
+        [model](AppSplitSettings settings) { return saveAppSplitThrough(model, std::move(settings)); },
+        [model] { return loadInstalledApps(model); },
+        [] { return pickWindowsApplications(fileOpenDialog()); },
+    };
+    m_picker = new ApplicationPickerView(model->appSplit(), appBypassRoutingReady(model->state()),
+                                          std::move(operations), this);
+    QObject::connect(m_picker, &ApplicationPickerView::saved, this, &SettingsView::closeApplicationPicker);
+    Q_EMIT changed();
+}
+
+void SettingsView::closeApplicationPicker()
+{
+    if (!m_picker)
+        return;
+    m_picker->deleteLater();
+    m_picker = nullptr;
+    Q_EMIT changed();
+}
+
+const VpnModelState &SettingsView::state() const
+{
+    return model() ? model()->state() : emptyState();
+}
+
+KillSwitchControl SettingsView::killSwitch() const
+{
+    return killSwitchControl(state(), model() && model()->isProtected());
+}
+
+BypassEditorRules SettingsView::bypassEditor() const
+{
+    return bypassEditorRules(state());
+}
+
+AppRoutingRow SettingsView::appRouting() const
+{
+    return appRoutingRow(state());
+}
+
+void SettingsView::rebuildFrom(const VpnModelState &state, qint64)
+{
+    if (m_savingBypass && !state.busy)
+        finishBypassSave();
+}
+
+void SettingsView::finishBypassSave()
+{
+    m_savingBypass = false;
+    if (model()->message().isEmpty())
+        setBypassText(bypassEditorText(model()->bypassNetworks()));
+}
+
+} // namespace kavri

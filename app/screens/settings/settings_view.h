@@ -1,0 +1,86 @@
+#pragma once
+
+#include "screens/settings/app_routing_row.h"
+#include "screens/settings/bypass_editor_rules.h"
+#include "screens/settings/kill_switch_control.h"
+#include "screens/picker/application_picker_view.h"
+#include "screens/common/model_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kavri {
+
+
+// What the settings page shows and starts: the kill switch row, the IP bypass editor, the entry
+// to the application picker and the version line, all read from the model on every change.
+class SettingsView : public ModelView
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool killSwitchOn READ killSwitchOn NOTIFY changed)
+    Q_PROPERTY(bool killSwitchEnabled READ killSwitchEnabled NOTIFY changed)
+    Q_PROPERTY(QString killSwitchLine READ killSwitchLine NOTIFY changed)
+    Q_PROPERTY(bool retryShown READ retryShown NOTIFY changed)
+    Q_PROPERTY(bool retryEnabled READ retryEnabled NOTIFY changed)
+    Q_PROPERTY(QString bypassText READ bypassText WRITE setBypassText NOTIFY bypassTextChanged)
+    Q_PROPERTY(bool bypassEnabled READ bypassEnabled NOTIFY changed)
+    Q_PROPERTY(QString bypassLine READ bypassLine NOTIFY changed)
+    Q_PROPERTY(bool appRoutingShown READ appRoutingShown NOTIFY changed)
+    Q_PROPERTY(bool appRoutingEnabled READ appRoutingEnabled NOTIFY changed)
+    Q_PROPERTY(QString appRoutingLine READ appRoutingLine NOTIFY changed)
+    Q_PROPERTY(bool advancedExpanded READ advancedExpanded WRITE setAdvancedExpanded NOTIFY changed)
+    Q_PROPERTY(kavri::ApplicationPickerView *picker READ picker NOTIFY changed)
+    Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
+
+public:
+    explicit SettingsView(QObject *parent = nullptr);
+
+    bool killSwitchOn() const { return killSwitch().on; }
+    bool killSwitchEnabled() const { return killSwitch().enabled; }
+    QString killSwitchLine() const { return killSwitch().line; }
+    bool retryShown() const { return killSwitch().retryShown; }
+    bool retryEnabled() const { return killSwitch().retryEnabled; }
+
+    QString bypassText() const { return m_bypassText; }
+    void setBypassText(const QString &text);
+    bool bypassEnabled() const { return bypassEditor().enabled; }
+    QString bypassLine() const { return bypassEditor().line; }
+
+    bool appRoutingShown() const { return appRouting().shown; }
+    bool appRoutingEnabled() const { return appRouting().enabled; }
+    QString appRoutingLine() const { return appRouting().line; }
+
+    // Kept for the whole run, so the section stays as the user left it between page visits.
+    bool advancedExpanded() const;
+    void setAdvancedExpanded(bool expanded);
+
+    ApplicationPickerView *picker() const { return m_picker; }
+    static QString versionLine();
+
+    Q_INVOKABLE void changeKillSwitch(bool on);
+    Q_INVOKABLE void retryFirewallStatus();
+    // Saves the editor's text; once saved, the editor shows the normalised list.
+    Q_INVOKABLE void saveBypass();
+    Q_INVOKABLE void openApplicationPicker();
+    Q_INVOKABLE void closeApplicationPicker();
+
+Q_SIGNALS:
+    void bypassTextChanged();
+
+private:
+    const VpnModelState &state() const;
+    KillSwitchControl killSwitch() const;
+    BypassEditorRules bypassEditor() const;
+    AppRoutingRow appRouting() const;
+    void rebuildFrom(const VpnModelState &state, qint64 now) override;
+    void finishBypassSave();
+
+    QString m_bypassText;
+    bool m_savingBypass = false;
+    QPointer<ApplicationPickerView> m_picker;
+};
+
+} // namespace kavri

@@ -1,0 +1,192 @@
+#include "tunnel/bound_https_get.h"
+
+#include "tunnel/deadline.h"
+#include "core/errors.h"
+#include "tunnel/http_response_parser.h"
+#include "core/tls.h"
+
+#include <QHostInfo>
+#include <QNetworkProxy>
+#include <QSslSocket>
+
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+namespace {
+
+struct Authority
+{
+    QString host;
+    quint16 port = 443;
+};
+
+Authority splitAuthority(const QString &authority)
+{
+    const qsizetype colon = authority.lastIndexOf(u':');
+    if (colon < 0)
+        return {authority};
+    bool ok = false;
+    const uint port = authority.sliced(colon + 1).toUInt(&ok);
+    if (!ok || port == 0 || port > 65535 || colon == 0)
+        throw std::invalid_argument(u"\"%1\" is not a host with an optional port"_s.arg(authority).toStdString());
+    return {authority.first(colon), quint16(port)};
+}
+
+// Watches one TLS connection and wakes its coroutine on every change.
+class WatchedSocket
+{
+public:
+    explicit WatchedSocket(Wakeup &news)
+    {
+        m_socket.setProxy(QNetworkProxy::NoProxy);
+        m_socket.setSslConfiguration(clientTlsConfiguration());
+        const auto notify = [&news] { news.notify(); };
+        QObject::connect(&m_socket, &QAbstractSocket::connected, notify);
+        QObject::connect(&m_socket, &QSslSocket::encrypted, notify);
+        QObject::connect(&m_socket, &QIODevice::readyRead, notify);
+        QObject::connect(&m_socket, &QAbstractSocket::disconnected, notify);
+        QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, [this, &news](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::RemoteHostClosedError)
+                m_closedByPeer = true;
+            else if (!m_error)
+                m_error = error;
+            news.notify();
+        });
+        QObject::connect(&m_socket, &QSslSocket::sslErrors, [this](const QList<QSslError> &errors) {
+            for (const QSslError &error : errors)
+                m_tlsErrors.append(error.errorString());
+        });
+    }
+    ~WatchedSocket()
+    {
+        QObject::disconnect(&m_socket, nullptr, nullptr, nullptr);
+        m_socket.abort();
+    }
+
+    QSslSocket &socket() { return m_socket; }
+    bool failed() const { return m_error.has_value(); }
+    bool tlsFailed() const
+    {
+        return !m_tlsErrors.isEmpty() || m_error == QAbstractSocket::SslHandshakeFailedError
+            || m_error == QAbstractSocket::SslInternalError || m_error == QAbstractSocket::SslInvalidUserDataError;
+    }
+    QString tlsErrorText() const
+    {
+        return m_tlsErrors.isEmpty() ? m_socket.errorString() : m_tlsErrors.join(u"; "_s);
+    }
+    bool ended() const { return m_closedByPeer || m_socket.state() == QAbstractSocket::UnconnectedState; }
+
+private:
+    QSslSocket m_socket;
+    std::optional<QAbstractSocket::SocketError> m_error;
+    bool m_closedByPeer = false;
+    QStringList m_tlsErrors;
+};
+
+[[noreturn]] void throwTimeout(const QString &what)
+{
+    throw TimeoutError(u"The IP check timed out while %1."_s.arg(what));
+}
+
+} // namespace
+
+QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QString sourceAddress, EgressLimits limits)
+{
+    const Authority target = splitAuthority(authority);
+    Wakeup news;
+    std::optional<Deadline> openLimit(std::in_place, clock, limits.open, news);
+
+    QHostAddress address;
+    if (QHostAddress literal; literal.setAddress(target.host) && literal.protocol() == QAbstractSocket::IPv4Protocol) {
+        address = literal;
+    } else {
+        std::optional<QHostInfo> lookup;
+        QObject lookupContext;  // drops the answer if this request is gone before it comes
+        const int lookupId = QHostInfo::lookupHost(target.host, &lookupContext, [&](const QHostInfo &info) {
+            lookup = info;
+            news.notify();
+        });
+        while (!lookup) {
+            if (openLimit->expired()) {
+                QHostInfo::abortHostLookup(lookupId);
+                throwTimeout(u"looking up %1"_s.arg(target.host));
+            }
+            co_await news;
+        }
+        for (const QHostAddress &candidate : lookup->addresses()) {
+            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+                address = candidate;
+                break;
+            }
+        }
+        if (address.isNull())
+            throw SocketError(u"No IPv4 address found for %1: %2"_s.arg(target.host, lookup->errorString()));
+    }
+
+    WatchedSocket watched(news);
+    QSslSocket &socket = watched.socket();
+    socket.setPeerVerifyName(target.host);
+    if (!socket.bind(QHostAddress(sourceAddress), 0))
+        throw SocketError(u"Could not use the address %1: %2"_s.arg(sourceAddress, socket.errorString()));
+    {
+        const Deadline connectLimit(clock, limits.connect, news);
+        socket.connectToHost(address, target.port);
+        while (socket.state() != QAbstractSocket::ConnectedState) {
+            if (watched.failed() || watched.ended())
+                throw SocketError(u"Could not connect to %1: %2"_s.arg(authority, socket.errorString()));
+            if (connectLimit.expired())
+                throw SocketError(u"Connecting to %1 timed out."_s.arg(authority));
+            if (openLimit->expired())
+                throwTimeout(u"opening the connection"_s);
+            co_await news;
+        }
+        socket.startClientEncryption();
+        while (!socket.isEncrypted()) {
+            if (watched.tlsFailed())
+                throw Error(u"The secure connection to %1 failed: %2"_s.arg(authority, watched.tlsErrorText()));
+            if (watched.failed() || watched.ended())
+                throw SocketError(u"The connection to %1 broke: %2"_s.arg(authority, socket.errorString()));
+            if (connectLimit.expired())
+                throw SocketError(u"Connecting to %1 timed out."_s.arg(authority));
+            if (openLimit->expired())
+                throwTimeout(u"opening the connection"_s);
+            co_await news;
+        }
+    }
+    openLimit.reset();
+
+    socket.write("GET / HTTP/1.1\r\nHost: " + authority.toUtf8()
+                 + "\r\nAccept: text/plain\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
+    HttpResponseParser parser;
+    const auto readAvailable = [&] {
+        parser.feed(socket.readAll());
+        if (watched.ended())
+            parser.finish();
+    };
+    struct Phase
+    {
+        HttpResponseParser::State state;
+        milliseconds limit;
+        const char16_t *what;
+    };
+    for (const Phase &phase : {Phase{HttpResponseParser::State::Head, limits.head, u"waiting for the answer"},
+                               Phase{HttpResponseParser::State::Body, limits.body, u"reading the answer"}}) {
+        const Deadline phaseLimit(clock, phase.limit, news);
+        for (readAvailable(); parser.state() == phase.state; readAvailable()) {
+            if (watched.failed())
+                throw SocketError(u"The connection to %1 broke: %2"_s.arg(authority, socket.errorString()));
+            if (phaseLimit.expired())
+                throwTimeout(QString::fromUtf16(phase.what));
+            co_await news;
+        }
+    }
+    if (parser.state() == HttpResponseParser::State::Failed)
+        co_return HttpsResponse{};
+    co_return HttpsResponse{true, parser.status(), parser.body()};
+}
+
+} // namespace kavri

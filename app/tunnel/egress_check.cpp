@@ -1,0 +1,66 @@
+#include "tunnel/egress_check.h"
+
+#include "core/errors.h"
+#include "tunnel/ipv4_literal.h"
+
+#include <QNetworkInterface>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+namespace {
+
+const QString notAnEndpoint = u"Enter the public IPv4 address from the VPN gateway settings."_s;
+const QString adapterMissing = u"The VPN adapter is unavailable. Disconnect and try connecting again."_s;
+const QString differentExit = u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
+const QString unexpectedAnswer = u"The AWS public IP check returned an unexpected response."_s;
+
+// The trimmed body when it is valid UTF-8 text.
+std::optional<QString> bodyText(const QByteArray &body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed();
+}
+
+} // namespace
+
+QStringList localInterfaceAddresses()
+{
+    QStringList addresses;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+                addresses.append(ip.toString());
+        }
+    }
+    return addresses;
+}
+
+QCoro::Task<> requireTunnelAddress(QString tunnelAddress, InterfaceAddresses interfaceAddresses)
+{
+    if (!interfaceAddresses().contains(tunnelAddress))
+        throw FormatError(adapterMissing);
+    co_return;
+}
+
+QCoro::Task<> checkSingaporeEgress(Clock &clock, QString endpointAddress, QString tunnelAddress,
+                                   EgressCheckOptions options)
+{
+    if (!isIPv4Literal(endpointAddress))
+        throw FormatError(notAnEndpoint);
+    co_await requireTunnelAddress(tunnelAddress, options.interfaceAddresses);
+    const HttpsResponse response = co_await boundHttpsGet(clock, options.echoHost, tunnelAddress, options.limits);
+    const std::optional<QString> body = bodyText(response.body);
+    if (!response.wellFormed || response.status != 200 || !body || !isIPv4Literal(*body))
+        throw FormatError(unexpectedAnswer);
+    if (*body != endpointAddress)
+        throw FormatError(differentExit);
+}
+
+} // namespace kavri

@@ -1,0 +1,108 @@
+#include "tunnel/tunnel_command.h"
+
+#include "tunnel/deadline.h"
+#include "core/errors.h"
+#include "tunnel/watched_process.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+namespace {
+
+const QString serviceMissing = u"Install the latest Kavri VPN update to enable its background service."_s;
+const QString profileRequired = u"A connection profile is required."_s;
+const QString invalidProfile = u"Invalid connection profile."_s;
+const QString noResponse = u"The tunnel service did not respond. Check the connection before retrying."_s;
+const QString unavailable = u"The tunnel service is unavailable. Repair or reinstall Kavri VPN."_s;
+
+// The profile in standard base64 with no line breaks; at most maxProfileBytes are accepted.
+QByteArray encodedProfile(const std::optional<QString> &profilePath)
+{
+    if (!profilePath || profilePath->isEmpty())
+        throw std::invalid_argument(profileRequired.toStdString());
+    QFile file(*profilePath);
+    if (file.exists() && file.size() > maxProfileBytes)
+        throw FormatError(invalidProfile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(u"%1: %2"_s.arg(*profilePath, file.errorString()));
+    // Read one byte past the limit, so a file that grew since its size was taken is caught too.
+    const QByteArray profile = file.read(maxProfileBytes + 1);
+    if (profile.size() > maxProfileBytes)
+        throw FormatError(invalidProfile);
+    if (file.error() != QFileDevice::NoError)
+        throw Error(u"%1: %2"_s.arg(*profilePath, file.errorString()));
+    return profile.toBase64();
+}
+
+QString trimmedText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).trimmed();
+}
+
+} // namespace
+
+const QStringList &tunnelCommands()
+{
+    static const QStringList commands{u"Configure"_s,        u"Disconnect"_s,      u"EndSession"_s,
+                                      u"KillSwitchStatus"_s, u"SplitStatus"_s,     u"AppRoutingStatus"_s,
+                                      u"EnableKillSwitch"_s, u"DisableKillSwitch"_s};
+    return commands;
+}
+
+QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QString command,
+                                   std::optional<QString> profilePath, TunnelCommandOptions options)
+{
+    if (!tunnelCommands().contains(command))
+        throw std::invalid_argument(u"\"%1\" is not a tunnel service command"_s.arg(command).toStdString());
+    if (!QFileInfo(tunnelServicePath(platform)).isFile())
+        throw FormatError(serviceMissing);
+    const QByteArray input = command == u"Configure" ? encodedProfile(profilePath) : QByteArray();
+
+    WatchedProcess child(tunnelServiceCommand(platform, command), platform.environment);
+    QByteArray output;
+    QByteArray errorOutput;
+    bool timedOut = false;
+    bool overflowed = false;
+    const Deadline deadline(clock, options.timeout, child.news());
+    child.start(input);
+    while (!child.ended()) {
+        co_await child.news();
+        output += child.takeOutput();
+        errorOutput += child.takeErrorOutput();
+        if (child.ended())
+            break;
+        if (deadline.expired()) {
+            timedOut = true;
+            child.kill();
+        } else if (output.size() > options.outputLimit || errorOutput.size() > options.outputLimit) {
+            overflowed = true;
+            child.kill();
+        }
+    }
+    output += child.takeOutput();
+    errorOutput += child.takeErrorOutput();
+
+    if (child.failedToStart())
+        throw Error(child.errorString());
+    if (timedOut)
+        throw FormatError(noResponse);
+    // A service that floods its output has not given an answer anyone could use.
+    if (overflowed)
+        throw FormatError(unavailable);
+    const QString answer = trimmedText(output);
+    if (child.exitedNormally() && child.exitCode() == 0)
+        co_return answer;
+    if (!answer.isEmpty())
+        throw FormatError(answer);
+    if (const QString errorAnswer = trimmedText(errorOutput); !errorAnswer.isEmpty())
+        throw FormatError(errorAnswer);
+    throw FormatError(unavailable);
+}
+
+} // namespace kavri

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tunnel/traffic_sample.h"
+
+#include <QString>
+
+#include <qcoro/qcoroasyncgenerator.h>
+#include <qcoro/qcorotask.h>
+
+namespace kavri {
+
+// The tunnel service's application routing driver, named by the service's own words.
+enum class AppRoutingState { disabled, unavailable, ready, active, paused };
+
+QString appRoutingStateName(AppRoutingState state);
+// Throws std::invalid_argument for any text that is not exactly one of the five names.
+AppRoutingState appRoutingStateFromName(const QString &name);
+
+// The session model's handle to the tunnel service and its telemetry. Holds no tunnel state.
+class TunnelRuntime
+{
+public:
+    virtual ~TunnelRuntime() = default;
+
+    virtual QCoro::Task<> configure(QString profilePath) = 0;
+    virtual QCoro::Task<> disconnect() = 0;
+    virtual QCoro::Task<> endSession() = 0;
+    virtual QCoro::Task<bool> killSwitchStatus() = 0;
+    virtual QCoro::Task<bool> splitStatus() = 0;
+    virtual QCoro::Task<AppRoutingState> appRoutingStatus() = 0;
+    // Returns the kill switch state the service reports afterwards, not the one asked for.
+    virtual QCoro::Task<bool> setKillSwitch(bool on) = 0;
+    // The egress check: completes when traffic bound to `tunnelAddress` leaves as `endpointAddress`.
+    virtual QCoro::Task<> verify(QString endpointAddress, QString tunnelAddress) = 0;
+    // The endless telemetry sequence, for one subscriber; ends when the subscriber stops
+    // iterating (destroys the generator) or after dispose().
+    virtual QCoro::AsyncGenerator<TrafficSample> telemetry() = 0;
+    // Synchronous: ends the telemetry loop and kills its child. Commands still work afterwards.
+    virtual void dispose() = 0;
+};
+
+} // namespace kavri
