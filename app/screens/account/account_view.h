@@ -4,7 +4,6 @@
 #include "screens/common/model_view.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
