@@ -1,9 +1,10 @@
 #include "ui/theme_mode.h"
 
+#include <files/atomic_file_writer.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -31,11 +32,7 @@ bool saveThemeMode(const QString &appearanceFile, ThemeMode mode)
 {
     if (!QDir().mkpath(QFileInfo(appearanceFile).absolutePath()))
         return false;
-    QSaveFile file(appearanceFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(themeModeName(mode).toUtf8());
-    return file.commit();
+    return files::replaceFileAtomically(appearanceFile, themeModeName(mode).toUtf8(), 0644);
 }
 
 QString themeModeName(ThemeMode mode)

@@ -2,12 +2,13 @@
 
 #include "store_failure.h"
 
+#include <files/atomic_file_writer.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,40 +47,12 @@ private:
     int m_fd = -1;
 };
 
-bool writeAll(int fd, const QByteArray &data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 } // namespace
 
 void replaceFileAtomically(const QString &path, const QByteArray &data)
 {
-    QByteArray temporary = QFile::encodeName(path + u".XXXXXX"_s);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (!files::replaceFileAtomically(path, data))
         throw storageFailure(u"Could not write %1."_s.arg(QFileInfo(path).fileName()));
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(temporary.constData());
-        throw storageFailure(u"Could not write %1."_s.arg(QFileInfo(path).fileName()));
-    }
-    // Make the rename itself durable.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
 }
 
 QString StoreFile::folderFor(const QProcessEnvironment &environment)

@@ -33,8 +33,7 @@ private:
     QString m_folder;
 };
 
-// Writes `data` to `path` (mode 0600) through a temporary file in the same folder, flushed and
-// renamed over the old file.
+// Writes `data` to `path` (mode 0600) whole or not at all; throws a storage failure when it could not.
 void replaceFileAtomically(const QString &path, const QByteArray &data);
 
 } // namespace kavri::store

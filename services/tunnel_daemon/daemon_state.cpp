@@ -1,10 +1,11 @@
 #include "daemon_state.h"
 
+#include <files/atomic_file_writer.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -62,11 +63,8 @@ void StateStore::save(const DaemonState &state) const
     };
     if (state.profile)
         object.insert(u"profile", QString::fromLatin1(profileText(*state.profile).toBase64()));
-    // The daemon's umask (077) makes the new file owner-only before it holds the key.
-    QSaveFile file(stateFile(m_folder));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()
-        || ::chmod(QFile::encodeName(stateFile(m_folder)).constData(), 0600) != 0)
+    // Owner-only from its creation: it holds the key.
+    if (!files::replaceFileAtomically(stateFile(m_folder), QJsonDocument(object).toJson(QJsonDocument::Compact), 0600))
         throw std::runtime_error("the state file cannot be written");
 }
 

@@ -1,11 +1,12 @@
 #include "tunnel_state.h"
 
+#include <files/atomic_file_writer.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -98,9 +99,8 @@ void TunnelState::save(const QString &folder) const
     if (profile)
         json.insert(u"profile"_s, profileToJson(*profile));
     QDir().mkpath(folder);
-    QSaveFile file(stateFile(folder));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit())
-        throw std::runtime_error("The tunnel state could not be saved: " + file.errorString().toStdString() + ".");
+    if (!files::replaceFileAtomically(stateFile(folder), QJsonDocument(json).toJson()))
+        throw std::runtime_error("The tunnel state could not be saved.");
 }
 
 std::optional<QString> stateFolderFromEnvironment()
