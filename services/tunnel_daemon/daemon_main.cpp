@@ -4,7 +4,9 @@
 #include "control_client.h"
 #include "control_server.h"
 #include "daemon_settings.h"
+#include "firewall_watch.h"
 #include "helper_runner.h"
+#include "sentence_error.h"
 #include "tunnel_controller.h"
 
 #include <QCommandLineParser>
@@ -64,8 +66,24 @@ int main(int argc, char *argv[])
     }
     HelperRunner runner;
     TunnelController controller(settings, runner);
-    if (const QString problem = controller.restore(); !problem.isEmpty())
-        std::fprintf(stderr, "kavri-tunneld: restoring the saved state: %s\n", qPrintable(problem));
+    try {
+        if (const QString problem = controller.restore(); !problem.isEmpty())
+            std::fprintf(stderr, "kavri-tunneld: restoring the saved state: %s\n", qPrintable(problem));
+    } catch (const TunnelError &error) {
+        // Running without the rules would report a protection that is not there.
+        std::fprintf(stderr, "kavri-tunneld: cannot start: %s\n", qPrintable(error.sentence()));
+        return 1;
+    }
+    // Another program flushing or editing the rules is repaired at once.
+    FirewallWatch watch;
+    QObject::connect(&watch, &FirewallWatch::changed, &watch, [&controller] {
+        try {
+            controller.keepFirewallInForce();
+        } catch (const TunnelError &error) {
+            std::fprintf(stderr, "kavri-tunneld: %s\n", qPrintable(error.sentence()));
+        }
+    });
+    watch.start();
     ControlServer server(settings, controller);
     try {
         server.listen();

@@ -30,9 +30,9 @@ struct DaemonSettings
     // Where the kill switch and the profile survive a restart (root-only 0700 folder).
     QString stateDir = QStringLiteral("/var/lib/kavri-tunneld");
     QString interfaceName = QStringLiteral("kavri0");
-    // The resolver file to point at the profile's DNS servers while the tunnel is up (a plain
-    // file such as /etc/resolv.conf); empty leaves name resolution alone. Either way the DNS
-    // servers are routed through the tunnel.
+    // The resolver file to point at the profile's DNS servers while the tunnel is up; empty means
+    // systemd-resolved's per-link DNS where it runs, else /etc/resolv.conf. The DNS servers are
+    // routed through the tunnel, and no other DNS leaves while a tunnel is wanted.
     QString resolvConf;
     // Marks the tunnel's own UDP packets. The table holds the tunnel's default route; its number is
     // also the first of the four routing rule priorities the daemon uses.

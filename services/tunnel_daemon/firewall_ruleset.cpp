@@ -4,17 +4,21 @@
 
 namespace kavri::tunneld {
 
-QByteArray firewallRuleset(const FirewallPolicy &policy)
-{
-    // Declaring a table before deleting it makes the delete succeed whether or not it existed.
-    QString text = QStringLiteral("table inet kavri\ndelete table inet kavri\n"
-                                  "table arp kavri\ndelete table arp kavri\n");
-    const bool tunnel = !policy.tunnelInterface.isEmpty();
-    if (!policy.killSwitch && !tunnel)
-        return text.toUtf8();
+namespace {
 
+QString addressList(const QList<quint32> &addresses)
+{
+    QStringList texts;
+    for (const quint32 address : addresses)
+        texts << ipv4Text(address);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString inetTable(const FirewallPolicy &policy)
+{
+    const bool tunnel = !policy.tunnelInterface.isEmpty();
     const QString quotedInterface = u'"' + policy.tunnelInterface + u'"';
-    text += QStringLiteral("table inet kavri {\n");
+    QString text = QStringLiteral("table inet kavri {\n");
     if (!policy.bypassNetworks.isEmpty()) {
         QStringList networks;
         for (const Ipv4Network &network : policy.bypassNetworks)
@@ -22,6 +26,9 @@ QByteArray firewallRuleset(const FirewallPolicy &policy)
         text += QStringLiteral("  set bypass { type ipv4_addr; flags interval; auto-merge; elements = { %1 } }\n")
                     .arg(networks.join(QStringLiteral(", ")));
     }
+    const bool restrictDns = tunnel && !policy.dnsServers.isEmpty();
+    if (restrictDns)
+        text += QStringLiteral("  set dns { type ipv4_addr; elements = { %1 } }\n").arg(addressList(policy.dnsServers));
     const QString appMark = QStringLiteral("0x") + QString::number(policy.appMark, 16);
     if (policy.appCgroup) {
         // Marked before routing, so the route is looked up again with the mark; the packets keep
@@ -39,8 +46,13 @@ QByteArray firewallRuleset(const FirewallPolicy &policy)
                            "    oifname \"lo\" accept\n");
     if (policy.appCgroup)
         text += QStringLiteral("    meta mark %1 meta nfproto ipv4 accept\n").arg(appMark);
-    if (tunnel)
+    if (tunnel) {
+        // Name lookups leave through the tunnel only, and only to its resolvers.
+        text += QStringLiteral("    meta l4proto { tcp, udp } th dport 53 oifname != %1 counter drop\n").arg(quotedInterface);
+        if (restrictDns)
+            text += QStringLiteral("    meta l4proto { tcp, udp } th dport 53 ip daddr != @dns counter drop\n");
         text += QStringLiteral("    oifname %1 accept\n").arg(quotedInterface);
+    }
     if (policy.endpoint) {
         text += QStringLiteral("    meta mark 0x%1 ip daddr %2 udp dport %3 accept\n")
                     .arg(QString::number(policy.firewallMark, 16), ipv4Text(policy.endpoint->address))
@@ -48,12 +60,18 @@ QByteArray firewallRuleset(const FirewallPolicy &policy)
     }
     if (!policy.bypassNetworks.isEmpty())
         text += QStringLiteral("    ip daddr @bypass accept\n");
-    // The tunnel carries IPv4 only; IPv6 must not slip out beside it.
+    // While a tunnel is wanted nothing else leaves, whatever the kill switch says: a more specific
+    // route injected into the main table must not carry traffic past the tunnel.
+    text += QStringLiteral("    counter drop\n  }\n");
+    // What this machine forwards (containers, virtual machines, a shared connection) follows the
+    // same rule, whatever a bridge's masquerade makes of it; answers through the tunnel or from a
+    // bypass network come back in.
+    text += QStringLiteral("  chain forward {\n    type filter hook forward priority filter; policy accept;\n");
     if (tunnel)
-        text += QStringLiteral("    meta nfproto ipv6 counter drop\n");
-    if (policy.killSwitch)
-        text += QStringLiteral("    counter drop\n");
-    text += QStringLiteral("  }\n");
+        text += QStringLiteral("    oifname %1 accept\n    iifname %1 accept\n").arg(quotedInterface);
+    if (!policy.bypassNetworks.isEmpty())
+        text += QStringLiteral("    ip daddr @bypass accept\n    ip saddr @bypass ct direction reply accept\n");
+    text += QStringLiteral("    counter drop\n  }\n");
     if (policy.tunnelAddress) {
         // The tunnel address lives on the tunnel only: packets for it from any other link are spoofed.
         text += QStringLiteral("  chain input {\n    type filter hook input priority filter; policy accept;\n");
@@ -63,13 +81,27 @@ QByteArray firewallRuleset(const FirewallPolicy &policy)
                         .arg(quotedInterface, ipv4Text(*policy.tunnelAddress));
         text += QStringLiteral("    iifname != %1 ip daddr %2 counter drop\n  }\n").arg(quotedInterface, ipv4Text(*policy.tunnelAddress));
     }
-    text += QStringLiteral("}\n");
-    if (policy.tunnelAddress) {
-        text += QStringLiteral("table arp kavri {\n  chain input {\n    type filter hook input priority filter; policy accept;\n"
-                               "    arp operation request arp daddr ip %1 counter drop\n  }\n}\n")
-                    .arg(ipv4Text(*policy.tunnelAddress));
-    }
-    return text.toUtf8();
+    return text + QStringLiteral("}\n");
+}
+
+QString arpTable(const FirewallPolicy &policy)
+{
+    if (!policy.tunnelAddress)
+        return {};
+    return QStringLiteral("table arp kavri {\n  chain input {\n    type filter hook input priority filter; policy accept;\n"
+                          "    arp operation request arp daddr ip %1 counter drop\n  }\n}\n")
+        .arg(ipv4Text(*policy.tunnelAddress));
+}
+
+} // namespace
+
+QByteArray firewallRuleset(const FirewallPolicy &policy)
+{
+    // Declaring a table before deleting it makes the delete succeed whether or not it existed.
+    const QString replace = QStringLiteral("table inet kavri\ndelete table inet kavri\ntable arp kavri\ndelete table arp kavri\n");
+    if (!policy.killSwitch && policy.tunnelInterface.isEmpty())
+        return replace.toUtf8();
+    return (replace + inetTable(policy) + arpTable(policy)).toUtf8();
 }
 
 } // namespace kavri::tunneld

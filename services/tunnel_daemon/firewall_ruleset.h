@@ -29,6 +29,9 @@ struct FirewallPolicy
     std::optional<TunnelEndpoint> endpoint;
     quint32 firewallMark = 0;
     QList<Ipv4Network> bypassNetworks;
+    // The tunnel's resolvers: while a tunnel is wanted, DNS may go to these only, and only
+    // through the tunnel.
+    QList<quint32> dnsServers;
     // Set while applications bypass the tunnel: their sockets' cgroup and the mark that routes
     // their packets by the main table.
     std::optional<AppCgroup> appCgroup;
@@ -39,5 +42,7 @@ struct FirewallPolicy
 // never a moment without rules. Every value is rendered from its parsed form. With nothing to
 // enforce it only removes the tables.
 QByteArray firewallRuleset(const FirewallPolicy &policy);
+// The name of the daemon's tables (families inet and arp).
+inline const QString firewallTable = QStringLiteral("kavri");
 
 } // namespace kavri::tunneld

@@ -5,13 +5,18 @@
 
 namespace kavri::tunneld {
 
-HelperResult HelperRunner::run(const QString &program, const QStringList &arguments, const QByteArray &input)
+QProcessEnvironment helperEnvironment()
 {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return environment;
+}
+
+HelperResult HelperRunner::run(const QString &program, const QStringList &arguments, const QByteArray &input)
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(helperEnvironment());
     process.setWorkingDirectory(QStringLiteral("/"));
     process.setProgram(program);
     process.setArguments(arguments);

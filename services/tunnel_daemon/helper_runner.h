@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,11 @@ inline const QString nft = QStringLiteral("/usr/sbin/nft");
 inline const QString wg = QStringLiteral("/usr/bin/wg");
 inline const QString wireguardGo = QStringLiteral("/usr/bin/wireguard-go");
 inline const QString sysctl = QStringLiteral("/usr/sbin/sysctl");
+inline const QString resolvectl = QStringLiteral("/usr/bin/resolvectl");
 } // namespace helper
+
+// The fixed, minimal environment every helper gets.
+QProcessEnvironment helperEnvironment();
 
 struct HelperResult
 {

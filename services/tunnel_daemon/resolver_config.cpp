@@ -1,27 +1,41 @@
 #include "resolver_config.h"
 
+#include "helper_runner.h"
 #include "ipv4_network.h"
 #include "sentence_error.h"
 
+#include <files/atomic_file_writer.h>
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-
-#include <sys/stat.h>
+#include <QFileInfo>
 
 namespace kavri::tunneld {
 
 namespace {
 
-bool writeWhole(const QString &path, const QByteArray &content)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-}
+const QString systemResolverFile = QStringLiteral("/etc/resolv.conf");
+// Present while systemd-resolved runs.
+const QString resolvedSocket = QStringLiteral("/run/systemd/resolve/io.systemd.Resolve");
 
 } // namespace
 
-ResolverConfig::ResolverConfig(QString file, QString stateDir) : m_file(std::move(file)), m_stateDir(std::move(stateDir)) {}
+ResolverConfig::ResolverConfig(HelperRunner &runner, QString interfaceName, QString file, QString stateDir)
+    : m_runner(runner), m_interfaceName(std::move(interfaceName)), m_file(std::move(file)), m_stateDir(std::move(stateDir))
+{
+}
+
+bool ResolverConfig::usesResolved() const
+{
+    return m_file.isEmpty() && QFileInfo::exists(resolvedSocket) && QFileInfo::exists(helper::resolvectl);
+}
+
+QString ResolverConfig::resolverFile() const
+{
+    const QString file = m_file.isEmpty() ? systemResolverFile : m_file;
+    const QString target = QFileInfo(file).canonicalFilePath();
+    return target.isEmpty() ? file : target;
+}
 
 QString ResolverConfig::savedCopy() const
 {
@@ -30,28 +44,45 @@ QString ResolverConfig::savedCopy() const
 
 void ResolverConfig::apply(const QList<quint32> &servers)
 {
-    if (m_file.isEmpty() || servers.isEmpty())
+    if (servers.isEmpty())
         return;
+    if (usesResolved()) {
+        QStringList dns{QStringLiteral("dns"), m_interfaceName};
+        for (const quint32 server : servers)
+            dns << ipv4Text(server);
+        // "~." makes the link the one for every name, not only for its own domains.
+        if (!m_runner.run(helper::resolvectl, dns).succeeded
+            || !m_runner.run(helper::resolvectl, {QStringLiteral("domain"), m_interfaceName, QStringLiteral("~.")}).succeeded
+            || !m_runner.run(helper::resolvectl, {QStringLiteral("default-route"), m_interfaceName, QStringLiteral("yes")}).succeeded)
+            throw TunnelError(QStringLiteral("The DNS settings for the tunnel could not be written."));
+        return;
+    }
+    const QString file = resolverFile();
     // Only the first replacement saves: a second tunnel must not save our own file as the original.
     if (!QFile::exists(savedCopy())) {
-        QFile original(m_file);
+        QFile original(file);
         const QByteArray content = original.open(QIODevice::ReadOnly) ? original.read(64 * 1024) : QByteArray();
-        if (!QDir().mkpath(m_stateDir) || !writeWhole(savedCopy(), content))
+        if (!QDir().mkpath(m_stateDir) || !files::replaceFileAtomically(savedCopy(), content))
             throw TunnelError(QStringLiteral("The DNS settings could not be saved before the tunnel changed them."));
     }
     QByteArray content = "# Written by the Kavri VPN tunnel service while the tunnel is up.\n";
     for (const quint32 server : servers)
         content += "nameserver " + ipv4Text(server).toLatin1() + '\n';
-    if (!writeWhole(m_file, content) || ::chmod(QFile::encodeName(m_file).constData(), 0644) != 0)
+    if (!files::replaceFileAtomically(file, content, 0644))
         throw TunnelError(QStringLiteral("The DNS settings for the tunnel could not be written."));
 }
 
 void ResolverConfig::restore()
 {
-    QFile saved(savedCopy());
-    if (m_file.isEmpty() || !saved.open(QIODevice::ReadOnly))
+    if (usesResolved()) {
+        // Gone with the link anyway; this covers a link that stays.
+        m_runner.run(helper::resolvectl, {QStringLiteral("revert"), m_interfaceName});
         return;
-    if (writeWhole(m_file, saved.readAll()) && ::chmod(QFile::encodeName(m_file).constData(), 0644) == 0)
+    }
+    QFile saved(savedCopy());
+    if (!saved.open(QIODevice::ReadOnly))
+        return;
+    if (files::replaceFileAtomically(resolverFile(), saved.readAll(), 0644))
         saved.remove();
 }
 

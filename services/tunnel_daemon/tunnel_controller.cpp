@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace kavri::tunneld {
 
 namespace {
@@ -20,19 +22,24 @@ QString word(bool on)
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+void log(const QString &line)
+{
+    std::fprintf(stderr, "kavri-tunneld: %s\n", qPrintable(line));
+}
+
 } // namespace
 
 TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner &runner)
     : m_settings(settings), m_store(settings.stateDir), m_firewall(runner), m_tunnel(runner, settings),
-      m_apps(settings.interfaceName), m_resolver(settings.resolvConf, settings.stateDir)
+      m_apps(settings.interfaceName), m_resolver(runner, settings.interfaceName, settings.resolvConf, settings.stateDir)
 {
 }
 
 QString TunnelController::restore()
 {
     m_state = m_store.load();
+    m_firewall.apply(policyFor(m_state));
     try {
-        m_firewall.apply(policyFor(m_state));
         if (m_state.tunnelWanted && m_state.profile) {
             bringUp(*m_state.profile);
         } else {
@@ -56,6 +63,7 @@ ControlAnswer TunnelController::handle(Command command, const QByteArray &input,
         case Command::EndSession:
             return stop(true, false);
         case Command::KillSwitchStatus:
+            keepFirewallInForce();
             return {0, word(m_state.killSwitch)};
         case Command::SplitStatus:
             return {0, splitStatus()};
@@ -109,8 +117,9 @@ ControlAnswer TunnelController::stop(bool forgetProfile, bool byAdministrator)
     if (forgetProfile)
         next.profile.reset();
     m_apps.route({});
-    m_tunnel.tearDown();
+    // While the link still exists, for resolvers that keep settings by link.
     m_resolver.restore();
+    m_tunnel.tearDown();
     m_tunnelId.clear();
     commit(next);
     return {0, {}};
@@ -165,8 +174,18 @@ bool TunnelController::routesApps(const DaemonState &state) const
     return m_apps.cgroup() && state.tunnelWanted && state.profile && !state.profile->bypassApps.isEmpty();
 }
 
+void TunnelController::keepFirewallInForce()
+{
+    if (m_firewall.inForce())
+        return;
+    log(QStringLiteral("the firewall rules in force differ from the ones applied; putting them back"));
+    m_firewall.apply(policyFor(m_state));
+    log(QStringLiteral("the firewall rules are back in force"));
+}
+
 ControlAnswer TunnelController::status()
 {
+    keepFirewallInForce();
     const TunnelReading reading = m_tunnel.read();
     const bool ours = reading.present && m_state.tunnelWanted;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -213,6 +232,7 @@ FirewallPolicy TunnelController::policyFor(const DaemonState &state) const
         policy.tunnelInterface = m_settings.interfaceName;
         policy.tunnelAddress = state.profile->address.address;
         policy.endpoint = TunnelEndpoint{state.profile->endpointAddress, state.profile->endpointPort};
+        policy.dnsServers = state.profile->dns;
     }
     if (routesApps(state)) {
         policy.appCgroup = m_apps.cgroup();

@@ -24,10 +24,13 @@ class TunnelController
 public:
     TunnelController(const DaemonSettings &settings, HelperRunner &runner);
 
-    // Puts the saved state back in force at start. Returns a sentence for the log when a part
-    // of it failed; the firewall is put in force first either way.
+    // Puts the saved state back in force at start, the firewall first. Throws TunnelError when
+    // the firewall cannot be put in force; returns a sentence for the log when the tunnel failed.
     QString restore();
     ControlAnswer handle(Command command, const QByteArray &input, uid_t peer);
+    // Puts the firewall back when the kernel no longer holds what was applied, and logs it.
+    // Throws TunnelError when the rules can be neither read nor put back.
+    void keepFirewallInForce();
 
 private:
     ControlAnswer configure(const QByteArray &input);

@@ -32,11 +32,14 @@ public:
     HelperResult run(const QString &program, const QStringList &arguments, const QByteArray &input) override
     {
         calls.append({program, arguments, input});
-        return {!failing.contains(program), {}, {}};
+        const bool listing = program == helper::nft && arguments.contains(QStringLiteral("list"));
+        return {!failing.contains(program), listing ? kernelTables : QByteArray(), {}};
     }
 
     QList<HelperCall> calls;
     QStringList failing;
+    // What `nft -j list` answers: the kernel's rules as another program may have left them.
+    QByteArray kernelTables = R"({"nftables": [{"table": {"family": "inet", "name": "kavri", "handle": 1}}]})";
 };
 
 const char sampleProfile[] = "[Interface]\nPrivateKey = wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=\nAddress = 192.0.2.130/32\n\n"
@@ -111,6 +114,9 @@ private Q_SLOTS:
         const ControlAnswer answer = controller.handle(Command::EnableKillSwitch, {}, 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("The firewall rules could not be applied."));
+        // Rules that cannot be read are never reported as a setting.
+        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 1000).exitCode, 1);
+        m_runner.failing.clear();
         QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 1000).text, QStringLiteral("off"));
         QVERIFY(!StateStore(m_settings.stateDir).load().killSwitch);
     }
@@ -130,6 +136,41 @@ private Q_SLOTS:
                                                [](const HelperCall &call) { return call.program == helper::nft; });
         QVERIFY(lastFirewall != m_runner.calls.rend());
         QVERIFY(!lastFirewall->input.contains("udp dport"));
+    }
+
+    void startWithoutFirewallFails()
+    {
+        TunnelController controller(m_settings, m_runner);
+        m_runner.failing = {helper::nft};
+        QVERIFY_THROWS_EXCEPTION(TunnelError, controller.restore());
+    }
+
+    void changedRulesArePutBackBeforeAnswering_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("kill switch status") << Command::KillSwitchStatus;
+        QTest::newRow("status") << Command::Status;
+    }
+
+    void changedRulesArePutBackBeforeAnswering()
+    {
+        QFETCH(Command, command);
+        TunnelController controller(m_settings, m_runner);
+        QCOMPARE(controller.restore(), QString());
+        QCOMPARE(controller.handle(Command::EnableKillSwitch, {}, 1000).text, QStringLiteral("on"));
+        const auto applied = [this] {
+            return std::count_if(m_runner.calls.begin(), m_runner.calls.end(), [](const HelperCall &call) {
+                return call.program == helper::nft && call.arguments.contains(QStringLiteral("-f"));
+            });
+        };
+        const auto before = applied();
+        QCOMPARE(controller.handle(command, {}, 1000).exitCode, 0);
+        QCOMPARE(applied(), before);  // unchanged rules are left alone
+
+        m_runner.kernelTables = R"({"nftables": []})";  // flushed by another program
+        const ControlAnswer answer = controller.handle(command, {}, 1000);
+        QCOMPARE(answer.exitCode, 0);
+        QCOMPARE(applied(), before + 1);
     }
 
     void onlyRootStopsTheTunnelFromOutside()
