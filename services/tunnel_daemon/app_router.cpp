@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kavri::tunneld {
 
 namespace {
@@ -43,6 +45,24 @@ QString cgroupOf(int pid)
     return {};
 }
 
+// Whether every user id of the process (real, effective, saved, file system) is `user`.
+bool runsAs(int pid, uid_t user)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        return ids.size() == 4 && std::all_of(ids.begin(), ids.end(), [user](const QByteArray &id) {
+                   bool ok = false;
+                   return id.toUInt(&ok) == user && ok;
+               });
+    }
+    return false;
+}
+
 bool movePid(const QString &folder, int pid)
 {
     QFile procs(folder + QStringLiteral("/cgroup.procs"));
@@ -72,9 +92,10 @@ AppRouter::~AppRouter()
         QDir().rmdir(m_cgroup->folder);
 }
 
-void AppRouter::route(const QStringList &executables)
+void AppRouter::route(const QStringList &executables, uid_t user)
 {
     m_executables = m_cgroup ? executables : QStringList();
+    m_user = user;
     if (m_executables.isEmpty()) {
         m_timer.stop();
         releaseAll();
@@ -94,7 +115,7 @@ void AppRouter::sweep()
         if (!isPid || m_moved.contains(pid))
             continue;
         const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-        if (executable.isEmpty() || !m_executables.contains(executable))
+        if (executable.isEmpty() || !m_executables.contains(executable) || !runsAs(pid, m_user))
             continue;
         const QString from = cgroupOf(pid);
         if (from != ours && movePid(m_cgroup->folder, pid))

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace kavri::tunneld {
 
 // Sends chosen applications past the tunnel: their processes are moved into a cgroup of our
@@ -24,9 +26,10 @@ public:
 
     // The cgroup, when this machine offers the mechanism; otherwise none.
     const std::optional<AppCgroup> &cgroup() const { return m_cgroup; }
-    // Starts moving the processes of these executables into the cgroup (checked every second,
-    // so a process spends at most that long inside the tunnel first); an empty list stops it.
-    void route(const QStringList &executables);
+    // Starts moving `user`'s processes of these executables into the cgroup (checked every
+    // second, so a process spends at most that long inside the tunnel first); another user's
+    // processes stay where they are. An empty list stops it.
+    void route(const QStringList &executables, uid_t user = 0);
 
 private:
     void sweep();
@@ -34,6 +37,7 @@ private:
 
     std::optional<AppCgroup> m_cgroup;
     QStringList m_executables;
+    uid_t m_user = 0;
     QHash<int, QString> m_moved;  // pid → the cgroup it came from
     QTimer m_timer;
 };

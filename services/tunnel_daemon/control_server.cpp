@@ -11,31 +11,79 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <grp.h>
+#include <pwd.h>
 
 namespace kavri::tunneld {
 
 namespace {
 
-constexpr int maxOpenConnections = 16;
+constexpr int maxConnectionsPerUser = 4;
 constexpr int requestTimeLimitMs = 10'000;
 
-// The user at the other end, as the kernel saw it connect; it cannot be forged by the peer.
-std::optional<uid_t> peerUser(QLocalSocket *socket)
+// The process at the other end, as the kernel saw it connect; it cannot be forged by the peer.
+std::optional<ucred> peerCredentials(QLocalSocket *socket)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
         || length != sizeof credentials)
         return std::nullopt;
-    return credentials.uid;
+    return credentials;
 }
+
+// Whether the user is in `group`, as its primary group or through the group database.
+bool inGroup(const ucred &peer, gid_t group)
+{
+    if (peer.gid == group)
+        return true;
+    const passwd *account = ::getpwuid(peer.uid);
+    if (!account)
+        return false;
+    int count = 64;
+    std::vector<gid_t> groups(64);
+    if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(size_t(count));
+        if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Makes the control socket with its final owner group and mode: the umask and the effective
+// group apply when it is bound, so there is never a moment with other permissions.
+class SocketCreation
+{
+public:
+    explicit SocketCreation(std::optional<gid_t> group)
+        : m_mask(::umask(group ? 0117 : 0177)), m_group(::getegid())
+    {
+        m_grouped = !group || ::setegid(*group) == 0;
+    }
+    ~SocketCreation()
+    {
+        ::setegid(m_group);
+        ::umask(m_mask);
+    }
+    SocketCreation(const SocketCreation &) = delete;
+    SocketCreation &operator=(const SocketCreation &) = delete;
+    bool ready() const { return m_grouped; }
+
+private:
+    mode_t m_mask;
+    gid_t m_group;
+    bool m_grouped = false;
+};
 
 void send(QLocalSocket *socket, const ControlAnswer &answer)
 {
@@ -57,38 +105,46 @@ ControlServer::ControlServer(const DaemonSettings &settings, TunnelController &c
 void ControlServer::listen()
 {
     const QString folder = QFileInfo(m_settings.socketPath).absolutePath();
-    if (!QDir().mkpath(folder))
+    // Open to all, so the socket's own mode decides who reaches it.
+    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
         throw std::runtime_error("the socket folder " + folder.toStdString() + " cannot be made");
     QLocalServer::removeServer(m_settings.socketPath);
-    // The socket is born owner-only (the umask is 077) and only then opened to its group.
+    const SocketCreation creation(m_settings.socketGroup);
+    if (!creation.ready())
+        throw std::runtime_error("cannot take the socket's group for " + m_settings.socketPath.toStdString());
     if (!m_server->listen(m_settings.socketPath))
         throw std::runtime_error("cannot listen on " + m_settings.socketPath.toStdString() + ": "
                                  + m_server->errorString().toStdString());
-    const QByteArray path = QFile::encodeName(m_settings.socketPath);
-    const bool grouped = m_settings.socketGroup.has_value();
-    if (::chown(path.constData(), 0, grouped ? *m_settings.socketGroup : 0) != 0
-        || ::chmod(path.constData(), grouped ? 0660 : 0600) != 0)
-        throw std::runtime_error("cannot set the permissions of " + m_settings.socketPath.toStdString());
 }
 
-bool ControlServer::allowed(std::optional<uid_t> user) const
+bool ControlServer::allowed(const std::optional<ucred> &peer) const
 {
-    return user && (*user == 0 || m_settings.allowedUsers.contains(*user));
+    if (!peer)
+        return false;
+    if (peer->uid == 0 || m_settings.allowedUsers.contains(peer->uid))
+        return true;
+    return std::any_of(m_settings.allowedGroups.begin(), m_settings.allowedGroups.end(),
+                       [&peer](gid_t group) { return inGroup(*peer, group); });
 }
 
 void ControlServer::accept(QLocalSocket *socket)
 {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (m_open >= maxOpenConnections) {
+    const std::optional<ucred> peer = peerCredentials(socket);
+    if (!allowed(peer)) {
+        send(socket, {1, QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.")});
+        return;
+    }
+    const uid_t user = peer->uid;
+    if (m_open.value(user) >= maxConnectionsPerUser) {
         send(socket, {1, QStringLiteral("The tunnel service is busy. Try again.")});
         return;
     }
-    // A refused peer still gets its request read to the end first, so that it is not cut off
-    // while writing and hears the reason.
-    const std::optional<uid_t> user = peerUser(socket);
-    const bool permitted = allowed(user);
-    ++m_open;
-    QObject::connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    ++m_open[user];
+    QObject::connect(socket, &QObject::destroyed, this, [this, user] {
+        if (--m_open[user] == 0)
+            m_open.remove(user);
+    });
 
     auto *limit = new QTimer(socket);
     limit->setSingleShot(true);
@@ -96,7 +152,7 @@ void ControlServer::accept(QLocalSocket *socket)
     limit->start(requestTimeLimitMs);
 
     auto decoder = std::make_shared<MessageDecoder>(maxRequestBody);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, decoder, limit, user, permitted] {
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, decoder, limit, user] {
         if (decoder->state() != MessageDecoder::State::Incomplete) {
             socket->readAll();
             return;
@@ -105,16 +161,12 @@ void ControlServer::accept(QLocalSocket *socket)
         if (state == MessageDecoder::State::Incomplete)
             return;
         limit->stop();
-        if (!permitted) {
-            send(socket, {1, QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.")});
-            return;
-        }
         const auto command = commandFromName(QString::fromUtf8(decoder->message().word));
         if (state == MessageDecoder::State::Malformed || !command) {
             send(socket, {1, QStringLiteral("The tunnel service did not understand the request.")});
             return;
         }
-        send(socket, m_controller.handle(*command, decoder->message().body, *user));
+        send(socket, m_controller.handle(*command, decoder->message().body, user));
     });
 }
 

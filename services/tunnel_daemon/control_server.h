@@ -2,10 +2,12 @@
 
 #include "daemon_settings.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <optional>
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 class QLocalServer;
@@ -16,7 +18,9 @@ namespace kavri::tunneld {
 class TunnelController;
 
 // The daemon's Unix socket: tight file permissions, the peer's credentials checked on every
-// connection, one bounded request per connection, answered by the controller.
+// connection, one bounded request per connection, answered by the controller. A refused peer is
+// answered and closed at once; each user may hold only a few connections at a time, so no user
+// can keep another (or root) waiting.
 class ControlServer : public QObject
 {
     Q_OBJECT
@@ -28,12 +32,12 @@ public:
 
 private:
     void accept(QLocalSocket *socket);
-    bool allowed(std::optional<uid_t> user) const;
+    bool allowed(const std::optional<ucred> &peer) const;
 
     const DaemonSettings &m_settings;
     TunnelController &m_controller;
     QLocalServer *m_server;
-    int m_open = 0;
+    QHash<uid_t, int> m_open;  // connections being served, by user
 };
 
 } // namespace kavri::tunneld

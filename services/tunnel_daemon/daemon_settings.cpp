@@ -33,13 +33,13 @@ uid_t resolveUser(const QString &name)
     return entry->pw_uid;
 }
 
-gid_t resolveGroup(const QString &name)
+gid_t resolveGroup(const QString &key, const QString &name)
 {
     if (const auto number = parseNumber(name))
         return gid_t(*number);
     const group *entry = getgrnam(name.toLocal8Bit().constData());
     if (!entry)
-        fail(QStringLiteral("SocketGroup names the unknown group %1.").arg(name));
+        fail(QStringLiteral("%1 names the unknown group %2.").arg(key, name));
     return entry->gr_gid;
 }
 
@@ -76,11 +76,17 @@ DaemonSettings parseDaemonSettings(const QByteArray &text)
         if (key == u"SocketPath") {
             settings.socketPath = absolutePath(key, value);
         } else if (key == u"SocketGroup") {
-            settings.socketGroup = value.isEmpty() ? std::nullopt : std::optional<gid_t>(resolveGroup(value));
+            settings.socketGroup = value.isEmpty() ? std::nullopt : std::optional<gid_t>(resolveGroup(key, value));
         } else if (key == u"AllowedUsers") {
             settings.allowedUsers.clear();
-            for (const QString &user : value.split(u',', Qt::SkipEmptyParts))
-                settings.allowedUsers << resolveUser(user.trimmed());
+            settings.allowedGroups.clear();
+            for (const QString &entry : value.split(u',', Qt::SkipEmptyParts)) {
+                const QString name = entry.trimmed();
+                if (name.startsWith(u'@'))
+                    settings.allowedGroups << resolveGroup(key, name.mid(1));
+                else
+                    settings.allowedUsers << resolveUser(name);
+            }
         } else if (key == u"StateDir") {
             settings.stateDir = absolutePath(key, value);
         } else if (key == u"ResolvConf") {

@@ -24,9 +24,10 @@ struct DaemonSettings
     // below, or 0600 (root only) without one.
     QString socketPath = QStringLiteral("/run/kavri-tunneld/control.sock");
     std::optional<gid_t> socketGroup;
-    // Who may send commands, checked on every connection from the peer's credentials. Root
-    // always may.
+    // Who may send commands, checked on every connection from the peer's credentials: these
+    // users, and the members of these groups ("@group" in the settings). Root always may.
     QList<uid_t> allowedUsers;
+    QList<gid_t> allowedGroups;
     // Where the kill switch and the profile survive a restart (root-only 0700 folder).
     QString stateDir = QStringLiteral("/var/lib/kavri-tunneld");
     QString interfaceName = QStringLiteral("kavri0");

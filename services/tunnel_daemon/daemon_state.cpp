@@ -40,6 +40,7 @@ DaemonState StateStore::load() const
     DaemonState state;
     state.killSwitch = object.value(u"killSwitch").toBool(true);
     state.stoppedByUser = object.value(u"stoppedByUser").toBool();
+    state.profileOwner = uid_t(object.value(u"profileOwner").toInteger(0));
     const QString profile = object.value(u"profile").toString();
     if (!profile.isEmpty()) {
         try {
@@ -60,6 +61,7 @@ void StateStore::save(const DaemonState &state) const
         {QStringLiteral("killSwitch"), state.killSwitch},
         {QStringLiteral("tunnelWanted"), state.tunnelWanted},
         {QStringLiteral("stoppedByUser"), state.stoppedByUser},
+        {QStringLiteral("profileOwner"), qint64(state.profileOwner)},
     };
     if (state.profile)
         object.insert(u"profile", QString::fromLatin1(profileText(*state.profile).toBase64()));

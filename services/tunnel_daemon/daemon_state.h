@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace kavri::tunneld {
 
 // What must survive a restart of the daemon or of the machine.
@@ -16,6 +18,8 @@ struct DaemonState
     // Set when the tunnel was stopped by the administrator, cleared by the next "Configure".
     bool stoppedByUser = false;
     std::optional<TunnelProfile> profile;  // kept until "EndSession"
+    // Who configured the profile: only that user's processes bypass the tunnel as its apps.
+    uid_t profileOwner = 0;
 };
 
 // The state file in the daemon's state folder (root-only, written atomically). A file that

@@ -57,7 +57,7 @@ ControlAnswer TunnelController::handle(Command command, const QByteArray &input,
     try {
         switch (command) {
         case Command::Configure:
-            return configure(input);
+            return configure(input, peer);
         case Command::Disconnect:
             return stop(false, false);
         case Command::EndSession:
@@ -86,16 +86,18 @@ ControlAnswer TunnelController::handle(Command command, const QByteArray &input,
     return {1, QStringLiteral("This command is not supported.")};
 }
 
-ControlAnswer TunnelController::configure(const QByteArray &input)
+ControlAnswer TunnelController::configure(const QByteArray &input, uid_t peer)
 {
     TunnelProfile profile;
     try {
         profile = parseProfile(decodeProfileInput(input));
+        checkBypassNetworks(profile);
     } catch (const ProfileError &error) {
         return {1, error.sentence()};
     }
     DaemonState next = m_state;
     next.profile = profile;
+    next.profileOwner = peer;
     next.tunnelWanted = true;
     next.stoppedByUser = false;
     commit(next);
@@ -165,7 +167,7 @@ void TunnelController::bringUp(const TunnelProfile &profile)
         throw;
     }
     if (apps)
-        m_apps.route(profile.bypassApps);
+        m_apps.route(profile.bypassApps, m_state.profileOwner);
     m_tunnelId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_router.h"
+#include "bypass_rules.h"
 #include "command.h"
 #include "control_message.h"
 #include "daemon_settings.h"
@@ -33,7 +34,7 @@ public:
     void keepFirewallInForce();
 
 private:
-    ControlAnswer configure(const QByteArray &input);
+    ControlAnswer configure(const QByteArray &input, uid_t peer);
     ControlAnswer stop(bool forgetProfile, bool byAdministrator);
     ControlAnswer setKillSwitch(bool on);
     ControlAnswer status();

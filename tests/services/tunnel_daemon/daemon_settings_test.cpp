@@ -20,9 +20,10 @@ private Q_SLOTS:
 
     void readsUsersAndGroupsByNameOrNumber()
     {
-        const DaemonSettings settings = parseDaemonSettings("AllowedUsers = nobody, 1234\nSocketGroup = nogroup\n"
+        const DaemonSettings settings = parseDaemonSettings("AllowedUsers = nobody, 1234, @nogroup, @77\nSocketGroup = nogroup\n"
                                                             "SocketPath = /run/k/c.sock\nFirewallMark = 0x10\n");
         QCOMPARE(settings.allowedUsers, (QList<uid_t>{65534, 1234}));
+        QCOMPARE(settings.allowedGroups, (QList<gid_t>{65534, 77}));
         QCOMPARE(settings.socketGroup, std::optional<gid_t>(65534));
         QCOMPARE(settings.socketPath, QStringLiteral("/run/k/c.sock"));
         QCOMPARE(settings.firewallMark, 0x10u);
@@ -33,6 +34,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("unknown user") << QByteArray("AllowedUsers = kavri-no-such-user\n");
         QTest::newRow("unknown group") << QByteArray("SocketGroup = kavri-no-such-group\n");
+        QTest::newRow("unknown allowed group") << QByteArray("AllowedUsers = @kavri-no-such-group\n");
         QTest::newRow("relative socket") << QByteArray("SocketPath = run/control.sock\n");
         QTest::newRow("socket path with ..") << QByteArray("SocketPath = /run/../tmp/c.sock\n");
         QTest::newRow("relative resolver file") << QByteArray("ResolvConf = resolv.conf\n");
