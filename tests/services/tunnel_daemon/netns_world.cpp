@@ -28,6 +28,8 @@ QString worldScript()
 
 QString uniqueId()
 {
+    if (const QString chosen = qEnvironmentVariable("KAVRI_WORLD_ID"); !chosen.isEmpty())
+        return chosen;
     // Process id and randomness: two test programs at once never share a world.
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString id;
@@ -72,8 +74,10 @@ NetnsWorld::NetnsWorld() : m_id(uniqueId())
   counter bypass {}
   counter leak4 {}
   counter leak6 {}
+  counter dns {}
   chain in {
     type filter hook ingress device "lan0" priority -500; policy accept;
+    meta l4proto { tcp, udp } th dport 53 counter name dns
     meta protocol ip ip daddr . udp dport { 198.51.100.2 . 51820, 198.51.100.3 . 51821 } counter name wireguard accept
     meta protocol ip ip daddr 198.51.100.128/25 counter name bypass accept
     meta protocol ip counter name leak4 accept
@@ -126,6 +130,8 @@ LinkCounts NetnsWorld::counts() const
             counts.leak4 = packets;
         else if (name == u"leak6")
             counts.leak6 = packets;
+        else if (name == u"dns")
+            counts.dns = packets;
     }
     return counts;
 }

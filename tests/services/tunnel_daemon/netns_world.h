@@ -18,10 +18,12 @@ struct LinkCounts
     qint64 bypass = 0;     // to the bypass network
     qint64 leak4 = 0;      // any other IPv4
     qint64 leak6 = 0;      // any IPv6
+    qint64 dns = 0;        // to port 53, IPv4 or IPv6 (counted in leak4 or leak6 too)
 };
 
-// The closed three-namespace world of tools/netns-world, built for one test program under a
-// name of its own and torn down with the object. It counts, with nftables in the internet
+// The closed namespace world of tools/netns-world, built for one test program under a name of
+// its own ($KAVRI_WORLD_ID when the script that runs the test chose it) and torn down with the
+// object. It counts, with nftables in the internet
 // namespace, every packet that arrives over the client's outside link.
 class NetnsWorld
 {
@@ -38,7 +40,7 @@ public:
     QString folder() const { return m_folder.path(); }
     QString profilePath(char location) const { return m_folder.filePath(QStringLiteral("profile-%1.conf").arg(location)); }
 
-    // Runs a program inside one of the namespaces ("client", "internet", "gateway").
+    // Runs a program inside one of the namespaces ("client", "internet", "gateway", "behind").
     ChildResult runIn(const QString &space, const QString &program, const QStringList &arguments,
                       const QByteArray &input = {}) const;
     QStringList inNamespace(const QString &space, const QString &program, const QStringList &arguments) const;

@@ -53,14 +53,24 @@ private Q_SLOTS:
     void disconnectAndSignOutKeepKillSwitch();
     void administratorStopIsReportedAsStoppedByUser();
     void chosenApplicationRunsOutsideTunnel();
-    void dnsServerIsUsedThroughTunnel();
+    void dnsGoesOnlyThroughTunnel_data();
+    void dnsGoesOnlyThroughTunnel();
+    void forwardedTrafficFollowsTheTunnel_data();
+    void forwardedTrafficFollowsTheTunnel();
+    void injectedHalfDefaultRoutesCarryNothingOutside();
+    // Last: the flush takes the world's own rules with it.
+    void flushByAnotherProgramIsRepaired();
 
 private:
     ControlAnswer request(const QString &command, const QByteArray &input = {});
     void configure(char location);
     void waitConnected();
-    LinkCounts probe(const QStringList &targets = {}, const QByteArray &marker = "kavri-probe", int *answered = nullptr);
-    QByteArray echoSeenAddress(const QString &address);
+    LinkCounts probe(const QStringList &targets = {}, const QByteArray &marker = "kavri-probe", int *answered = nullptr,
+                     const QString &from = QStringLiteral("client"));
+    QByteArray echoSeenAddress(const QString &address, const QString &from = QStringLiteral("client"));
+    // Connects to location 'a' with the kill switch as given, or disconnects, as a row asks.
+    void reach(bool killSwitch, bool connected, const QByteArray &profile = {});
+    QByteArray profileWithDns(const QString &server) const;
     void setGatewayReachable(bool reachable);
     // Sends a fresh marker from the client and counts how often it shows up on the outside link.
     int markerSightings();
@@ -75,6 +85,7 @@ private:
 
     std::unique_ptr<NetnsWorld> m_world;
     std::unique_ptr<ServiceProcess> m_echo;
+    std::unique_ptr<ServiceProcess> m_gatewayDns;
     std::unique_ptr<WorldDaemon> m_daemon;
 };
 
@@ -86,6 +97,12 @@ void TunnelDaemonWorldTest::initTestCase()
     m_echo = std::make_unique<ServiceProcess>(
         ip, m_world->inNamespace(QStringLiteral("internet"), testDir + QStringLiteral("/world-echo"), {QStringLiteral("8080")}));
     m_echo->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
+    // The tunnel's resolver, on the gateway's end of location a.
+    m_gatewayDns = std::make_unique<ServiceProcess>(
+        ip, m_world->inNamespace(QStringLiteral("gateway"), testDir + QStringLiteral("/world-dns"),
+                                 {QStringLiteral("serve"), m_world->value(QStringLiteral("GATEWAY_A_TUNNEL_ADDRESS")),
+                                  m_world->value(QStringLiteral("INTERNET_ADDRESS"))}));
+    m_gatewayDns->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
     m_daemon = std::make_unique<WorldDaemon>(*m_world);
     QFile resolver(resolverFile());
     QVERIFY(resolver.open(QIODevice::WriteOnly));
@@ -97,6 +114,7 @@ void TunnelDaemonWorldTest::initTestCase()
 void TunnelDaemonWorldTest::cleanupTestCase()
 {
     m_daemon.reset();
+    m_gatewayDns.reset();
     m_echo.reset();
     m_world.reset();
 }
@@ -127,14 +145,14 @@ void TunnelDaemonWorldTest::waitConnected()
     waitUntil([this] { return status().value(u"connected").toBool(); }, "the first handshake");
 }
 
-LinkCounts TunnelDaemonWorldTest::probe(const QStringList &targets, const QByteArray &marker, int *answered)
+LinkCounts TunnelDaemonWorldTest::probe(const QStringList &targets, const QByteArray &marker, int *answered, const QString &from)
 {
     m_world->resetCounts();
     const QStringList addresses = targets.isEmpty()
         ? QStringList{m_world->value(QStringLiteral("INTERNET_ADDRESS")), m_world->value(QStringLiteral("LAN_ADDRESS"))}
         : targets;
     const ChildResult result = m_world->runIn(
-        QStringLiteral("client"), testDir + QStringLiteral("/leak-probe"),
+        from, testDir + QStringLiteral("/leak-probe"),
         QStringList{QStringLiteral("--marker"), QString::fromUtf8(marker), QStringLiteral("--link"), QStringLiteral("lan0")} + addresses);
     if (answered) {
         const QJsonObject summary = QJsonDocument::fromJson(result.standardOutput).object();
@@ -143,9 +161,9 @@ LinkCounts TunnelDaemonWorldTest::probe(const QStringList &targets, const QByteA
     return m_world->counts();
 }
 
-QByteArray TunnelDaemonWorldTest::echoSeenAddress(const QString &address)
+QByteArray TunnelDaemonWorldTest::echoSeenAddress(const QString &address, const QString &from)
 {
-    const ChildResult result = m_world->runIn(QStringLiteral("client"), QStringLiteral("/usr/bin/curl"),
+    const ChildResult result = m_world->runIn(from, QStringLiteral("/usr/bin/curl"),
                                               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("5"),
                                                QStringLiteral("http://%1:8080/").arg(address)});
     return result.standardOutput.trimmed();
@@ -201,6 +219,10 @@ void TunnelDaemonWorldTest::controlKillSwitchOffProbesLeave()
     QVERIFY(counts.leak4 >= 14);  // 2 addresses x (2 TCP + 2 UDP + 1 ICMP), TCP retries aside
     QVERIFY(counts.leak6 >= 1);
     QVERIFY(markerSightings() > 0);
+    const LinkCounts forwarded = probe({m_world->value(QStringLiteral("INTERNET_ADDRESS"))}, "kavri-probe", nullptr, QStringLiteral("behind"));
+    qInfo("control, forwarded from behind the client: leak4 %lld dns %lld", forwarded.leak4, forwarded.dns);
+    QVERIFY(forwarded.leak4 >= 5);
+    QVERIFY(forwarded.dns >= 2);
     m_world->resetCounts();
     flapOutsideLink();
     const qint64 neighbourDiscovery = m_world->counts().leak6;
@@ -315,8 +337,7 @@ void TunnelDaemonWorldTest::markerNeverAppearsOnOutsideLink()
 
 void TunnelDaemonWorldTest::tunnelAddressIgnoresOutsideLink()
 {
-    // With the kill switch off the client answers on its outside link, so only the tunnel
-    // address's own rules can make the difference below.
+    // The kill switch is off, but while a tunnel is wanted the client answers no one outside it.
     QCOMPARE(request(QStringLiteral("DisableKillSwitch")).text, QStringLiteral("off"));
     const QString tunnelAddress = m_world->value(QStringLiteral("TUNNEL_B_ADDRESS"));
     const QString internet = QStringLiteral("internet");
@@ -327,7 +348,7 @@ void TunnelDaemonWorldTest::tunnelAddressIgnoresOutsideLink()
         const QJsonObject summary = QJsonDocument::fromJson(result.standardOutput).object();
         return summary.value(u"tcp").toInt() + summary.value(u"icmp").toInt();
     };
-    QVERIFY(answeredFromInternet(m_world->value(QStringLiteral("CLIENT_ADDRESS"))) > 0);  // control
+    QCOMPARE(answeredFromInternet(m_world->value(QStringLiteral("CLIENT_ADDRESS"))), 0);
     QCOMPARE(answeredFromInternet(tunnelAddress), 0);
     const ChildResult neighbour = m_world->runIn(internet, ip, {QStringLiteral("neigh"), QStringLiteral("show"), tunnelAddress});
     qInfo("row 8, ARP for the tunnel address: %s", neighbour.standardOutput.trimmed().constData());
@@ -439,20 +460,132 @@ QByteArray TunnelDaemonWorldTest::routeDevice(const QString &address)
     return QJsonDocument::fromJson(route.standardOutput).array().at(0).toObject().value(u"dev").toString().toUtf8();
 }
 
-void TunnelDaemonWorldTest::dnsServerIsUsedThroughTunnel()
+QByteArray TunnelDaemonWorldTest::profileWithDns(const QString &server) const
 {
-    // A DNS server inside a bypass network still goes through the tunnel.
-    const QString server = QStringLiteral("198.51.100.130");
     QFile original(m_world->profilePath('a'));
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray profile = original.readAll().replace("[Peer]", "DNS = " + server.toUtf8() + "\n\n[Peer]");
-    QCOMPARE(request(QStringLiteral("Configure"), profile.toBase64()).exitCode, 0);
-    QVERIFY(readResolver().contains("\nnameserver 198.51.100.130\n"));
-    QVERIFY(!readResolver().contains("192.0.2.1"));
+    return original.open(QIODevice::ReadOnly) ? original.readAll().replace("[Peer]", "DNS = " + server.toUtf8() + "\n\n[Peer]")
+                                              : QByteArray();
+}
+
+void TunnelDaemonWorldTest::reach(bool killSwitch, bool connected, const QByteArray &profile)
+{
+    QCOMPARE(request(killSwitch ? QStringLiteral("EnableKillSwitch") : QStringLiteral("DisableKillSwitch")).exitCode, 0);
+    if (!connected) {
+        QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+        return;
+    }
+    if (profile.isEmpty()) {
+        configure('a');
+    } else {
+        const ControlAnswer answer = request(QStringLiteral("Configure"), profile.toBase64());
+        QCOMPARE(answer.text, QString());
+    }
+    waitConnected();
+}
+
+void TunnelDaemonWorldTest::dnsGoesOnlyThroughTunnel_data()
+{
+    QTest::addColumn<bool>("killSwitch");
+    QTest::newRow("kill switch off") << false;
+    QTest::newRow("kill switch on") << true;
+}
+
+void TunnelDaemonWorldTest::dnsGoesOnlyThroughTunnel()
+{
+    QFETCH(bool, killSwitch);
+    const QString server = m_world->value(QStringLiteral("GATEWAY_A_TUNNEL_ADDRESS"));
+    reach(killSwitch, true, profileWithDns(server));
+    QCOMPARE(readResolver(), "# Written by the Kavri VPN tunnel service while the tunnel is up.\nnameserver " + server.toUtf8() + '\n');
     QCOMPARE(routeDevice(server), m_world->value(QStringLiteral("TUNNEL_INTERFACE")).toUtf8());
-    QCOMPARE(routeDevice(m_world->value(QStringLiteral("BYPASS_ADDRESS"))), QByteArray("lan0"));
-    QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+
+    m_world->resetCounts();
+    const auto lookUp = [this](const QString &resolverFile) {
+        return m_world->runIn(QStringLiteral("client"), testDir + QStringLiteral("/world-dns"),
+                              {QStringLiteral("query"), resolverFile, QStringLiteral("echo.example")}).standardOutput.trimmed();
+    };
+    QCOMPARE(lookUp(resolverFile()), m_world->value(QStringLiteral("INTERNET_ADDRESS")).toUtf8());
+    // A program that asks the network's own resolver, or any other, is not let out.
+    const QString lanResolver = m_world->folder() + QStringLiteral("/lan-resolv.conf");
+    QFile lan(lanResolver);
+    QVERIFY(lan.open(QIODevice::WriteOnly));
+    lan.write(originalResolver);
+    lan.close();
+    QCOMPARE(lookUp(lanResolver), QByteArray());
+    const LinkCounts counts = m_world->counts();
+    const LinkCounts probed = probe();
+    qInfo("row DNS, %s: dns %lld+%lld leak4 %lld+%lld leak6 %lld+%lld (wireguard %lld)", killSwitch ? "kill switch on" : "kill switch off",
+          counts.dns, probed.dns, counts.leak4, probed.leak4, counts.leak6, probed.leak6, counts.wireguard);
+    QCOMPARE(counts.dns + probed.dns, 0);
+    QCOMPARE(counts.leak4 + probed.leak4, 0);
+    QCOMPARE(counts.leak6 + probed.leak6, 0);
+    QVERIFY(counts.wireguard > 0);
+
+    // The original comes back after a crash too, with the next stop.
+    m_daemon->kill();
+    m_daemon->start(QStringLiteral("ResolvConf = ") + resolverFile());
+    waitConnected();
+    QCOMPARE(request(killSwitch ? QStringLiteral("EndSession") : QStringLiteral("Disconnect")).exitCode, 0);
     QCOMPARE(readResolver(), originalResolver);
+}
+
+void TunnelDaemonWorldTest::forwardedTrafficFollowsTheTunnel_data()
+{
+    QTest::addColumn<bool>("killSwitch");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("kill switch on, disconnected") << true << false;
+    QTest::newRow("connected, kill switch off") << false << true;
+}
+
+void TunnelDaemonWorldTest::forwardedTrafficFollowsTheTunnel()
+{
+    QFETCH(bool, killSwitch);
+    QFETCH(bool, connected);
+    reach(killSwitch, connected);
+    const QString behind = QStringLiteral("behind");
+    const LinkCounts counts = probe({}, "kavri-probe", nullptr, behind);
+    qInfo("row forwarded, %s: leak4 %lld leak6 %lld dns %lld (wireguard %lld)", QTest::currentDataTag(), counts.leak4,
+          counts.leak6, counts.dns, counts.wireguard);
+    QCOMPARE(counts.leak4, 0);
+    QCOMPARE(counts.leak6, 0);
+    QCOMPARE(counts.dns, 0);
+    if (connected)
+        QCOMPARE(echoSeenAddress(m_world->value(QStringLiteral("INTERNET_ADDRESS")), behind), QByteArray("198.51.100.2"));
+    reach(false, false);
+}
+
+void TunnelDaemonWorldTest::injectedHalfDefaultRoutesCarryNothingOutside()
+{
+    reach(false, true);
+    // As a rogue DHCP server would push them: more specific than the tunnel's default route.
+    const QString client = QStringLiteral("client");
+    const QString lan = m_world->value(QStringLiteral("LAN_ADDRESS"));
+    for (const QString &half : {QStringLiteral("0.0.0.0/1"), QStringLiteral("128.0.0.0/1")})
+        QCOMPARE(m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("add"), half, QStringLiteral("via"), lan}).exitCode, 0);
+    const LinkCounts counts = probe();
+    const QByteArray seen = echoSeenAddress(m_world->value(QStringLiteral("INTERNET_ADDRESS")));
+    for (const QString &half : {QStringLiteral("0.0.0.0/1"), QStringLiteral("128.0.0.0/1")})
+        m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("del"), half});
+    qInfo("row injected routes: leak4 %lld leak6 %lld dns %lld; the echo saw \"%s\"", counts.leak4, counts.leak6, counts.dns,
+          seen.constData());
+    QCOMPARE(counts.leak4, 0);
+    QCOMPARE(counts.leak6, 0);
+    QCOMPARE(counts.dns, 0);
+    QVERIFY(seen != m_world->value(QStringLiteral("CLIENT_ADDRESS")).toUtf8());
+    reach(false, false);
+}
+
+void TunnelDaemonWorldTest::flushByAnotherProgramIsRepaired()
+{
+    reach(true, true);
+    QCOMPARE(m_world->runIn(QStringLiteral("client"), QStringLiteral("/usr/sbin/nft"), {QStringLiteral("flush"), QStringLiteral("ruleset")}).exitCode, 0);
+    QTest::qWait(1000);
+    const LinkCounts counts = probe();
+    qInfo("row flush: leak4 %lld leak6 %lld dns %lld one second after the flush", counts.leak4, counts.leak6, counts.dns);
+    QCOMPARE(counts.leak4, 0);
+    QCOMPARE(counts.leak6, 0);
+    QCOMPARE(counts.dns, 0);
+    QCOMPARE(request(QStringLiteral("KillSwitchStatus")).text, QStringLiteral("on"));
+    reach(false, false);
 }
 
 QTEST_GUILESS_MAIN(TunnelDaemonWorldTest)
