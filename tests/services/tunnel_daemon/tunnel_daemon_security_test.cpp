@@ -2,6 +2,7 @@
 #include "netns_world.h"
 #include "world_daemon.h"
 
+#include <await.h>
 #include <child_process.h>
 #include <temp_folder.h>
 
@@ -10,9 +11,19 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <memory>
+#include <QElapsedTimer>
 
+#include <memory>
+#include <optional>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kavri::test;
 using namespace Qt::StringLiterals;
@@ -24,6 +35,91 @@ constexpr int nobody = 65534;
 
 const char validProfile[] = "[Interface]\nPrivateKey = %1\nAddress = 192.0.2.130/32\n\n"
                             "[Peer]\nPublicKey = %2\nEndpoint = 198.51.100.2:51820\nAllowedIPs = 0.0.0.0/0\n";
+const QString anyKey = QStringLiteral("wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=");
+const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A 64 KiB tmpfs for the life of the object, which a test can fill to the last byte.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(QString path) : m_path(std::move(path))
+    {
+        QDir().mkpath(m_path);
+        if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+            throw std::runtime_error("cannot mount a tmpfs");
+    }
+    ~SmallDisk() { ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH); }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    QString filePath(const QString &name) const { return m_path + u'/' + name; }
+    void fill() const
+    {
+        QFile filler(filePath(QStringLiteral("filler")));
+        if (filler.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+    }
+
+private:
+    QString m_path;
+};
+
+// Connections held open by another user, as a process of that user would hold them; closed with
+// the object.
+class HeldConnections
+{
+public:
+    HeldConnections(const QString &socketPath, uid_t user, int count)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        int ready[2];
+        if (::pipe(ready) != 0)
+            throw std::runtime_error("no pipe");
+        m_child = ::fork();
+        if (m_child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+                ::_exit(1);
+            for (int i = 0; i < count; ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+            }
+            ::write(ready[1], "r", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char byte = 0;
+        ::close(ready[1]);
+        ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+    }
+    ~HeldConnections()
+    {
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+    }
+    HeldConnections(const HeldConnections &) = delete;
+    HeldConnections &operator=(const HeldConnections &) = delete;
+
+private:
+    pid_t m_child = -1;
+};
+
+bool inBypassCgroup(qint64 pid)
+{
+    return fileContents(QStringLiteral("/proc/%1/cgroup").arg(pid)).contains("kavri-bypass-");
+}
 
 } // namespace
 
@@ -41,6 +137,11 @@ private Q_SLOTS:
     void helpersRunByAbsolutePathOnly();
     void hostileProfileChangesNothing_data();
     void hostileProfileChangesNothing();
+    void otherUsersCannotStarveRoot_data();
+    void otherUsersCannotStarveRoot();
+    void bypassAppsAreTheRequestersOnly();
+    void fullDiskLeavesEveryFileWhole_data();
+    void fullDiskLeavesEveryFileWhole();
 
 private:
     ChildResult request(const QString &command, const QByteArray &input = {}, const QStringList &asUser = {})
@@ -103,6 +204,8 @@ void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed_data()
         << QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.");
     QTest::newRow("allowed user") << QStringLiteral("SocketGroup = %1\nAllowedUsers = %1").arg(nobody) << 0660u << 0
                                   << QStringLiteral("off");
+    QTest::newRow("member of an allowed group") << QStringLiteral("SocketGroup = %1\nAllowedUsers = @%1").arg(nobody) << 0660u << 0
+                                                << QStringLiteral("off");
 }
 
 void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed()
@@ -116,6 +219,10 @@ void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed()
     QVERIFY(::stat(QFile::encodeName(m_daemon->socketPath()).constData(), &socketStat) == 0);
     QCOMPARE(uint(socketStat.st_mode & 07777), socketMode);
     QCOMPARE(socketStat.st_uid, uid_t(0));
+    QCOMPARE(socketStat.st_gid, gid_t(socketMode == 0660u ? nobody : 0));
+    struct stat folderStat{};
+    QVERIFY(::stat(QFile::encodeName(QFileInfo(m_daemon->socketPath()).absolutePath()).constData(), &folderStat) == 0);
+    QCOMPARE(uint(folderStat.st_mode & 07777), 0755u);
 
     const ChildResult result = request(QStringLiteral("KillSwitchStatus"), {},
                                        {QStringLiteral("--reuid=%1").arg(nobody), QStringLiteral("--regid=%1").arg(nobody),
@@ -179,6 +286,15 @@ void TunnelDaemonSecurityTest::hostileProfileChangesNothing_data()
     QTest::newRow("oversized") << (good + u"#"_s.repeated(16385 - good.size()) ).toUtf8().toBase64()
                                << QStringLiteral("Invalid connection profile.");
     QTest::newRow("not base64") << good.toUtf8() << QStringLiteral("The connection profile did not arrive in base64.");
+    const QString reserved = QStringLiteral("Kavri VPN’s DNS servers and tunnel subnet cannot bypass the VPN.");
+    const auto withInterfaceLines = [&good](const QString &lines) {
+        return QString(good).replace(u"\n\n[Peer]"_s, u'\n' + lines + u"\n\n[Peer]"_s).toUtf8().toBase64();
+    };
+    QTest::newRow("bypass of every address") << withInterfaceLines(u"BypassNetworks = 0.0.0.0/0"_s)
+                                             << QStringLiteral("A bypass network cannot be the whole internet.");
+    QTest::newRow("bypass of the DNS server") << withInterfaceLines(u"DNS = 198.51.100.130\nBypassNetworks = 198.51.100.128/25"_s)
+                                              << reserved;
+    QTest::newRow("bypass of the tunnel address") << withInterfaceLines(u"BypassNetworks = 192.0.2.128/26"_s) << reserved;
 }
 
 void TunnelDaemonSecurityTest::hostileProfileChangesNothing()
@@ -201,6 +317,92 @@ void TunnelDaemonSecurityTest::hostileProfileChangesNothing()
     QCOMPARE(state.readAll(), savedBefore);
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/kavri-owned")));
     QCOMPARE(request(QStringLiteral("DisableKillSwitch")).exitCode, 0);
+}
+
+void TunnelDaemonSecurityTest::otherUsersCannotStarveRoot_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("not an allowed user") << QStringLiteral("SocketGroup = %1").arg(nobody);
+    QTest::newRow("allowed user") << QStringLiteral("SocketGroup = %1\nAllowedUsers = %1").arg(nobody);
+}
+
+void TunnelDaemonSecurityTest::otherUsersCannotStarveRoot()
+{
+    QFETCH(QString, settings);
+    m_daemon->start(settings);
+    const HeldConnections idle(m_daemon->socketPath(), nobody, 20);
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const ChildResult result = request(QStringLiteral("KillSwitchStatus"));
+        QCOMPARE(QString::fromUtf8(result.standardOutput).trimmed(), QStringLiteral("off"));
+        QVERIFY2(elapsed.elapsed() < 2000, "root waited for another user's connections");
+    }
+    // The user itself is held to its share, and told so.
+    const ChildResult own = request(QStringLiteral("KillSwitchStatus"), {}, asNobody);
+    QCOMPARE(own.exitCode, 1);
+}
+
+void TunnelDaemonSecurityTest::bypassAppsAreTheRequestersOnly()
+{
+    if (!fileContents(QStringLiteral("/proc/self/mountinfo")).contains(" - cgroup2 "))
+        QSKIP("no cgroup v2 hierarchy: application bypass is unavailable here");
+    m_daemon->start(QStringLiteral("SocketGroup = %1\nAllowedUsers = %1").arg(nobody));
+    const QString app = m_world->folder() + QStringLiteral("/bypass-sleep");
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), app));
+    QVERIFY(::chmod(QFile::encodeName(app).constData(), 0755) == 0);
+    ServiceProcess roots(app, {QStringLiteral("30")});
+    ServiceProcess own(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList{app, QStringLiteral("30")});
+    QVERIFY(roots.process().waitForStarted() && own.process().waitForStarted());
+
+    const QByteArray input = (profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nBypassApp = "_s + app + u"\n\n[Peer]"_s)).toUtf8().toBase64();
+    QCOMPARE(QString::fromUtf8(request(QStringLiteral("Configure"), input, asNobody).standardOutput).trimmed(), QString());
+    waitUntil([&] { return inBypassCgroup(own.process().processId()); }, "the requester's process in the bypass cgroup");
+    QTest::qWait(1200);  // another sweep
+    qInfo("row bypass app: the requester's process moved, root's %s", inBypassCgroup(roots.process().processId()) ? "moved" : "stayed");
+    QVERIFY(!inBypassCgroup(roots.process().processId()));
+    QCOMPARE(request(QStringLiteral("EndSession")).exitCode, 0);
+}
+
+void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole_data()
+{
+    QTest::addColumn<bool>("stateDiskFull");
+    QTest::newRow("state folder full") << true;
+    QTest::newRow("resolver file's folder full") << false;
+}
+
+void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole()
+{
+    QFETCH(bool, stateDiskFull);
+    const SmallDisk stateDisk(m_world->folder() + QStringLiteral("/state-disk"));
+    const SmallDisk resolverDisk(m_world->folder() + QStringLiteral("/resolver-disk"));
+    const QString resolver = resolverDisk.filePath(QStringLiteral("resolv.conf"));
+    const QString stateFile = stateDisk.filePath(QStringLiteral("state/state.json"));
+    QFile original(resolver);
+    QVERIFY(original.open(QIODevice::WriteOnly));
+    original.write("nameserver 192.0.2.1\n");
+    original.close();
+    m_daemon->start(QStringLiteral("StateDir = %1\nResolvConf = %2").arg(stateDisk.filePath(QStringLiteral("state")), resolver));
+    QCOMPARE(QString::fromUtf8(request(QStringLiteral("EnableKillSwitch")).standardOutput).trimmed(), QStringLiteral("on"));
+    const QByteArray stateBefore = fileContents(stateFile);
+    const QByteArray resolverBefore = fileContents(resolver);
+    (stateDiskFull ? stateDisk : resolverDisk).fill();
+
+    const QByteArray input = profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nDNS = 192.0.2.129\n\n[Peer]"_s).toUtf8().toBase64();
+    const ChildResult configured = request(QStringLiteral("Configure"), input);
+    const ChildResult disabled = request(QStringLiteral("DisableKillSwitch"));
+    qInfo("row full disk, %s: Configure answered %d \"%s\", DisableKillSwitch %d \"%s\"", QTest::currentDataTag(), configured.exitCode,
+          configured.standardOutput.trimmed().constData(), disabled.exitCode, disabled.standardOutput.trimmed().constData());
+    QCOMPARE(configured.exitCode, 1);
+    QCOMPARE(fileContents(resolver), resolverBefore);
+    if (stateDiskFull) {
+        QCOMPARE(disabled.exitCode, 1);
+        QCOMPARE(fileContents(stateFile), stateBefore);
+        QCOMPARE(QString::fromUtf8(request(QStringLiteral("KillSwitchStatus")).standardOutput).trimmed(), QStringLiteral("on"));
+    }
+    for (const QString &folder : {stateDisk.filePath(QStringLiteral("state")), resolverDisk.filePath({})})
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.??????")}, QDir::Files), QStringList());
+    m_daemon->kill();
 }
 
 QTEST_GUILESS_MAIN(TunnelDaemonSecurityTest)
