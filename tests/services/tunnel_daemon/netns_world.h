@@ -36,6 +36,7 @@ public:
     // Why this machine cannot host the world (not root, no tun device, no wireguard-go), or empty.
     static QString missingPrerequisite();
 
+    QString id() const { return m_id; }
     QString value(const QString &key) const { return m_values.value(key); }
     QString folder() const { return m_folder.path(); }
     QString profilePath(char location) const { return m_folder.filePath(QStringLiteral("profile-%1.conf").arg(location)); }

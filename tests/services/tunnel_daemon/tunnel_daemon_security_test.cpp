@@ -44,17 +44,22 @@ QByteArray fileContents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-// A 64 KiB tmpfs for the life of the object, which a test can fill to the last byte.
+// A 64 KiB tmpfs for the life of the object, which a test can fill to the last byte. Named for
+// its world, so that the script running the test unmounts it even when the test cannot.
 class SmallDisk
 {
 public:
-    explicit SmallDisk(QString path) : m_path(std::move(path))
+    SmallDisk(const NetnsWorld &world, const QString &name) : m_path(QStringLiteral("/tmp/kavri-world-%1-%2").arg(world.id(), name))
     {
         QDir().mkpath(m_path);
         if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
             throw std::runtime_error("cannot mount a tmpfs");
     }
-    ~SmallDisk() { ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH); }
+    ~SmallDisk()
+    {
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+        QDir().rmdir(m_path);
+    }
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
 
@@ -374,8 +379,8 @@ void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole_data()
 void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole()
 {
     QFETCH(bool, stateDiskFull);
-    const SmallDisk stateDisk(m_world->folder() + QStringLiteral("/state-disk"));
-    const SmallDisk resolverDisk(m_world->folder() + QStringLiteral("/resolver-disk"));
+    const SmallDisk stateDisk(*m_world, QStringLiteral("state"));
+    const SmallDisk resolverDisk(*m_world, QStringLiteral("resolver"));
     const QString resolver = resolverDisk.filePath(QStringLiteral("resolv.conf"));
     const QString stateFile = stateDisk.filePath(QStringLiteral("state/state.json"));
     QFile original(resolver);
