@@ -504,13 +504,15 @@ void TunnelDaemonWorldTest::dnsGoesOnlyThroughTunnel()
                               {QStringLiteral("query"), resolverFile, QStringLiteral("echo.example")}).standardOutput.trimmed();
     };
     QCOMPARE(lookUp(resolverFile()), m_world->value(QStringLiteral("INTERNET_ADDRESS")).toUtf8());
-    // A program that asks the network's own resolver, or any other, is not let out.
-    const QString lanResolver = m_world->folder() + QStringLiteral("/lan-resolv.conf");
-    QFile lan(lanResolver);
-    QVERIFY(lan.open(QIODevice::WriteOnly));
-    lan.write(originalResolver);
-    lan.close();
-    QCOMPARE(lookUp(lanResolver), QByteArray());
+    // A program that asks the network's own resolver, or one in a bypass network, is not let out.
+    for (const QString &other : {m_world->value(QStringLiteral("LAN_ADDRESS")), m_world->value(QStringLiteral("BYPASS_ADDRESS"))}) {
+        const QString otherResolver = m_world->folder() + QStringLiteral("/other-resolv.conf");
+        QFile file(otherResolver);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("nameserver " + other.toUtf8() + '\n');
+        file.close();
+        QCOMPARE(lookUp(otherResolver), QByteArray());
+    }
     const LinkCounts counts = m_world->counts();
     const LinkCounts probed = probe();
     qInfo("row DNS, %s: dns %lld+%lld leak4 %lld+%lld leak6 %lld+%lld (wireguard %lld)", killSwitch ? "kill switch on" : "kill switch off",
