@@ -28,7 +28,8 @@ void WorldDaemon::start(const QString &extraSettings, const QProcessEnvironment 
     QFile config(configPath());
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the daemon's settings");
-    config.write(QStringLiteral("SocketPath = %1\nStateDir = %2/state\nInterface = %3\n%4\n")
+    // The resolver file is the world's own: the machine's is never touched, whatever a test configures.
+    config.write(QStringLiteral("SocketPath = %1\nStateDir = %2/state\nResolvConf = %2/resolv.conf\nInterface = %3\n%4\n")
                      .arg(socketPath(), m_world.folder(), m_world.value(QStringLiteral("TUNNEL_INTERFACE")), extraSettings)
                      .toUtf8());
     config.close();

@@ -23,8 +23,8 @@ public:
     QString configPath() const;
     QString stateFile() const;
 
-    // (Re)starts the daemon with the world's socket, state folder and interface plus `extraSettings`,
-    // and waits for its readiness line.
+    // (Re)starts the daemon with the world's socket, state folder, resolver file and interface plus
+    // `extraSettings` (whose keys win), and waits for its readiness line.
     void start(const QString &extraSettings = {},
                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // SIGKILL, as a crash would: nothing of the daemon's own runs on the way out.
