@@ -82,8 +82,9 @@ void ResolverConfig::restore()
     QFile saved(savedCopy());
     if (!saved.open(QIODevice::ReadOnly))
         return;
-    if (files::replaceFileAtomically(resolverFile(), saved.readAll(), 0644))
-        saved.remove();
+    if (!files::replaceFileAtomically(resolverFile(), saved.readAll(), 0644))
+        throw TunnelError(QStringLiteral("The original DNS settings could not be put back."));
+    saved.remove();
 }
 
 } // namespace kavri::tunneld

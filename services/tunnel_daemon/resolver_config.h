@@ -20,7 +20,8 @@ public:
 
     // Throws TunnelError when the servers could not be put in place.
     void apply(const QList<quint32> &servers);
-    // Puts the original back if it was replaced; fine to call when it was not.
+    // Puts the original back if it was replaced; fine to call when it was not. Throws TunnelError
+    // when the original cannot be written back; it then stays saved.
     void restore();
 
 private:

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <optional>
 
 namespace kavri::tunneld {
 
@@ -119,11 +120,19 @@ ControlAnswer TunnelController::stop(bool forgetProfile, bool byAdministrator)
     if (forgetProfile)
         next.profile.reset();
     m_apps.route({});
-    // While the link still exists, for resolvers that keep settings by link.
-    m_resolver.restore();
+    // While the link still exists, for resolvers that keep settings by link. A resolver file that
+    // cannot be put back stays saved for the next try, and the answer says so; the tunnel still stops.
+    std::optional<TunnelError> resolverProblem;
+    try {
+        m_resolver.restore();
+    } catch (const TunnelError &error) {
+        resolverProblem = error;
+    }
     m_tunnel.tearDown();
     m_tunnelId.clear();
     commit(next);
+    if (resolverProblem)
+        throw *resolverProblem;
     return {0, {}};
 }
 

@@ -371,14 +371,16 @@ void TunnelDaemonSecurityTest::bypassAppsAreTheRequestersOnly()
 
 void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole_data()
 {
-    QTest::addColumn<bool>("stateDiskFull");
-    QTest::newRow("state folder full") << true;
-    QTest::newRow("resolver file's folder full") << false;
+    QTest::addColumn<QString>("full");
+    QTest::newRow("state folder full") << QStringLiteral("state");
+    QTest::newRow("resolver file's folder full") << QStringLiteral("resolver");
+    QTest::newRow("resolver file's folder full on disconnect") << QStringLiteral("resolver on disconnect");
 }
 
 void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole()
 {
-    QFETCH(bool, stateDiskFull);
+    QFETCH(QString, full);
+    const bool stateDiskFull = full == u"state";
     const SmallDisk stateDisk(*m_world, QStringLiteral("state"));
     const SmallDisk resolverDisk(*m_world, QStringLiteral("resolver"));
     const QString resolver = resolverDisk.filePath(QStringLiteral("resolv.conf"));
@@ -389,11 +391,26 @@ void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole()
     original.close();
     m_daemon->start(QStringLiteral("StateDir = %1\nResolvConf = %2").arg(stateDisk.filePath(QStringLiteral("state")), resolver));
     QCOMPARE(QString::fromUtf8(request(QStringLiteral("EnableKillSwitch")).standardOutput).trimmed(), QStringLiteral("on"));
+    const QByteArray input = profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nDNS = 192.0.2.129\n\n[Peer]"_s).toUtf8().toBase64();
+    if (full == u"resolver on disconnect") {
+        QCOMPARE(request(QStringLiteral("Configure"), input).exitCode, 0);
+        const QByteArray tunnelResolver = fileContents(resolver);
+        resolverDisk.fill();
+        const ChildResult disconnected = request(QStringLiteral("Disconnect"));
+        qInfo("row full disk, %s: Disconnect answered %d \"%s\"", QTest::currentDataTag(), disconnected.exitCode,
+              disconnected.standardOutput.trimmed().constData());
+        QCOMPARE(disconnected.exitCode, 1);
+        QCOMPARE(fileContents(resolver), tunnelResolver);
+        QFile::remove(resolverDisk.filePath(QStringLiteral("filler")));
+        QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+        QCOMPARE(fileContents(resolver), QByteArray("nameserver 192.0.2.1\n"));
+        m_daemon->kill();
+        return;
+    }
     const QByteArray stateBefore = fileContents(stateFile);
     const QByteArray resolverBefore = fileContents(resolver);
     (stateDiskFull ? stateDisk : resolverDisk).fill();
 
-    const QByteArray input = profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nDNS = 192.0.2.129\n\n[Peer]"_s).toUtf8().toBase64();
     const ChildResult configured = request(QStringLiteral("Configure"), input);
     const ChildResult disabled = request(QStringLiteral("DisableKillSwitch"));
     qInfo("row full disk, %s: Configure answered %d \"%s\", DisableKillSwitch %d \"%s\"", QTest::currentDataTag(), configured.exitCode,
