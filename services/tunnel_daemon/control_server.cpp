@@ -29,6 +29,7 @@ namespace {
 
 constexpr int maxConnectionsPerUser = 4;
 constexpr int requestTimeLimitMs = 10'000;
+constexpr int refusedLingerMs = 1000;
 
 // The process at the other end, as the kernel saw it connect; it cannot be forged by the peer.
 std::optional<ucred> peerCredentials(QLocalSocket *socket)
@@ -91,6 +92,17 @@ void send(QLocalSocket *socket, const ControlAnswer &answer)
     socket->disconnectFromServer();
 }
 
+// Answers at once and serves nothing more. What the peer still writes is read and dropped for a
+// moment, so that it is not cut off mid-request and does hear the reason.
+void refuse(QLocalSocket *socket, const QString &sentence)
+{
+    socket->write(encodeAnswer({1, sentence}));
+    socket->flush();
+    ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] { socket->readAll(); });
+    QTimer::singleShot(refusedLingerMs, socket, &QLocalSocket::abort);
+}
+
 } // namespace
 
 ControlServer::ControlServer(const DaemonSettings &settings, TunnelController &controller, QObject *parent)
@@ -132,12 +144,12 @@ void ControlServer::accept(QLocalSocket *socket)
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     const std::optional<ucred> peer = peerCredentials(socket);
     if (!allowed(peer)) {
-        send(socket, {1, QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.")});
+        refuse(socket, QStringLiteral("This user is not allowed to control the Kavri VPN tunnel."));
         return;
     }
     const uid_t user = peer->uid;
     if (m_open.value(user) >= maxConnectionsPerUser) {
-        send(socket, {1, QStringLiteral("The tunnel service is busy. Try again.")});
+        refuse(socket, QStringLiteral("The tunnel service is busy. Try again."));
         return;
     }
     ++m_open[user];
