@@ -1,6 +1,6 @@
 #include "resolver_config.h"
 
-#include "ipv4_network.h"
+#include "protocol/ipv4.h"
 #include "sentence_error.h"
 
 #include <QDir>

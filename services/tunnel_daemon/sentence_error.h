@@ -17,13 +17,6 @@ private:
     QString m_sentence;
 };
 
-// The profile handed in was refused; the sentence never quotes it, so no key reaches an answer.
-class ProfileError : public SentenceError
-{
-public:
-    using SentenceError::SentenceError;
-};
-
 // A step of the tunnel or the firewall failed.
 class TunnelError : public SentenceError
 {

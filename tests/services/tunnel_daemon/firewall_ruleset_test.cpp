@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using namespace kavri;
 using namespace kavri::tunneld;
 
 namespace {

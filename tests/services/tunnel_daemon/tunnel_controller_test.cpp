@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 using namespace kavri::test;
+using namespace kavri;
 using namespace kavri::tunneld;
 
 namespace {
