@@ -41,4 +41,17 @@ QSslConfiguration serverTls(const QString &certificateFile, const QString &keyFi
     return tls;
 }
 
+QList<QCommandLineOption> serverTlsOptions()
+{
+    return {
+        {u"cert"_s, u"Server certificate (PEM)."_s, u"file"_s, developmentCertificateFile()},
+        {u"key"_s, u"Server private key (PEM)."_s, u"file"_s, developmentKeyFile()},
+    };
+}
+
+QSslConfiguration serverTlsFrom(const QCommandLineParser &parser)
+{
+    return serverTls(parser.value(u"cert"_s), parser.value(u"key"_s));
+}
+
 } // namespace kavri

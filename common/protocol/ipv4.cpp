@@ -20,6 +20,25 @@ std::optional<uint> plainDecimal(QStringView text, uint max)
     return value <= max ? std::optional<uint>(value) : std::nullopt;
 }
 
+struct AddressAndNumber
+{
+    quint32 address;
+    uint number;
+};
+
+// "a.b.c.d" `separator` "n" with n a plain decimal of at most `max`.
+std::optional<AddressAndNumber> addressAndNumber(QStringView text, QChar separator, uint max)
+{
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return std::nullopt;
+    const std::optional<quint32> address = parseIpv4Address(text.first(at));
+    const std::optional<uint> number = plainDecimal(text.sliced(at + 1), max);
+    if (!address || !number)
+        return std::nullopt;
+    return AddressAndNumber{*address, *number};
+}
+
 } // namespace
 
 std::optional<quint32> parseIpv4Address(QStringView text)
@@ -81,14 +100,10 @@ QString Ipv4Network::text() const
 
 std::optional<Ipv4Network> parseIpv4Network(QStringView text)
 {
-    const qsizetype slash = text.indexOf(u'/');
-    if (slash < 0)
+    const std::optional<AddressAndNumber> parts = addressAndNumber(text, u'/', 32);
+    if (!parts)
         return std::nullopt;
-    const std::optional<quint32> address = parseIpv4Address(text.first(slash));
-    const std::optional<uint> prefix = plainDecimal(text.sliced(slash + 1), 32);
-    if (!address || !prefix)
-        return std::nullopt;
-    return Ipv4Network{*address, int(*prefix)};
+    return Ipv4Network{parts->address, int(parts->number)};
 }
 
 QString ipv4NetworkList(const QList<Ipv4Network> &networks)
@@ -106,14 +121,10 @@ QString Ipv4Endpoint::text() const
 
 std::optional<Ipv4Endpoint> parseIpv4Endpoint(QStringView text)
 {
-    const qsizetype colon = text.indexOf(u':');
-    if (colon < 0)
+    const std::optional<AddressAndNumber> parts = addressAndNumber(text, u':', 65535);
+    if (!parts || parts->number == 0)
         return std::nullopt;
-    const std::optional<quint32> address = parseIpv4Address(text.first(colon));
-    const std::optional<uint> port = plainDecimal(text.sliced(colon + 1), 65535);
-    if (!address || !port || *port == 0)
-        return std::nullopt;
-    return Ipv4Endpoint{*address, quint16(*port)};
+    return Ipv4Endpoint{parts->address, quint16(parts->number)};
 }
 
 } // namespace kavri

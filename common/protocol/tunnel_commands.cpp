@@ -10,7 +10,30 @@ namespace kavri {
 
 namespace {
 
-constexpr std::array<std::pair<TunnelCommand, QStringView>, 8> commandNames{{
+template<typename Member, std::size_t size>
+using NameTable = std::array<std::pair<Member, QStringView>, size>;
+
+template<typename Member, std::size_t size>
+QString nameIn(const NameTable<Member, size> &table, Member member)
+{
+    for (const auto &[each, name] : table) {
+        if (each == member)
+            return name.toString();
+    }
+    throw std::invalid_argument("not a member of the table");
+}
+
+template<typename Member, std::size_t size>
+std::optional<Member> memberIn(const NameTable<Member, size> &table, QStringView name)
+{
+    for (const auto &[member, memberName] : table) {
+        if (memberName == name)
+            return member;
+    }
+    return std::nullopt;
+}
+
+constexpr NameTable<TunnelCommand, 8> commandNames{{
     {TunnelCommand::Configure, u"Configure"},
     {TunnelCommand::Disconnect, u"Disconnect"},
     {TunnelCommand::EndSession, u"EndSession"},
@@ -21,7 +44,7 @@ constexpr std::array<std::pair<TunnelCommand, QStringView>, 8> commandNames{{
     {TunnelCommand::DisableKillSwitch, u"DisableKillSwitch"},
 }};
 
-constexpr std::array<std::pair<AppRoutingState, QStringView>, 5> routingNames{{
+constexpr NameTable<AppRoutingState, 5> routingNames{{
     {AppRoutingState::disabled, u"disabled"},
     {AppRoutingState::unavailable, u"unavailable"},
     {AppRoutingState::ready, u"ready"},
@@ -36,20 +59,12 @@ constexpr QStringView split = u"split";
 
 QString tunnelCommandName(TunnelCommand command)
 {
-    for (const auto &[member, name] : commandNames) {
-        if (member == command)
-            return name.toString();
-    }
-    throw std::invalid_argument("not a tunnel service command");
+    return nameIn(commandNames, command);
 }
 
 std::optional<TunnelCommand> tunnelCommandFromName(QStringView name)
 {
-    for (const auto &[member, memberName] : commandNames) {
-        if (memberName == name)
-            return member;
-    }
-    return std::nullopt;
+    return memberIn(commandNames, name);
 }
 
 QStringList tunnelCommandNames()
@@ -82,19 +97,13 @@ bool splitAnswerIsSplit(QStringView answer)
 
 QString appRoutingStateName(AppRoutingState state)
 {
-    for (const auto &[member, name] : routingNames) {
-        if (member == state)
-            return name.toString();
-    }
-    throw std::invalid_argument("not an app routing state");
+    return nameIn(routingNames, state);
 }
 
 AppRoutingState appRoutingStateFromName(QStringView name)
 {
-    for (const auto &[member, memberName] : routingNames) {
-        if (memberName == name)
-            return member;
-    }
+    if (const std::optional<AppRoutingState> state = memberIn(routingNames, name))
+        return *state;
     throw std::invalid_argument(u"\"%1\" is not an app routing state"_s.arg(name).toStdString());
 }
 

@@ -27,7 +27,7 @@ namespace {
 QSslConfiguration tlsFrom(const QCommandLineParser &parser)
 {
     try {
-        return serverTls(parser.value(u"cert"_s), parser.value(u"key"_s));
+        return serverTlsFrom(parser);
     } catch (const std::runtime_error &error) {
         fail(QString::fromUtf8(error.what()));
     }
@@ -71,8 +71,6 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"47443"_s},
         {u"state"_s, u"Folder that keeps accounts, sessions and devices between runs."_s, u"dir"_s},
-        {u"cert"_s, u"Server certificate (PEM)."_s, u"file"_s, developmentCertificateFile()},
-        {u"key"_s, u"Server private key (PEM)."_s, u"file"_s, developmentKeyFile()},
         {u"tunnel-address"_s, u"Address that assignments give this device in the tunnel."_s, u"address"_s, u"127.77.0.2"_s},
         {u"dns"_s, u"DNS server that assignments name (none by default)."_s, u"address"_s},
         {u"assignment-polls"_s, u"How many times an assignment answers \"pending\" before it is authorized."_s, u"n"_s, u"1"_s},
@@ -84,6 +82,7 @@ int main(int argc, char *argv[])
         {u"gateway-public-key"_s, u"WireGuard public key of a region's gateway (repeatable)."_s, u"region=key"_s},
         {u"peers-file"_s, u"File rewritten with a WireGuard [Peer] section per registered device."_s, u"file"_s},
     });
+    parser.addOptions(serverTlsOptions());
     parser.process(app);
 
     ServiceOptions options;

@@ -110,8 +110,6 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {u"address"_s, u"IPv4 address to listen on."_s, u"address"_s, u"127.0.0.1"_s},
         {u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"0"_s},
-        {u"cert"_s, u"Server certificate (PEM)."_s, u"file"_s, kavri::developmentCertificateFile()},
-        {u"key"_s, u"Server private key (PEM)."_s, u"file"_s, kavri::developmentKeyFile()},
         {u"tunnel-state"_s, u"State folder of the simulated tunnel."_s, u"folder"_s},
         {u"body"_s, u"Answer with this body instead of the caller's address."_s, u"text"_s},
         {u"status"_s, u"Answer with this status code."_s, u"code"_s},
@@ -119,6 +117,7 @@ int main(int argc, char *argv[])
         {u"silent"_s, u"Accept connections but never answer."_s},
         {u"framing"_s, u"How the body is framed: length, chunked or close."_s, u"framing"_s, u"length"_s},
     });
+    parser.addOptions(kavri::serverTlsOptions());
     parser.process(app);
     const EchoSettings settings = settingsFrom(parser);
     if (!QStringList{u"length"_s, u"chunked"_s, u"close"_s}.contains(settings.framing))
@@ -126,7 +125,7 @@ int main(int argc, char *argv[])
 
     QSslConfiguration tls;
     try {
-        tls = kavri::serverTls(parser.value(u"cert"_s), parser.value(u"key"_s));
+        tls = kavri::serverTlsFrom(parser);
     } catch (const std::runtime_error &error) {
         return fail(QString::fromUtf8(error.what()));
     }
