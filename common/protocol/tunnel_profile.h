@@ -1,13 +1,12 @@
 #pragma once
 
 #include "ipv4.h"
+#include "sentence_error.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace kavri {
 
@@ -34,14 +33,10 @@ struct TunnelProfile
 
 // A profile that was refused; the sentence is for the user and never quotes the profile, so no
 // key reaches an answer.
-class ProfileError : public std::runtime_error
+class ProfileError : public SentenceError
 {
 public:
-    explicit ProfileError(const QString &sentence) : std::runtime_error(sentence.toStdString()), m_sentence(sentence) {}
-    QString sentence() const { return m_sentence; }
-
-private:
-    QString m_sentence;
+    using SentenceError::SentenceError;
 };
 
 // The "Configure" input: canonical standard base64 of at most maxProfileBytes, and one line
