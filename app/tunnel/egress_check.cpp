@@ -1,7 +1,7 @@
 #include "tunnel/egress_check.h"
 
 #include "core/errors.h"
-#include "tunnel/ipv4_literal.h"
+#include "protocol/ipv4.h"
 
 #include <QNetworkInterface>
 #include <QStringDecoder>
@@ -52,12 +52,12 @@ QCoro::Task<> requireTunnelAddress(QString tunnelAddress, InterfaceAddresses int
 QCoro::Task<> checkSingaporeEgress(Clock &clock, QString endpointAddress, QString tunnelAddress,
                                    EgressCheckOptions options)
 {
-    if (!isIPv4Literal(endpointAddress))
+    if (!isIpv4Address(endpointAddress))
         throw FormatError(notAnEndpoint);
     co_await requireTunnelAddress(tunnelAddress, options.interfaceAddresses);
     const HttpsResponse response = co_await boundHttpsGet(clock, options.echoHost, tunnelAddress, options.limits);
     const std::optional<QString> body = bodyText(response.body);
-    if (!response.wellFormed || response.status != 200 || !body || !isIPv4Literal(*body))
+    if (!response.wellFormed || response.status != 200 || !body || !isIpv4Address(*body))
         throw FormatError(unexpectedAnswer);
     if (*body != endpointAddress)
         throw FormatError(differentExit);

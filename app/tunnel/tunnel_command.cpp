@@ -1,7 +1,8 @@
 #include "tunnel/tunnel_command.h"
 
-#include "tunnel/deadline.h"
 #include "core/errors.h"
+#include "protocol/tunnel_commands.h"
+#include "tunnel/deadline.h"
 #include "tunnel/watched_process.h"
 
 #include <QFile>
@@ -47,22 +48,15 @@ QString trimmedText(const QByteArray &bytes)
 
 } // namespace
 
-const QStringList &tunnelCommands()
-{
-    static const QStringList commands{u"Configure"_s,        u"Disconnect"_s,      u"EndSession"_s,
-                                      u"KillSwitchStatus"_s, u"SplitStatus"_s,     u"AppRoutingStatus"_s,
-                                      u"EnableKillSwitch"_s, u"DisableKillSwitch"_s};
-    return commands;
-}
-
 QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QString command,
                                    std::optional<QString> profilePath, TunnelCommandOptions options)
 {
-    if (!tunnelCommands().contains(command))
+    const std::optional<TunnelCommand> known = tunnelCommandFromName(command);
+    if (!known)
         throw std::invalid_argument(u"\"%1\" is not a tunnel service command"_s.arg(command).toStdString());
     if (!QFileInfo(tunnelServicePath(platform)).isFile())
         throw FormatError(serviceMissing);
-    const QByteArray input = command == u"Configure" ? encodedProfile(profilePath) : QByteArray();
+    const QByteArray input = *known == TunnelCommand::Configure ? encodedProfile(profilePath) : QByteArray();
 
     WatchedProcess child(tunnelServiceCommand(platform, command), platform.environment);
     QByteArray output;

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/platform.h"
+#include "protocol/tunnel_profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,12 +13,6 @@
 #include <optional>
 
 namespace kavri {
-
-// The commands the tunnel service understands, in the order of its command table.
-const QStringList &tunnelCommands();
-
-// The largest profile "Configure" hands to the service.
-inline constexpr qint64 maxProfileBytes = 16384;
 
 struct TunnelCommandOptions
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/tunnel_commands.h"
 #include "tunnel/traffic_sample.h"
 
 #include <QString>
@@ -8,13 +9,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace kavri {
-
-// The tunnel service's application routing driver, named by the service's own words.
-enum class AppRoutingState { disabled, unavailable, ready, active, paused };
-
-QString appRoutingStateName(AppRoutingState state);
-// Throws std::invalid_argument for any text that is not exactly one of the five names.
-AppRoutingState appRoutingStateFromName(const QString &name);
 
 // The session model's handle to the tunnel service and its telemetry. Holds no tunnel state.
 class TunnelRuntime

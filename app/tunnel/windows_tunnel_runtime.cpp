@@ -9,8 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using namespace Qt::StringLiterals;
-
 namespace kavri {
 
 // Shared by the runtime and its telemetry loop, so that the loop never reaches into a runtime
@@ -102,9 +100,14 @@ QCoro::Task<> ignoreAnswer(QCoro::Task<QString> command)
     co_await std::move(command);
 }
 
-QCoro::Task<bool> answerIs(QCoro::Task<QString> command, QString expected)
+QCoro::Task<bool> killSwitchOn(QCoro::Task<QString> command)
 {
-    co_return co_await std::move(command) == expected;
+    co_return killSwitchAnswerIsOn(co_await std::move(command));
+}
+
+QCoro::Task<bool> splitOn(QCoro::Task<QString> command)
+{
+    co_return splitAnswerIsSplit(co_await std::move(command));
 }
 
 QCoro::Task<AppRoutingState> routingState(QCoro::Task<QString> command)
@@ -127,45 +130,45 @@ WindowsTunnelRuntime::~WindowsTunnelRuntime()
     dispose();
 }
 
-QCoro::Task<QString> WindowsTunnelRuntime::run(const QString &command, std::optional<QString> profilePath)
+QCoro::Task<QString> WindowsTunnelRuntime::run(TunnelCommand command, std::optional<QString> profilePath)
 {
-    return controlTunnel(m_clock, m_platform, command, std::move(profilePath),
+    return controlTunnel(m_clock, m_platform, tunnelCommandName(command), std::move(profilePath),
                          TunnelCommandOptions{m_options.commandTimeout, m_options.outputLimit});
 }
 
 QCoro::Task<> WindowsTunnelRuntime::configure(QString profilePath)
 {
-    return ignoreAnswer(run(u"Configure"_s, std::move(profilePath)));
+    return ignoreAnswer(run(TunnelCommand::Configure, std::move(profilePath)));
 }
 
 QCoro::Task<> WindowsTunnelRuntime::disconnect()
 {
-    return ignoreAnswer(run(u"Disconnect"_s));
+    return ignoreAnswer(run(TunnelCommand::Disconnect));
 }
 
 QCoro::Task<> WindowsTunnelRuntime::endSession()
 {
-    return ignoreAnswer(run(u"EndSession"_s));
+    return ignoreAnswer(run(TunnelCommand::EndSession));
 }
 
 QCoro::Task<bool> WindowsTunnelRuntime::killSwitchStatus()
 {
-    return answerIs(run(u"KillSwitchStatus"_s), u"on"_s);
+    return killSwitchOn(run(TunnelCommand::KillSwitchStatus));
 }
 
 QCoro::Task<bool> WindowsTunnelRuntime::splitStatus()
 {
-    return answerIs(run(u"SplitStatus"_s), u"split"_s);
+    return splitOn(run(TunnelCommand::SplitStatus));
 }
 
 QCoro::Task<AppRoutingState> WindowsTunnelRuntime::appRoutingStatus()
 {
-    return routingState(run(u"AppRoutingStatus"_s));
+    return routingState(run(TunnelCommand::AppRoutingStatus));
 }
 
 QCoro::Task<bool> WindowsTunnelRuntime::setKillSwitch(bool on)
 {
-    return answerIs(run(on ? u"EnableKillSwitch"_s : u"DisableKillSwitch"_s), u"on"_s);
+    return killSwitchOn(run(on ? TunnelCommand::EnableKillSwitch : TunnelCommand::DisableKillSwitch));
 }
 
 QCoro::Task<> WindowsTunnelRuntime::verify(QString endpointAddress, QString tunnelAddress)

@@ -60,7 +60,7 @@ public:
     struct TelemetryState;
 
 private:
-    QCoro::Task<QString> run(const QString &command, std::optional<QString> profilePath = std::nullopt);
+    QCoro::Task<QString> run(TunnelCommand command, std::optional<QString> profilePath = std::nullopt);
 
     Clock &m_clock;
     PlatformContext m_platform;

@@ -1,6 +1,7 @@
 #include "vpn_model/split_networks.h"
 
 #include "core/errors.h"
+#include "protocol/ipv4.h"
 
 #include <QRegularExpression>
 
@@ -31,28 +32,7 @@ std::optional<int> prefixLength(const QStringList &parts)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-quint32 maskOf(int prefix)
-{
-    return prefix == 0 ? 0u : ~quint32(0) << (32 - prefix);
-}
-
 } // namespace
-
-std::optional<quint32> _ipv4(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 value = 0;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const int number = part.toInt(&ok, 10);
-        if (!ok || number < 0 || number > 255 || QString::number(number) != part)
-            return std::nullopt;
-        value = (value << 8) | quint32(number);
-    }
-    return value;
-}
 
 QStringList parseBypassNetworks(const QString &text)
 {
@@ -68,10 +48,10 @@ QStringList parseBypassNetworks(const QString &text)
     for (const QString &entry : entries) {
         const QStringList parts = entry.split(QLatin1Char('/'));
         const std::optional<int> prefix = prefixLength(parts);
-        const std::optional<quint32> address = _ipv4(parts.first());
+        const std::optional<quint32> address = parseIpv4Address(parts.first());
         if (parts.size() > 2 || !prefix || *prefix < 1 || *prefix > 32 || !address)
             throw FormatError(notANetwork);
-        const quint32 mask = maskOf(*prefix);
+        const quint32 mask = ipv4Mask(*prefix);
         if ((*address & ~mask) != 0)
             throw FormatError(hostBitsSet);
         for (const quint32 reservedAddress : reservedAddresses) {

@@ -1,5 +1,7 @@
 #include "account_api.h"
 
+#include "protocol/wireguard_key.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -21,12 +23,6 @@ QString pathArgument(const QString &path, const QString &prefix, const QString &
 }
 
 } // namespace
-
-bool isWireGuardKey(const QString &text)
-{
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return text.size() == 44 && decoded && decoded.decoded.size() == 32;
-}
 
 QString AccountApi::operationOf(const HttpRequest &request)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account_world.h"
-#include "http_message.h"
+#include "devserver/http_message.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -9,9 +9,6 @@
 #include <optional>
 
 namespace kavri::service {
-
-// 44 characters of standard base64 for 32 bytes.
-bool isWireGuardKey(const QString &text);
 
 // The service's public endpoints under /v1/: sign-in by e-mail code, sessions as
 // "corvane_session" cookies, devices, usage, gateways and assignments.

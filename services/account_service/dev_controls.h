@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account_world.h"
-#include "http_message.h"
+#include "devserver/http_message.h"
 #include "request_log.h"
 #include "scenario.h"
 

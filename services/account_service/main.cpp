@@ -1,20 +1,19 @@
 // kavri-account-service: the development account service. HTTPS JSON on loopback with the
 // development certificate; sign-in codes are written to the console.
 
-#include "account_api.h"
 #include "account_service.h"
-#include "http_server.h"
+#include "devserver/http_server.h"
+#include "devserver/server_tls.h"
+#include "protocol/ipv4.h"
+#include "protocol/wireguard_key.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QHostAddress>
-#include <QSslCertificate>
-#include <QSslKey>
 
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace kavri;
 using namespace kavri::service;
 
 namespace {
@@ -25,25 +24,13 @@ namespace {
     std::exit(2);
 }
 
-QSslConfiguration serverTls(const QString &certificateFile, const QString &keyFile)
+QSslConfiguration tlsFrom(const QCommandLineParser &parser)
 {
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
-    QFile keyIn(keyFile);
-    if (chain.isEmpty())
-        fail(u"cannot read the certificate %1"_s.arg(certificateFile));
-    if (!keyIn.open(QIODevice::ReadOnly))
-        fail(u"cannot read the key %1"_s.arg(keyFile));
-    const QByteArray keyPem = keyIn.readAll();
-    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
-    if (key.isNull())
-        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
-    if (key.isNull())
-        fail(u"the key %1 is not a PEM EC or RSA key"_s.arg(keyFile));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificateChain(chain);
-    tls.setPrivateKey(key);
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return tls;
+    try {
+        return serverTlsFrom(parser);
+    } catch (const std::runtime_error &error) {
+        fail(QString::fromUtf8(error.what()));
+    }
 }
 
 int number(const QCommandLineParser &parser, const QString &name, int min)
@@ -55,19 +42,9 @@ int number(const QCommandLineParser &parser, const QString &name, int min)
     return value;
 }
 
-bool isIpv4Endpoint(const QString &text)
-{
-    const qsizetype colon = text.lastIndexOf(u':');
-    bool portOk = false;
-    const uint port = text.mid(colon + 1).toUInt(&portOk);
-    QHostAddress address;
-    return colon > 0 && portOk && port > 0 && port <= 65535 && address.setAddress(text.left(colon))
-        && address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text.left(colon);
-}
-
 // The values of a repeatable "REGION=VALUE" option, by region; each region must be a built-in
 // gateway and each value pass `valid`.
-QMap<QString, QString> perRegion(const QCommandLineParser &parser, const QString &name, bool (*valid)(const QString &))
+QMap<QString, QString> perRegion(const QCommandLineParser &parser, const QString &name, bool (*valid)(QStringView))
 {
     QMap<QString, QString> values;
     const QStringList regions = AccountWorld::gatewayIds();
@@ -94,8 +71,6 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"47443"_s},
         {u"state"_s, u"Folder that keeps accounts, sessions and devices between runs."_s, u"dir"_s},
-        {u"cert"_s, u"Server certificate (PEM)."_s, u"file"_s, QStringLiteral(KAVRI_DEV_SERVER_CERT)},
-        {u"key"_s, u"Server private key (PEM)."_s, u"file"_s, QStringLiteral(KAVRI_DEV_SERVER_KEY)},
         {u"tunnel-address"_s, u"Address that assignments give this device in the tunnel."_s, u"address"_s, u"127.77.0.2"_s},
         {u"dns"_s, u"DNS server that assignments name (none by default)."_s, u"address"_s},
         {u"assignment-polls"_s, u"How many times an assignment answers \"pending\" before it is authorized."_s, u"n"_s, u"1"_s},
@@ -107,6 +82,7 @@ int main(int argc, char *argv[])
         {u"gateway-public-key"_s, u"WireGuard public key of a region's gateway (repeatable)."_s, u"region=key"_s},
         {u"peers-file"_s, u"File rewritten with a WireGuard [Peer] section per registered device."_s, u"file"_s},
     });
+    parser.addOptions(serverTlsOptions());
     parser.process(app);
 
     ServiceOptions options;
@@ -118,7 +94,8 @@ int main(int argc, char *argv[])
     options.deviceLimit = number(parser, u"device-limit"_s, 0);
     options.renewAfterSeconds = number(parser, u"renew-after"_s, 0);
     options.devControls = parser.isSet(u"dev-controls"_s);
-    options.gatewayEndpoints = perRegion(parser, u"gateway-endpoint"_s, isIpv4Endpoint);
+    options.gatewayEndpoints = perRegion(parser, u"gateway-endpoint"_s,
+                                         [](QStringView text) { return parseIpv4Endpoint(text).has_value(); });
     options.gatewayPublicKeys = perRegion(parser, u"gateway-public-key"_s, isWireGuardKey);
     options.peersFile = parser.value(u"peers-file"_s);
     const int port = number(parser, u"port"_s, 0);
@@ -127,10 +104,9 @@ int main(int argc, char *argv[])
 
     HttpServer *server = nullptr;
     AccountService service(options, [&server] { return server ? server->heldConnections() : 0; });
-    HttpServer http(serverTls(parser.value(u"cert"_s), parser.value(u"key"_s)),
-                    [&service](const HttpRequest &request) { return service.handle(request); });
+    HttpServer http(tlsFrom(parser), [&service](const HttpRequest &request) { return service.handle(request); });
     server = &http;
-    if (!http.listen(quint16(port)))
+    if (!http.listen(QHostAddress::LocalHost, quint16(port)))
         fail(u"cannot listen on port %1: %2"_s.arg(port).arg(http.errorString()));
     std::printf("listening on https://127.0.0.1:%u\n", unsigned(http.port()));
     std::fflush(stdout);

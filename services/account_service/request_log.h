@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_message.h"
+#include "devserver/http_message.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

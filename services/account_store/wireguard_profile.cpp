@@ -4,7 +4,6 @@
 #include "store_failure.h"
 
 #include <QJsonArray>
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -30,16 +29,24 @@ QString optionalText(const QJsonObject &record, const QString &key)
     return value.toString();
 }
 
-// "a, b" or "a,b" → {"a", "b"}; each entry checked by `check`.
-template<typename Check>
-QString checkedList(const QString &text, Check check)
+// The entry without the spaces around it; a line end stays, for the entry's check to refuse.
+QString withoutSpaces(QStringView entry)
 {
-    QStringList entries;
+    while (entry.startsWith(u' '))
+        entry = entry.sliced(1);
+    while (entry.endsWith(u' '))
+        entry.chop(1);
+    return entry.toString();
+}
+
+// "a, b" or "a,b" → each entry read by `check`.
+template<typename Check>
+auto checkedList(const QString &text, Check check)
+{
+    QList<decltype(check(text))> entries;
     for (const QString &entry : text.split(u','))
-        entries.append(entry.trimmed());
-    for (const QString &entry : entries)
-        check(entry);
-    return entries.join(u',');
+        entries.append(check(withoutSpaces(entry)));
+    return entries;
 }
 
 } // namespace
@@ -47,26 +54,21 @@ QString checkedList(const QString &text, Check check)
 WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment, const QString &privateKey)
 {
     WireGuardProfile profile;
-    profile.m_privateKey = privateKey;
+    TunnelProfile &out = profile.m_profile;
+    out.privateKey = checkWireGuardKey(privateKey, u"The device key"_s);
 
-    profile.m_address = requiredText(assignment, u"address"_s);
-    checkIpv4Cidr(profile.m_address, u"The tunnel address"_s);
-    profile.m_endpoint = requiredText(assignment, u"endpoint"_s);
-    checkIpv4Endpoint(profile.m_endpoint, u"The gateway endpoint"_s);
-    profile.m_peerKey = requiredText(assignment, u"gateway_public_key"_s);
-    checkWireGuardKey(profile.m_peerKey, u"The gateway's public key"_s);
+    out.address = checkIpv4Cidr(requiredText(assignment, u"address"_s), u"The tunnel address"_s);
+    const Ipv4Endpoint endpoint = checkIpv4Endpoint(requiredText(assignment, u"endpoint"_s), u"The gateway endpoint"_s);
+    out.endpointAddress = endpoint.address;
+    out.endpointPort = endpoint.port;
+    out.peerPublicKey = checkWireGuardKey(requiredText(assignment, u"gateway_public_key"_s), u"The gateway's public key"_s);
 
     const QString allowed = optionalText(assignment, u"allowed_ips"_s);
-    profile.m_allowedIps = checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed,
-                                       [](const QString &entry) { checkCidr(entry, u"An allowed subnet"_s); });
-    if (const QString dns = optionalText(assignment, u"dns"_s); !dns.isEmpty()) {
-        profile.m_dns = checkedList(dns, [](const QString &entry) {
-            if (!isIpv4(entry))
-                throw badInput(u"A DNS server is not an IPv4 address."_s);
-        });
-    }
-    profile.m_bypassNetworks = optionalText(assignment, u"bypass_networks"_s);
-    checkBypassNetworks(profile.m_bypassNetworks);
+    out.allowedIps = checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed,
+                                 [](const QString &entry) { return checkIpv4Cidr(entry, u"An allowed subnet"_s); });
+    if (const QString dns = optionalText(assignment, u"dns"_s); !dns.isEmpty())
+        out.dns = checkedList(dns, [](const QString &entry) { return checkIpv4Address(entry, u"A DNS server"_s); });
+    out.bypassNetworks = checkBypassNetworks(optionalText(assignment, u"bypass_networks"_s));
 
     const QJsonValue apps = assignment.value(u"bypass_apps"_s);
     if (!apps.isUndefined() && !apps.isNull()) {
@@ -76,29 +78,10 @@ WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment,
             if (!app.isString())
                 throw badInput(u"A bypass application is not a path."_s);
             checkExecutablePath(app.toString(), u"A bypass application"_s);
-            profile.m_bypassApps.append(app.toString());
+            out.bypassApps.append(app.toString());
         }
     }
     return profile;
-}
-
-QByteArray WireGuardProfile::text() const
-{
-    QString out;
-    out += u"[Interface]\n"_s;
-    out += u"PrivateKey = %1\n"_s.arg(m_privateKey);
-    out += u"Address = %1\n"_s.arg(m_address);
-    if (!m_dns.isEmpty())
-        out += u"DNS = %1\n"_s.arg(m_dns);
-    if (!m_bypassNetworks.isEmpty())
-        out += u"BypassNetworks = %1\n"_s.arg(m_bypassNetworks);
-    for (const QString &app : m_bypassApps)
-        out += u"BypassApp = %1\n"_s.arg(app);
-    out += u"\n[Peer]\n"_s;
-    out += u"PublicKey = %1\n"_s.arg(m_peerKey);
-    out += u"Endpoint = %1\n"_s.arg(m_endpoint);
-    out += u"AllowedIPs = %1\n"_s.arg(m_allowedIps);
-    return out.toUtf8();
 }
 
 } // namespace kavri::store

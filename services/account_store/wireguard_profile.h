@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/tunnel_profile.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -14,17 +16,10 @@ public:
     // Throws StoreFailure (bad input) naming the first value that does not fit.
     static WireGuardProfile fromAssignment(const QJsonObject &assignment, const QString &privateKey);
 
-    QByteArray text() const;
+    QByteArray text() const { return profileText(m_profile); }
 
 private:
-    QString m_privateKey;
-    QString m_address;
-    QString m_dns;
-    QString m_bypassNetworks;
-    QStringList m_bypassApps;
-    QString m_peerKey;
-    QString m_endpoint;
-    QString m_allowedIps;
+    TunnelProfile m_profile;
 };
 
 } // namespace kavri::store

@@ -31,7 +31,7 @@ DaemonState StateStore::load() const
         return {};
     DaemonState unreadable;
     unreadable.killSwitch = true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * maxProfileSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * maxProfileBytes)
         return unreadable;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isObject())

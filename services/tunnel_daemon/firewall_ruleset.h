@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_cgroup.h"
-#include "ipv4_network.h"
+#include "protocol/ipv4.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "resolver_config.h"
 
 #include "helper_runner.h"
-#include "ipv4_network.h"
+#include "protocol/ipv4.h"
 #include "sentence_error.h"
 
 #include <files/atomic_file_writer.h>

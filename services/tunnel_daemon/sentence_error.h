@@ -1,28 +1,8 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "protocol/sentence_error.h"
 
 namespace kavri::tunneld {
-
-// A failure whose sentence is the answer to the command that met it, shown to the user as it is.
-class SentenceError : public std::runtime_error
-{
-public:
-    explicit SentenceError(const QString &sentence) : std::runtime_error(sentence.toStdString()), m_sentence(sentence) {}
-    QString sentence() const { return m_sentence; }
-
-private:
-    QString m_sentence;
-};
-
-// The profile handed in was refused; the sentence never quotes it, so no key reaches an answer.
-class ProfileError : public SentenceError
-{
-public:
-    using SentenceError::SentenceError;
-};
 
 // A step of the tunnel or the firewall failed.
 class TunnelError : public SentenceError

@@ -9,9 +9,10 @@
 //
 // Faults planted in the state folder ("fault-<Command>" or "fault") make it hang, fail, answer on
 // standard error only or flood its output; see service_fault.h.
+#include "protocol/tunnel_commands.h"
+#include "protocol/tunnel_profile.h"
 #include "service_fault.h"
 #include "tunnel_state.h"
-#include "wireguard_profile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,10 +25,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace kavri::world;
+using kavri::AppRoutingState;
 
 namespace {
-
-constexpr qsizetype maxProfileBytes = 16384;
 
 // A failure of the command: one sentence for the user.
 struct Refusal : std::runtime_error
@@ -47,22 +47,31 @@ QByteArray readAllInput()
     if (!input.open(stdin, QIODevice::ReadOnly))
         throw Refusal("The tunnel service could not read its input.");
     // Enough for the largest profile in base64, with room to tell "too large" from "unreadable".
-    return input.read(4 * maxProfileBytes);
+    return input.read(4 * kavri::maxProfileBytes);
 }
 
-TunnelProfile profileFromInput()
+// The parts of the profile the simulation runs with; the private key goes no further.
+RunningProfile profileFromInput()
 {
-    const QByteArray input = readAllInput().trimmed();
-    if (input.isEmpty())
+    const QByteArray input = readAllInput();
+    if (input.trimmed().isEmpty())
         throw Refusal("A connection profile is required.");
-    const auto decoded = QByteArray::fromBase64Encoding(input, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        throw Refusal("The connection profile is not valid base64.");
-    if (decoded.decoded.size() > maxProfileBytes)
-        throw Refusal("The connection profile is too large.");
     try {
-        return parseWireGuardProfile(decoded.decoded);
-    } catch (const std::runtime_error &error) {
+        const kavri::TunnelProfile profile = kavri::parseProfile(kavri::decodeProfileInput(input));
+        RunningProfile running;
+        running.address = profile.address.addressText();
+        running.endpointHost = kavri::ipv4Text(profile.endpointAddress);
+        running.endpointPort = profile.endpointPort;
+        running.peerPublicKey = QString::fromLatin1(profile.peerPublicKey.toBase64());
+        for (const kavri::Ipv4Network &network : profile.allowedIps)
+            running.allowedIps.append(network.text());
+        for (const quint32 server : profile.dns)
+            running.dns.append(kavri::ipv4Text(server));
+        for (const kavri::Ipv4Network &network : profile.bypassNetworks)
+            running.bypassNetworks.append(network.text());
+        running.bypassApps = profile.bypassApps;
+        return running;
+    } catch (const kavri::ProfileError &error) {
         throw Refusal(error.what());
     }
 }
@@ -78,46 +87,51 @@ void endPolicies(TunnelState &state)
 {
     state.split = false;
     state.profile.reset();
-    if (state.appRouting == u"active" || state.appRouting == u"paused")
-        state.appRouting = u"ready"_s;
-}
-
-QByteArray onOff(bool on)
-{
-    return on ? "on" : "off";
+    if (state.appRouting == AppRoutingState::active || state.appRouting == AppRoutingState::paused)
+        state.appRouting = AppRoutingState::ready;
 }
 
 // Carries out one command of the table and returns its answer.
-QByteArray runCommand(const QString &command, const QString &folder)
+QString runCommand(const QString &name, const QString &folder)
 {
+    using kavri::TunnelCommand;
+    const std::optional<TunnelCommand> command = kavri::tunnelCommandFromName(name);
+    if (!command)
+        throw Refusal("The tunnel service does not know the command “" + name.toStdString() + "”.");
     TunnelState state = TunnelState::load(folder);
-    QByteArray answer;
-    if (command == u"Configure") {
-        const TunnelProfile profile = profileFromInput();
+    QString answer;
+    switch (*command) {
+    case TunnelCommand::Configure: {
+        const RunningProfile profile = profileFromInput();
         state.up = true;
         state.instance = QUuid::createUuid().toString(QUuid::WithoutBraces);
         state.upSince = QDateTime::currentMSecsSinceEpoch();
         state.stoppedByUser = false;
         state.split = !profile.bypassNetworks.isEmpty() || !profile.bypassApps.isEmpty();
-        if (!profile.bypassApps.isEmpty() && (state.appRouting == u"ready" || state.appRouting == u"paused"))
-            state.appRouting = u"active"_s;
+        if (!profile.bypassApps.isEmpty()
+            && (state.appRouting == AppRoutingState::ready || state.appRouting == AppRoutingState::paused))
+            state.appRouting = AppRoutingState::active;
         state.profile = profile;
-        answer = "connected";
-    } else if (command == u"Disconnect" || command == u"EndSession") {
+        answer = u"connected"_s;
+        break;
+    }
+    case TunnelCommand::Disconnect:
+    case TunnelCommand::EndSession:
         stopTunnel(state);
         endPolicies(state);
-        answer = command == u"Disconnect" ? "disconnected" : "session ended";
-    } else if (command == u"KillSwitchStatus") {
-        return onOff(state.killSwitch);
-    } else if (command == u"SplitStatus") {
-        return state.split ? "split" : "full";
-    } else if (command == u"AppRoutingStatus") {
-        return state.appRouting.toUtf8();
-    } else if (command == u"EnableKillSwitch" || command == u"DisableKillSwitch") {
-        state.killSwitch = command == u"EnableKillSwitch";
-        answer = onOff(state.killSwitch);
-    } else {
-        throw Refusal("The tunnel service does not know the command “" + command.toStdString() + "”.");
+        answer = *command == TunnelCommand::Disconnect ? u"disconnected"_s : u"session ended"_s;
+        break;
+    case TunnelCommand::KillSwitchStatus:
+        return kavri::killSwitchAnswer(state.killSwitch);
+    case TunnelCommand::SplitStatus:
+        return kavri::splitAnswer(state.split);
+    case TunnelCommand::AppRoutingStatus:
+        return kavri::appRoutingStateName(state.appRouting);
+    case TunnelCommand::EnableKillSwitch:
+    case TunnelCommand::DisableKillSwitch:
+        state.killSwitch = *command == TunnelCommand::EnableKillSwitch;
+        answer = kavri::killSwitchAnswer(state.killSwitch);
+        break;
     }
     state.save(folder);
     return answer;
@@ -191,7 +205,7 @@ int main(int argc, char *argv[])
         }
         if (const auto fault = ServiceFault::planted(*folder, arguments[1]))
             playFault(*fault, *folder);
-        writeTo(stdout, runCommand(arguments[1], *folder) + '\n');
+        writeTo(stdout, runCommand(arguments[1], *folder).toUtf8() + '\n');
         return 0;
     } catch (const std::exception &error) {
         writeTo(stdout, QByteArray(error.what()) + '\n');

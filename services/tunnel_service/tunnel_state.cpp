@@ -34,7 +34,7 @@ QStringList toList(const QJsonValue &value)
     return list;
 }
 
-QJsonObject profileToJson(const TunnelProfile &profile)
+QJsonObject profileToJson(const RunningProfile &profile)
 {
     return {{u"address"_s, profile.address},
             {u"endpointHost"_s, profile.endpointHost},
@@ -46,9 +46,9 @@ QJsonObject profileToJson(const TunnelProfile &profile)
             {u"bypassApps"_s, toArray(profile.bypassApps)}};
 }
 
-TunnelProfile profileFromJson(const QJsonObject &json)
+RunningProfile profileFromJson(const QJsonObject &json)
 {
-    TunnelProfile profile;
+    RunningProfile profile;
     profile.address = json.value("address"_L1).toString();
     profile.endpointHost = json.value("endpointHost"_L1).toString();
     profile.endpointPort = quint16(json.value("endpointPort"_L1).toInt());
@@ -80,7 +80,11 @@ TunnelState TunnelState::load(const QString &folder)
     state.upSince = json.value("upSince"_L1).toInteger();
     state.killSwitch = json.value("killSwitch"_L1).toBool();
     state.split = json.value("split"_L1).toBool();
-    state.appRouting = json.value("appRouting"_L1).toString(state.appRouting);
+    try {
+        state.appRouting = appRoutingStateFromName(json.value("appRouting"_L1).toString(appRoutingStateName(state.appRouting)));
+    } catch (const std::invalid_argument &) {
+        throw std::runtime_error("The tunnel state file is damaged.");
+    }
     state.stoppedByUser = json.value("stoppedByUser"_L1).toBool();
     if (json.value("profile"_L1).isObject())
         state.profile = profileFromJson(json.value("profile"_L1).toObject());
@@ -94,7 +98,7 @@ void TunnelState::save(const QString &folder) const
                      {u"upSince"_s, upSince},
                      {u"killSwitch"_s, killSwitch},
                      {u"split"_s, split},
-                     {u"appRouting"_s, appRouting},
+                     {u"appRouting"_s, appRoutingStateName(appRouting)},
                      {u"stoppedByUser"_s, stoppedByUser}};
     if (profile)
         json.insert(u"profile"_s, profileToJson(*profile));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/tunnel_commands.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ namespace kavri::world {
 
 // What the simulated tunnel runs with: the parts of the configured profile the simulation needs.
 // The private key is never kept.
-struct TunnelProfile
+struct RunningProfile
 {
     QString address;  // the tunnel address, without prefix length
     QString endpointHost;
@@ -30,9 +32,9 @@ struct TunnelState
     qint64 upSince = 0;          // milliseconds since the epoch when the tunnel came up
     bool killSwitch = false;
     bool split = false;          // the split-tunnelling policy is in force
-    QString appRouting = QStringLiteral("ready");
+    AppRoutingState appRouting = AppRoutingState::ready;
     bool stoppedByUser = false;  // the tunnel was stopped outside the app
-    std::optional<TunnelProfile> profile;
+    std::optional<RunningProfile> profile;
 
     // The state in `folder`; a folder without a state file is a machine with no tunnel.
     // Throws std::runtime_error with a sentence when the file cannot be read.

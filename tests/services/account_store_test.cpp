@@ -162,6 +162,15 @@ private Q_SLOTS:
         QTest::newRow("bypass app with a line") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
         QTest::newRow("unknown account") << QJsonObject{{u"account_id"_s, u"acc_9"_s}};
         QTest::newRow("account id with a slash") << QJsonObject{{u"account_id"_s, u"../acc"_s}};
+        // A line end after a value is refused by every check, so none can start a line of its own.
+        QTest::newRow("address, line end") << QJsonObject{{u"address"_s, u"127.77.0.2/32\n"_s}};
+        QTest::newRow("endpoint, line end") << QJsonObject{{u"endpoint"_s, u"203.0.113.10:51820\n"_s}};
+        QTest::newRow("gateway key, line end") << QJsonObject{{u"gateway_public_key"_s, gatewayKey + u"\n"_s}};
+        QTest::newRow("allowed subnet, line end") << QJsonObject{{u"allowed_ips"_s, u"0.0.0.0/0\n"_s}};
+        QTest::newRow("dns, line end") << QJsonObject{{u"dns"_s, u"192.0.2.53\r\n"_s}};
+        QTest::newRow("bypass network, line end") << QJsonObject{{u"bypass_networks"_s, u"192.0.2.0/24\n"_s}};
+        QTest::newRow("bypass app, line end") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n"_s}}};
+        QTest::newRow("account id, line end") << QJsonObject{{u"account_id"_s, u"acc_1\n"_s}};
     }
     void refuseAssignmentsThatDoNotFit()
     {
@@ -192,6 +201,11 @@ private Q_SLOTS:
         QTest::newRow("bypass not a subnet") << u"SaveBypass"_s << QByteArray("192.0.2.0/24,nope") << 3;
         QTest::newRow("selection not base64") << u"SaveApplications"_s << QByteArray("{\"enabled\":true}") << 3;
         QTest::newRow("empty account id") << u"PublicKey"_s << QByteArray() << 3;
+        // One typed line end is not part of the value; a second one is, and no check lets it through.
+        QTest::newRow("session, second line end") << u"Save"_s << QByteArray("session-1\n\n") << 3;
+        QTest::newRow("account id, second line end") << u"PublicKey"_s << QByteArray("acc_1\n\n") << 3;
+        QTest::newRow("bypass, second line end") << u"SaveBypass"_s << QByteArray("192.0.2.0/24\n\n") << 3;
+        QTest::newRow("selection, second line end") << u"SaveApplications"_s << QByteArray("AAA\n\n") << 3;
         QTest::newRow("assignment not JSON") << u"Prepare"_s << QByteArray("[Interface]") << 3;
         QTest::newRow("unknown action") << u"Export"_s << QByteArray() << 2;
     }

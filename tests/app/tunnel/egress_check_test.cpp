@@ -1,10 +1,10 @@
 #include "await.h"
 #include "child_process.h"
 #include "core/errors.h"
+#include "protocol/ipv4.h"
 #include "temp_folder.h"
 #include "tunnel_world.h"
 #include "tunnel/egress_check.h"
-#include "tunnel/ipv4_literal.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -178,7 +178,7 @@ private Q_SLOTS:
     {
         for (const QString &address : kavri::localInterfaceAddresses()) {
             QVERIFY2(!address.startsWith(u"127."_s), qPrintable(address));
-            QVERIFY(kavri::isIPv4Literal(address));
+            QVERIFY(kavri::isIpv4Address(address));
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "await.h"
 #include "core/errors.h"
+#include "protocol/tunnel_commands.h"
 #include "temp_folder.h"
 #include "tunnel_world.h"
 #include "virtual_clock.h"
@@ -156,7 +157,7 @@ private Q_SLOTS:
         kavri::PlatformContext platform;
         platform.executableDir = empty.path();
         SystemClock clock;
-        for (const QString &name : kavri::tunnelCommands()) {
+        for (const QString &name : kavri::tunnelCommandNames()) {
             try {
                 awaitTask(controlTunnel(clock, platform, name, std::nullopt), "tunnel command");
                 QFAIL("the command ran");
@@ -224,7 +225,7 @@ private Q_SLOTS:
         parts.endpoint = u"gateway.example:51820"_s;
         const QString profile = world.writeProfile(kavri::test::wireGuardProfile(parts));
         QCOMPARE(refusal(world, u"Configure"_s, profile),
-                 u"The connection profile’s endpoint “gateway.example:51820” is not an IPv4 address with a port."_s);
+                 u"The connection profile’s Endpoint is not an IPv4 address with a port."_s);
     }
 
     void hangingServiceIsKilledAtTheLimit()

@@ -12,7 +12,8 @@
 
 namespace kavri::test {
 
-// A WireGuard configuration as the storage helper writes it.
+// A WireGuard configuration as the storage helper writes it, spelled out here rather than made
+// by the shared profile writer, so that a fault in that writer still fails these tests.
 struct ProfileParts
 {
     QString address = QStringLiteral("127.77.0.2/32");

@@ -82,15 +82,6 @@ class WindowsTunnelRuntimeTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void routingStateNames()
-    {
-        const QStringList names{u"disabled"_s, u"unavailable"_s, u"ready"_s, u"active"_s, u"paused"_s};
-        for (int member = 0; member < names.size(); ++member) {
-            QCOMPARE(kavri::appRoutingStateName(AppRoutingState(member)), names[member]);
-            QCOMPARE(kavri::appRoutingStateFromName(names[member]), AppRoutingState(member));
-        }
-    }
-
     // The service's answer as each status operation reads it.
     void answers_data()
     {

@@ -75,15 +75,6 @@ private Q_SLOTS:
             QCOMPARE(error.message(), message);
         }
     }
-
-    void ipv4()
-    {
-        QCOMPARE(_ipv4(u"203.0.113.7"_s), std::optional<quint32>(0xCB007107u));
-        QCOMPARE(_ipv4(u"0.0.0.0"_s), std::optional<quint32>(0u));
-        QCOMPARE(_ipv4(u"1.2.3"_s), std::nullopt);
-        QCOMPARE(_ipv4(u"1.2.3."_s), std::nullopt);
-        QCOMPARE(_ipv4(u"1.2.3.-0"_s), std::nullopt);
-    }
 };
 
 QTEST_GUILESS_MAIN(SplitNetworksTest)

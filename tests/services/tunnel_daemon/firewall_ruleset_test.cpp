@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+using namespace kavri;
 using namespace kavri::tunneld;
 using kavri::test::ChildResult;
 using kavri::test::runChild;

@@ -2,6 +2,7 @@
 // and what is saved when a step fails.
 #include <daemon_state.h>
 #include <helper_runner.h>
+#include <sentence_error.h>
 #include <temp_folder.h>
 #include <tunnel_controller.h>
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 using namespace kavri::test;
+using namespace kavri;
 using namespace kavri::tunneld;
 
 namespace {

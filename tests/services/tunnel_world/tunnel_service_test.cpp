@@ -49,37 +49,37 @@ private Q_SLOTS:
         QTest::newRow("comments and CRLF")
             << ("# made by the helper\r\n" + replaced(plain, "\n", "\r\n")).toBase64() << QString();
         QTest::newRow("no input") << QByteArray() << u"A connection profile is required."_s;
-        QTest::newRow("not base64") << QByteArray("%%%not base64%%%") << u"The connection profile is not valid base64."_s;
-        QTest::newRow("too large") << QByteArray(16385, 'a').toBase64() << u"The connection profile is too large."_s;
+        QTest::newRow("not base64") << QByteArray("%%%not base64%%%") << u"The connection profile did not arrive in base64."_s;
+        QTest::newRow("too large") << QByteArray(16385, 'a').toBase64() << u"Invalid connection profile."_s;
         QTest::newRow("no peer") << plain.first(plain.indexOf("[Peer]")).toBase64()
-                                 << u"The connection profile has no [Peer] section."_s;
+                                 << u"The connection profile needs one [Interface] and one [Peer] section."_s;
         QTest::newRow("no private key")
-            << replaced(plain, "PrivateKey", "# PrivateKey").toBase64() << u"The connection profile has no private key."_s;
+            << replaced(plain, "PrivateKey", "# PrivateKey").toBase64() << u"The connection profile has no PrivateKey."_s;
         QTest::newRow("short peer key")
             << replaced(plain, QByteArray(32, 'p').toBase64(), QByteArray(16, 'p').toBase64()).toBase64()
-            << u"The connection profile’s peer public key is not a WireGuard key."_s;
+            << u"The connection profile’s peer key is not a 32-byte WireGuard key."_s;
         QTest::newRow("address without prefix")
             << replaced(plain, "127.77.0.2/32", "127.77.0.2").toBase64()
-            << u"The connection profile’s interface address “127.77.0.2” is not an IPv4 address with a prefix length."_s;
+            << u"The connection profile’s Address is not an IPv4 address with its prefix."_s;
         QTest::newRow("endpoint by name")
             << replaced(plain, "203.0.113.10:51820", "gateway.example:51820").toBase64()
-            << u"The connection profile’s endpoint “gateway.example:51820” is not an IPv4 address with a port."_s;
+            << u"The connection profile’s Endpoint is not an IPv4 address with a port."_s;
         QTest::newRow("endpoint without port")
             << replaced(plain, "203.0.113.10:51820", "203.0.113.10").toBase64()
-            << u"The connection profile’s endpoint “203.0.113.10” is not an IPv4 address with a port."_s;
+            << u"The connection profile’s Endpoint is not an IPv4 address with a port."_s;
         QTest::newRow("allowed IPs not a network")
             << replaced(plain, "0.0.0.0/0", "everything").toBase64()
-            << u"The connection profile’s allowed IPs entry “everything” is not an IPv4 network."_s;
+            << u"The connection profile’s AllowedIPs holds an entry that is not an IPv4 network."_s;
         QTest::newRow("bypass network not a network")
             << profileWith(u"BypassNetworks = 192.0.2.0/33\n"_s).toBase64()
-            << u"The connection profile’s bypass network “192.0.2.0/33” is not an IPv4 network."_s;
+            << u"The connection profile’s BypassNetworks holds an entry that is not an IPv4 network."_s;
         QTest::newRow("bypass app not a full path")
             << profileWith(u"BypassApp = app\n"_s).toBase64()
-            << u"The connection profile’s bypass application “app” is not a full path."_s;
+            << u"The connection profile names an application that is not a plain absolute path."_s;
         QTest::newRow("unknown setting") << profileWith(u"PostUp = rm -rf /\n"_s).toBase64()
-                                         << u"The connection profile has an unknown setting “PostUp”."_s;
+                                         << u"The connection profile has a setting this service does not support."_s;
         QTest::newRow("setting twice") << profileWith(u"Address = 10.0.0.2/32\n"_s).toBase64()
-                                       << u"The connection profile sets “Address” twice."_s;
+                                       << u"The connection profile sets Address more than once."_s;
         QTest::newRow("two peers") << (plain + "[Peer]\n").toBase64()
                                    << u"The connection profile has more than one [Peer] section."_s;
     }

@@ -12,11 +12,17 @@
 
 class QSslSocket;
 
-namespace kavri::service {
+namespace kavri {
 
-// A small HTTPS/1.1 server: one request per connection, bodies sized by Content-Length, the
-// connection closed after the answer. A handler that answers nothing leaves the connection
-// open and silent until the client gives up, as a hung service would.
+enum class RequestParse { Incomplete, Done, Bad, TooLarge };
+
+// Reads one request from what a connection has sent so far: a request line with an origin-form
+// target, header lines, and a body sized by Content-Length (no other framing).
+RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request);
+
+// The development HTTPS/1.1 server: one request per connection, the connection closed after the
+// answer. A handler that answers nothing leaves the connection open and silent until the client
+// gives up, as a hung service would.
 class HttpServer : public QObject
 {
     Q_OBJECT
@@ -24,12 +30,17 @@ public:
     using Handler = std::function<std::optional<HttpResponse>(const HttpRequest &)>;
 
     HttpServer(QSslConfiguration tls, Handler handler, QObject *parent = nullptr);
+    ~HttpServer() override;
 
-    bool listen(quint16 port);
+    bool listen(const QHostAddress &address, quint16 port);
     quint16 port() const { return m_server.serverPort(); }
     QString errorString() const { return m_server.errorString(); }
     // Connections held open without an answer.
     int heldConnections() const { return int(m_held.size()); }
+
+Q_SIGNALS:
+    // A caller finished its TLS handshake.
+    void connected(const QHostAddress &peer);
 
 private:
     void accept();
@@ -41,4 +52,4 @@ private:
     QSet<QSslSocket *> m_held;
 };
 
-} // namespace kavri::service
+} // namespace kavri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -10,10 +11,11 @@
 
 #include <optional>
 
-namespace kavri::service {
+namespace kavri {
 
 struct HttpRequest
 {
+    QHostAddress peer;   // who sent it, as IPv4 where it can be
     QString method;
     QString path;        // without the query
     QUrlQuery query;
@@ -29,6 +31,9 @@ struct HttpRequest
 
 struct HttpResponse
 {
+    // How the body's end is told: by Content-Length, by chunks, or by closing the connection.
+    enum class Framing { Length, Chunked, UntilClose };
+
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -36,6 +41,7 @@ struct HttpResponse
     bool stallBody = false;
     // Wait this long before answering.
     int delayMs = 0;
+    Framing framing = Framing::Length;
 
     static HttpResponse json(const QJsonObject &body, int status = 200);
     static HttpResponse error(int status, const QString &message);
@@ -44,4 +50,4 @@ struct HttpResponse
     QByteArray serialize() const;
 };
 
-} // namespace kavri::service
+} // namespace kavri

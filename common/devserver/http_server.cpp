@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace kavri::service {
+namespace kavri {
 
 namespace {
 
@@ -14,21 +14,21 @@ constexpr qsizetype maxHeadSize = 32 * 1024;
 constexpr qsizetype maxBodySize = 1024 * 1024;
 constexpr int idleLimitMs = 30'000;
 
-enum class Parse { Incomplete, Done, Bad, TooLarge };
+} // namespace
 
-Parse parseRequest(const QByteArray &buffer, HttpRequest &request)
+RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request)
 {
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
-        return buffer.size() > maxHeadSize ? Parse::TooLarge : Parse::Incomplete;
+        return buffer.size() > maxHeadSize ? RequestParse::TooLarge : RequestParse::Incomplete;
     const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
-        return Parse::Bad;
+        return RequestParse::Bad;
     request.method = QString::fromLatin1(requestLine[0]);
     const QUrl target(QString::fromLatin1(requestLine[1]));
     if (!target.isValid() || !requestLine[1].startsWith('/'))
-        return Parse::Bad;
+        return RequestParse::Bad;
     request.path = target.path();
     request.query = QUrlQuery(target.query());
     request.headers.clear();
@@ -36,25 +36,23 @@ Parse parseRequest(const QByteArray &buffer, HttpRequest &request)
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
-            return Parse::Bad;
+            return RequestParse::Bad;
         request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
     if (request.headers.contains("transfer-encoding"))
-        return Parse::Bad;
+        return RequestParse::Bad;
     bool ok = true;
     const qsizetype length = request.headers.contains("content-length")
         ? request.headers.value("content-length").toLongLong(&ok) : 0;
     if (!ok || length < 0)
-        return Parse::Bad;
+        return RequestParse::Bad;
     if (length > maxBodySize)
-        return Parse::TooLarge;
+        return RequestParse::TooLarge;
     if (buffer.size() - headEnd - 4 < length)
-        return Parse::Incomplete;
+        return RequestParse::Incomplete;
     request.body = buffer.mid(headEnd + 4, length);
-    return Parse::Done;
+    return RequestParse::Done;
 }
-
-} // namespace
 
 HttpServer::HttpServer(QSslConfiguration tls, Handler handler, QObject *parent)
     : QObject(parent), m_handler(std::move(handler))
@@ -64,9 +62,16 @@ HttpServer::HttpServer(QSslConfiguration tls, Handler handler, QObject *parent)
     QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::accept);
 }
 
-bool HttpServer::listen(quint16 port)
+HttpServer::~HttpServer()
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    // Connections still open report their end while the server goes; nothing here may hear it.
+    for (QSslSocket *socket : m_server.findChildren<QSslSocket *>())
+        socket->disconnect(this);
+}
+
+bool HttpServer::listen(const QHostAddress &address, quint16 port)
+{
+    return m_server.listen(address, port);
 }
 
 void HttpServer::accept()
@@ -86,6 +91,7 @@ void HttpServer::accept()
             m_held.remove(socket);
             socket->deleteLater();
         });
+        Q_EMIT connected(QHostAddress(socket->peerAddress().toIPv4Address()));
         readFrom(socket);
     }
 }
@@ -98,17 +104,18 @@ void HttpServer::readFrom(QSslSocket *socket)
     }
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     HttpRequest request;
-    switch (parseRequest(buffer, request)) {
-    case Parse::Incomplete:
+    request.peer = QHostAddress(socket->peerAddress().toIPv4Address());
+    switch (parseHttpRequest(buffer, request)) {
+    case RequestParse::Incomplete:
         socket->setProperty("buffer", buffer);
         return;
-    case Parse::Bad:
+    case RequestParse::Bad:
         answer(socket, HttpResponse::error(400, u"The request is malformed."_s));
         return;
-    case Parse::TooLarge:
+    case RequestParse::TooLarge:
         answer(socket, HttpResponse::error(413, u"The request is too large."_s));
         return;
-    case Parse::Done:
+    case RequestParse::Done:
         break;
     }
     socket->setProperty("buffer", QByteArray());
@@ -141,4 +148,4 @@ void HttpServer::answer(QSslSocket *socket, const HttpResponse &response)
     socket->disconnectFromHost();
 }
 
-} // namespace kavri::service
+} // namespace kavri

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace kavri::service {
+namespace kavri {
 
 namespace {
 
@@ -66,10 +66,22 @@ QByteArray HttpResponse::serialize() const
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     for (const auto &[name, value] : headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    out += body;
+    out += "Connection: close\r\n";
+    switch (framing) {
+    case Framing::Length:
+        return out + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    case Framing::Chunked:
+        out += "Transfer-Encoding: chunked\r\n\r\n";
+        // Small chunks, so that a reader sees the body split across several of them.
+        for (qsizetype at = 0; at < body.size(); at += 4) {
+            const QByteArray piece = body.mid(at, 4);
+            out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    case Framing::UntilClose:
+        return out + "\r\n" + body;
+    }
     return out;
 }
 
-} // namespace kavri::service
+} // namespace kavri
