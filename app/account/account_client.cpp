@@ -26,6 +26,10 @@ const QString unavailableText = u"The account service is unavailable. Check your
 const QString requestFailedText = u"Account request failed."_s;
 const QString helperMissingText = u"Install the latest Kavri VPN build to use Windows account storage."_s;
 const QString storageFailedText = u"Windows protected storage is unavailable. Retry this action."_s;
+const QString helperFloodText = u"The storage helper’s answer is larger than 1 MiB."_s;
+
+// No answer of the storage helper comes near this; one past it is not an answer.
+constexpr qsizetype maxHelperOutput = 1024 * 1024;
 
 // Failures below HTTP: the service could not be reached or dropped the connection before answering.
 bool isUnreachable(QNetworkReply::NetworkError error)
@@ -162,20 +166,34 @@ QCoro::Task<QJsonObject> AccountClient::store(QString action, QString input)
         throw AccountError(helperMissingText);
     const CommandLine command = storageHelperCommand(platform, action);
 
+    // Declared before the helper, whose last signals may still add to it.
+    QByteArray output;
+    bool overflowed = false;
     QProcess helper;
     helper.setProcessEnvironment(platform.environment);
     helper.setStandardErrorFile(QProcess::nullDevice());
     helper.setProgram(command.program);
     helper.setArguments(command.arguments);
+    // Read as it comes, so that a helper that writes without end is stopped at the bound.
+    QObject::connect(&helper, &QProcess::readyReadStandardOutput, [&] {
+        output += helper.readAllStandardOutput();
+        if (output.size() > maxHelperOutput && !overflowed) {
+            overflowed = true;
+            helper.kill();
+        }
+    });
     if (!co_await qCoro(helper).start(QIODevice::ReadWrite, std::chrono::milliseconds(-1)))
         throw AccountError(storageFailedText);
     helper.write(input.toUtf8());
     helper.closeWriteChannel();
     if (helper.state() != QProcess::NotRunning)
         co_await qCoro(&helper, &QProcess::finished);
+    output += helper.readAllStandardOutput();
+    if (overflowed)
+        throw FormatError(helperFloodText);
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         throw AccountError(storageFailedText);
-    co_return decodeJsonObject(helper.readAllStandardOutput(), u"The storage helper’s answer"_s);
+    co_return decodeJsonObject(output, u"The storage helper’s answer"_s);
 }
 
 } // namespace kavri

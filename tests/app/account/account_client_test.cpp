@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -405,6 +406,24 @@ private Q_SLOTS:
         } catch (const kavri::FormatError &) {
             QCOMPARE(failure, u"format"_s);
         }
+    }
+
+    void stopAHelperThatFloodsItsOutput()
+    {
+        TempFolder folder;
+        writeFakeHelper(folder, "echo $$ > \"$(dirname \"$0\")/pid\"\nexec yes '{}'\n");
+        AccountClient client(platformWithData(m_data->path(), folder.path()), m_service->origin());
+        try {
+            awaitTask(client.store(u"Load"_s), "the flooded action", 10s);
+            QFAIL("the action succeeded");
+        } catch (const kavri::FormatError &error) {
+            QCOMPARE(error.message(), u"The storage helper’s answer is larger than 1 MiB."_s);
+        }
+        QFile pidFile(folder.filePath(u"pid"_s));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), -1);  // killed at the bound and reaped, not left writing
     }
 
     void reportAMissingHelper()
