@@ -2,6 +2,8 @@
 
 #include "tray_icon_art.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace kavri {
@@ -51,6 +53,29 @@ bool SystemTrayIcon::hideOnClose()
     if (m_quitRequested)
         return false;
     return addIcon();
+}
+
+bool SystemTrayIcon::closeThroughTheApp()
+{
+    if (m_quitRequested)
+        return false;
+    exitThroughTheApp();
+    return true;
+}
+
+QCoro::Task<> SystemTrayIcon::exitThroughTheApp()
+{
+    QPointer<SystemTrayIcon> self(this);
+    bool taken = false;
+    try {
+        taken = (co_await m_channel.invoke(u"exit"_s)).isSuccess();
+    } catch (const std::exception &) {
+    }
+    // An app that is not listening yet (or any more) has no exit flow to run: the close goes through.
+    if (!self || taken)
+        co_return;
+    m_quitRequested = true;
+    m_window.close();
 }
 
 bool SystemTrayIcon::addIcon()

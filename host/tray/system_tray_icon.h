@@ -21,7 +21,7 @@ namespace kavri {
 // app sends (picture and tooltip), turns the app's notices into notifications, offers the menu,
 // raises the window on a click, answers the app's connectivity question, and decides whether a
 // close hides the window or ends the program. With no tray on the desktop the icon counts as
-// not added, and a close ends the program.
+// not added, and a close runs the app's exit flow, as the menu's "Exit Kavri VPN" does.
 class SystemTrayIcon final : public QObject, public TrayIcon
 {
     Q_OBJECT
@@ -48,6 +48,7 @@ public:
     ~SystemTrayIcon() override;
 
     bool hideOnClose() override;
+    bool closeThroughTheApp() override;
 
     // The icon is shown and a tray holds it.
     bool added() const;
@@ -74,6 +75,7 @@ private:
     const QIcon &art(TrayIconKind kind);
     bool addIcon();
     void requestCloseAfterReply();
+    QCoro::Task<> exitThroughTheApp();
     void sendToApp(const QString &method, const ChannelValue &argument = {});
 
     MethodChannel m_channel;
