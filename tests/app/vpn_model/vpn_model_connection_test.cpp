@@ -167,6 +167,14 @@ private Q_SLOTS:
             QCOMPARE(h.model->phase(), VpnPhase::disconnected);
         if (setup == u"split"_s)  // the states were read again after configuring
             QCOMPARE(h.tunnel->commands.count(u"SplitStatus"_s), 2);
+        // A tunnel configured for the failed start is taken down again, and the upkeep never
+        // finds the failure protected later.
+        QVERIFY(!h.tunnel->up);
+        h.pass(30s);
+        QVERIFY(!h.model->isProtected());
+        QVERIFY(!h.model->tunnelUp());
+        if (setup != u"ending"_s)
+            QCOMPARE(h.model->message(), message);
     }
 
     void connectWithoutAccountDoesNothing()
