@@ -71,6 +71,17 @@ QByteArray HttpResponseParser::header(QByteArrayView name) const
     return {};
 }
 
+QByteArrayList HttpResponseParser::headers(QByteArrayView name) const
+{
+    const QByteArray wanted = name.toByteArray().toLower();
+    QByteArrayList values;
+    for (const auto &[key, value] : m_headers) {
+        if (key == wanted)
+            values.append(value);
+    }
+    return values;
+}
+
 void HttpResponseParser::parse()
 {
     bool progress = true;

@@ -36,6 +36,10 @@ struct HttpResponse
     bool stallBody = false;
     // Wait this long before answering.
     int delayMs = 0;
+    // Close the connection without answering, as a service that drops the request.
+    bool drop = false;
+    // Send the head and then body bytes without end, until the client goes.
+    bool endlessBody = false;
 
     static HttpResponse json(const QJsonObject &body, int status = 200);
     static HttpResponse error(int status, const QString &message);
