@@ -12,6 +12,8 @@ namespace {
 
 // How long a notification stays up.
 constexpr int notificationMilliseconds = 10'000;
+// How often the icon looks whether the tray still holds it.
+constexpr int trayWatchMilliseconds = 1'000;
 
 // For the calls nobody waits for: a failure there has no one to tell.
 QCoro::Task<> ignoringFailure(QCoro::Task<MethodReply> call)
@@ -38,7 +40,9 @@ SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, Inter
     QObject::connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::iconActivated);
     QObject::connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &SystemTrayIcon::notificationClicked);
     present(placeholderPresentation());
-    addIcon();
+    m_wasAdded = addIcon();
+    QObject::connect(&m_trayWatch, &QTimer::timeout, this, &SystemTrayIcon::watchTray);
+    m_trayWatch.start(trayWatchMilliseconds);
     m_channel.setHandler([this](const MethodCall &call) { return handleCall(call); });
 }
 
@@ -84,6 +88,16 @@ bool SystemTrayIcon::addIcon()
     // comes back, with its current picture and tooltip.
     m_icon.show();
     return added();
+}
+
+void SystemTrayIcon::watchTray()
+{
+    // A tray that went away (or came back and refused the icon) leaves a hidden window with
+    // nothing to bring it back: it comes up itself.
+    const bool isAdded = addIcon();
+    if (m_wasAdded && !isAdded && !m_quitRequested)
+        m_window.show();
+    m_wasAdded = isAdded;
 }
 
 bool SystemTrayIcon::added() const

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -74,6 +75,7 @@ private:
     void present(const TrayPresentation &presentation);
     const QIcon &art(TrayIconKind kind);
     bool addIcon();
+    void watchTray();
     void requestCloseAfterReply();
     QCoro::Task<> exitThroughTheApp();
     void sendToApp(const QString &method, const ChannelValue &argument = {});
@@ -86,6 +88,9 @@ private:
     QMenu m_menu;
     TrayPresentation m_presentation;
     bool m_quitRequested = false;
+    // The tray says nothing when it goes away; this looks whether the icon is still held.
+    QTimer m_trayWatch;
+    bool m_wasAdded = false;
     bool m_openSettings = false;
 };
 
