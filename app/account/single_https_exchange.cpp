@@ -1,15 +1,11 @@
 #include "account/single_https_exchange.h"
 
 #include "core/errors.h"
-#include "core/tls.h"
+#include "core/watched_tls_socket.h"
 #include "tunnel/http_response_parser.h"
 #include "tunnel/wakeup.h"
 
-#include <QNetworkProxy>
-#include <QSslSocket>
 #include <QTimer>
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,53 +19,20 @@ const QString unavailableText = u"The account service is unavailable. Check your
 class Connection
 {
 public:
-    explicit Connection(Wakeup &news)
+    explicit Connection(Wakeup &news) : m_watched([&news] { news.notify(); })
     {
-        m_socket.setProxy(QNetworkProxy::NoProxy);
-        m_socket.setSslConfiguration(clientTlsConfiguration());
-        const auto notify = [&news] { news.notify(); };
-        QObject::connect(&m_socket, &QAbstractSocket::connected, notify);
-        QObject::connect(&m_socket, &QSslSocket::encrypted, notify);
-        QObject::connect(&m_socket, &QIODevice::readyRead, notify);
-        QObject::connect(&m_socket, &QAbstractSocket::disconnected, notify);
-        QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, [this, &news](QAbstractSocket::SocketError error) {
-            if (!m_error)
-                m_error = error;
-            news.notify();
-        });
-        QObject::connect(&m_socket, &QSslSocket::sslErrors, [this](const QList<QSslError> &errors) {
-            for (const QSslError &error : errors)
-                m_tlsErrors.append(error.errorString());
-        });
         m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, notify);
-    }
-    ~Connection()
-    {
-        QObject::disconnect(&m_socket, nullptr, nullptr, nullptr);
-        m_socket.abort();
+        QObject::connect(&m_timer, &QTimer::timeout, [&news] { news.notify(); });
     }
 
-    QSslSocket &socket() { return m_socket; }
+    QSslSocket &socket() { return m_watched.socket(); }
+    const WatchedTlsSocket &watched() const { return m_watched; }
     void startPhase(std::chrono::milliseconds limit) { m_timer.start(limit); }
     bool phaseOver() const { return !m_timer.isActive(); }
-    bool closed() const
-    {
-        return m_error == QAbstractSocket::RemoteHostClosedError || m_socket.state() == QAbstractSocket::UnconnectedState;
-    }
-    bool failed() const { return m_error && m_error != QAbstractSocket::RemoteHostClosedError; }
-    bool tlsFailed() const
-    {
-        return !m_tlsErrors.isEmpty() || m_error == QAbstractSocket::SslHandshakeFailedError
-            || m_error == QAbstractSocket::SslInternalError || m_error == QAbstractSocket::SslInvalidUserDataError;
-    }
-    QString tlsErrorText() const { return m_tlsErrors.isEmpty() ? m_socket.errorString() : m_tlsErrors.join(u"; "_s); }
 
 private:
-    QSslSocket m_socket;
-    QTimer m_timer;
-    std::optional<QAbstractSocket::SocketError> m_error;
-    QStringList m_tlsErrors;
+    WatchedTlsSocket m_watched;
+    QTimer m_timer;  // after the socket, so it stops first
 };
 
 QByteArray requestMessage(const HttpsRequest &request)
@@ -103,9 +66,9 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
     connection.startPhase(limits.connect);
     socket.connectToHostEncrypted(request.url.host(), quint16(request.url.port(443)));
     while (!socket.isEncrypted()) {
-        if (connection.tlsFailed())
-            throw Error(u"The secure connection to the account service failed: %1"_s.arg(connection.tlsErrorText()));
-        if (connection.failed() || connection.closed() || connection.phaseOver())
+        if (connection.watched().tlsFailed())
+            throw Error(u"The secure connection to the account service failed: %1"_s.arg(connection.watched().tlsErrorText()));
+        if (connection.watched().failed() || connection.watched().ended() || connection.phaseOver())
             throw AccountError(unavailableText);
         co_await news;
     }
@@ -115,7 +78,7 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
     HttpResponseParser parser;
     connection.startPhase(limits.head);
     for (parser.feed(socket.readAll()); parser.state() == HttpResponseParser::State::Head; parser.feed(socket.readAll())) {
-        if (connection.failed() || connection.closed())
+        if (connection.watched().failed() || connection.watched().ended())
             throw AccountError(unavailableText);  // dropped before it answered
         if (connection.phaseOver())
             throw TimeoutError(u"The account service did not answer in time."_s);
@@ -123,13 +86,13 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
     }
     connection.startPhase(limits.body);
     while (parser.state() == HttpResponseParser::State::Body) {
-        if (connection.closed()) {
+        if (connection.watched().ended()) {
             parser.feed(socket.readAll());
             if (parser.state() == HttpResponseParser::State::Body)
                 parser.finish();  // a body that runs to the end of the connection ends here
             break;
         }
-        if (connection.failed())
+        if (connection.watched().failed())
             throw SocketError(socket.errorString());
         if (connection.phaseOver())
             throw TimeoutError(u"The account service did not answer in time."_s);
