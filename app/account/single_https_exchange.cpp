@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/watched_tls_socket.h"
-#include "tunnel/http_response_parser.h"
-#include "tunnel/wakeup.h"
+#include "core/http_response_parser.h"
+#include "core/wakeup.h"
 
 #include <QTimer>
 

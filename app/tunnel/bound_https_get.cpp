@@ -2,7 +2,7 @@
 
 #include "tunnel/deadline.h"
 #include "core/errors.h"
-#include "tunnel/http_response_parser.h"
+#include "core/http_response_parser.h"
 #include "core/watched_tls_socket.h"
 
 #include <QHostInfo>

@@ -2,7 +2,7 @@
 
 #include "core/platform.h"
 #include "tunnel/output_pipe.h"
-#include "tunnel/wakeup.h"
+#include "core/wakeup.h"
 
 #include <QByteArray>
 #include <QProcess>
