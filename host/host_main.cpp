@@ -9,6 +9,7 @@
 #include "single_instance.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -41,7 +42,8 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     application.setQuitOnLastWindowClosed(false);  // the main window ends the loop itself
 
     const PlatformContext platform = PlatformContext::current();
-    SingleInstance instance(instanceServerName(platform, QString::number(getuid())));
+    SingleInstance instance(instanceServerName(platform, QString::number(getuid()),
+                                               QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
     switch (instance.claim()) {
     case SingleInstance::Role::Later:
         return 0;

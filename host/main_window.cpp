@@ -88,6 +88,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    if (m_trayIcon && m_trayIcon->closeThroughTheApp()) {
+        event->ignore();
+        return true;
+    }
     Q_EMIT closed();
     return false;
 }

@@ -1,23 +1,23 @@
 #include "single_instance.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace kavri {
 
-QString instanceServerName(const PlatformContext &context, const QString &userId)
+QString instanceServerName(const PlatformContext &context, const QString &userId, const QString &runtimeFolder)
 {
     if (context.os == OperatingSystem::Windows)
         return u"KavriVPN-"_s + userId;
-    const QString runtimeDir = context.environment.value(u"XDG_RUNTIME_DIR"_s);
-    if (!runtimeDir.isEmpty())
-        return runtimeDir + u"/KavriVPN"_s;
-    // /tmp is shared by every user, so the name carries the user's id.
-    return QDir::tempPath() + u"/KavriVPN-"_s + userId;
+    return runtimeFolder + u"/KavriVPN"_s;
 }
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
@@ -39,6 +39,12 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds reachLimit)
         return listen() ? Role::First : Role::Failed;
     if (m_lock.error() != QLockFile::LockFailedError)
         return Role::Failed;
+    // Only a copy of this user's own counts; a lock of anyone else is removed and ours taken.
+    if (lockHeldByAnotherUser()) {
+        if (!QFile::remove(m_serverName + u".lock"_s) || !m_lock.tryLock(0))
+            return Role::Failed;
+        return listen() ? Role::First : Role::Failed;
+    }
     sendActivation(reachLimit);
     return Role::Later;
 }
@@ -48,6 +54,16 @@ bool SingleInstance::listen()
     // We hold the lock, so a socket by that name is a leftover of a copy that crashed.
     QLocalServer::removeServer(m_serverName);
     return m_server.listen(m_serverName);
+}
+
+bool SingleInstance::lockHeldByAnotherUser() const
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo lock(m_serverName + u".lock"_s);
+    return lock.exists() && lock.ownerId() != ::getuid();
+#else
+    return false;  // the Windows name lives in the user's own session
+#endif
 }
 
 void SingleInstance::acceptConnections()

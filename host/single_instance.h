@@ -12,8 +12,10 @@
 
 namespace kavri {
 
-// The per-user name of the running copy's activation server.
-QString instanceServerName(const PlatformContext &context, const QString &userId);
+// The per-user name of the running copy's activation server; elsewhere than on Windows a path in
+// `runtimeFolder`, the user's private runtime folder (QStandardPaths::RuntimeLocation), so no
+// other user can plant the lock or the socket.
+QString instanceServerName(const PlatformContext &context, const QString &userId, const QString &runtimeFolder);
 
 // One running copy per user. The first copy holds a lock and listens on a local server; a later
 // copy asks it to bring its window back and then ends.
@@ -38,6 +40,7 @@ Q_SIGNALS:
 
 private:
     bool listen();
+    bool lockHeldByAnotherUser() const;
     void acceptConnections();
     bool sendActivation(std::chrono::milliseconds reachLimit) const;
 

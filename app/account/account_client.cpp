@@ -1,18 +1,13 @@
 #include "account/account_client.h"
 
-#include "account/reply_deadlines.h"
+#include "account/single_https_exchange.h"
 #include "account/strict_json.h"
-#include "core/tls.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkCookie>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QProcess>
 
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorosignal.h>
 
@@ -22,32 +17,13 @@ namespace kavri {
 
 namespace {
 
-const QString unavailableText = u"The account service is unavailable. Check your connection and try again."_s;
 const QString requestFailedText = u"Account request failed."_s;
 const QString helperMissingText = u"Install the latest Kavri VPN build to use Windows account storage."_s;
 const QString storageFailedText = u"Windows protected storage is unavailable. Retry this action."_s;
+const QString helperFloodText = u"The storage helper’s answer is larger than 1 MiB."_s;
 
-// Failures below HTTP: the service could not be reached or dropped the connection before answering.
-bool isUnreachable(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    return error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
-}
+// No answer of the storage helper comes near this; one past it is not an answer.
+constexpr qsizetype maxHelperOutput = 1024 * 1024;
 
 class ClientClosed : public AccountError
 {
@@ -98,59 +74,28 @@ QCoro::Task<QJsonObject> AccountClient::request(QString path, std::optional<QJso
 QCoro::Task<AccountClient::Answer> AccountClient::exchange(QString url, QString origin, Limits limits, QString token,
                                                            std::optional<QJsonObject> body, QString method)
 {
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(clientTlsConfiguration());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setRawHeader("Origin", origin.toUtf8());
-    request.setRawHeader("X-Corvane-Request", "web");
-    request.setRawHeader("X-Corvane-Client", "windows");
-    if (!token.isEmpty()) {
-        const QList<QNetworkCookie> cookies{QNetworkCookie(sessionCookieName.toUtf8(), token.toUtf8())};
-        request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
-    }
-    QByteArray payload;
+    HttpsRequest request{QUrl(url), method.toUtf8(), {}, {}};
+    request.headers = {{"Origin", origin.toUtf8()}, {"X-Corvane-Request", "web"}, {"X-Corvane-Client", "windows"}};
+    if (!token.isEmpty())
+        request.headers.append({QByteArray("Cookie"), sessionCookieName.toUtf8() + "=" + token.toUtf8()});
     if (body) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=utf-8"_s);
-        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")});
+        request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
-
-    // Declared after the manager, so the reply goes first; deleting it abandons whatever is still open.
-    std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method.toUtf8(), payload));
-    ReplyDeadlines deadlines(reply.get(), limits.connect, limits.head, limits.body);
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
-
-    if (const auto phase = deadlines.expired()) {
-        if (*phase == ReplyDeadlines::Phase::Connect)
-            throw AccountError(unavailableText);
-        throw TimeoutError(u"The account service did not answer in time."_s);
-    }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (isUnreachable(reply->error()))
-            throw AccountError(unavailableText);
-        throw SocketError(reply->errorString());
-    }
-    if (isTransportError(reply->error()))
-        throw SocketError(reply->errorString());
+    const HttpsAnswer reply = co_await sendOnce(std::move(request), {limits.connect, limits.head, limits.body});
 
     Answer answer;
-    answer.body = decodeJsonObject(reply->readAll(), u"The account service’s answer"_s);
-    if (status.toInt() != 200) {
+    answer.body = decodeJsonObject(reply.body, u"The account service’s answer"_s);
+    if (reply.status != 200) {
         const QJsonValue error = answer.body.value(u"error"_s);
         const bool hasText = !error.isUndefined() && !error.isNull();
-        throw AccountError(hasText ? jsonValueText(error) : requestFailedText, status.toInt());
+        throw AccountError(hasText ? jsonValueText(error) : requestFailedText, reply.status);
     }
-    const auto cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
-    for (const QNetworkCookie &cookie : cookies) {
-        if (cookie.name() == sessionCookieName.toUtf8() && !cookie.value().isEmpty())
-            answer.sessionCookies.append(QString::fromUtf8(cookie.value()));
+    for (const QByteArray &line : reply.setCookies) {
+        for (const QNetworkCookie &cookie : QNetworkCookie::parseCookies(line)) {
+            if (cookie.name() == sessionCookieName.toUtf8() && !cookie.value().isEmpty())
+                answer.sessionCookies.append(QString::fromUtf8(cookie.value()));
+        }
     }
     co_return answer;
 }
@@ -162,20 +107,34 @@ QCoro::Task<QJsonObject> AccountClient::store(QString action, QString input)
         throw AccountError(helperMissingText);
     const CommandLine command = storageHelperCommand(platform, action);
 
+    // Declared before the helper, whose last signals may still add to it.
+    QByteArray output;
+    bool overflowed = false;
     QProcess helper;
     helper.setProcessEnvironment(platform.environment);
     helper.setStandardErrorFile(QProcess::nullDevice());
     helper.setProgram(command.program);
     helper.setArguments(command.arguments);
+    // Read as it comes, so that a helper that writes without end is stopped at the bound.
+    QObject::connect(&helper, &QProcess::readyReadStandardOutput, [&] {
+        output += helper.readAllStandardOutput();
+        if (output.size() > maxHelperOutput && !overflowed) {
+            overflowed = true;
+            helper.kill();
+        }
+    });
     if (!co_await qCoro(helper).start(QIODevice::ReadWrite, std::chrono::milliseconds(-1)))
         throw AccountError(storageFailedText);
     helper.write(input.toUtf8());
     helper.closeWriteChannel();
     if (helper.state() != QProcess::NotRunning)
         co_await qCoro(&helper, &QProcess::finished);
+    output += helper.readAllStandardOutput();
+    if (overflowed)
+        throw FormatError(helperFloodText);
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         throw AccountError(storageFailedText);
-    co_return decodeJsonObject(helper.readAllStandardOutput(), u"The storage helper’s answer"_s);
+    co_return decodeJsonObject(output, u"The storage helper’s answer"_s);
 }
 
 } // namespace kavri

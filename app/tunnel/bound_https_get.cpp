@@ -2,12 +2,10 @@
 
 #include "tunnel/deadline.h"
 #include "core/errors.h"
-#include "tunnel/http_response_parser.h"
-#include "core/tls.h"
+#include "core/http_response_parser.h"
+#include "core/watched_tls_socket.h"
 
 #include <QHostInfo>
-#include <QNetworkProxy>
-#include <QSslSocket>
 
 #include <optional>
 #include <stdexcept>
@@ -35,57 +33,6 @@ Authority splitAuthority(const QString &authority)
         throw std::invalid_argument(u"\"%1\" is not a host with an optional port"_s.arg(authority).toStdString());
     return {authority.first(colon), quint16(port)};
 }
-
-// Watches one TLS connection and wakes its coroutine on every change.
-class WatchedSocket
-{
-public:
-    explicit WatchedSocket(Wakeup &news)
-    {
-        m_socket.setProxy(QNetworkProxy::NoProxy);
-        m_socket.setSslConfiguration(clientTlsConfiguration());
-        const auto notify = [&news] { news.notify(); };
-        QObject::connect(&m_socket, &QAbstractSocket::connected, notify);
-        QObject::connect(&m_socket, &QSslSocket::encrypted, notify);
-        QObject::connect(&m_socket, &QIODevice::readyRead, notify);
-        QObject::connect(&m_socket, &QAbstractSocket::disconnected, notify);
-        QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, [this, &news](QAbstractSocket::SocketError error) {
-            if (error == QAbstractSocket::RemoteHostClosedError)
-                m_closedByPeer = true;
-            else if (!m_error)
-                m_error = error;
-            news.notify();
-        });
-        QObject::connect(&m_socket, &QSslSocket::sslErrors, [this](const QList<QSslError> &errors) {
-            for (const QSslError &error : errors)
-                m_tlsErrors.append(error.errorString());
-        });
-    }
-    ~WatchedSocket()
-    {
-        QObject::disconnect(&m_socket, nullptr, nullptr, nullptr);
-        m_socket.abort();
-    }
-
-    QSslSocket &socket() { return m_socket; }
-    bool failed() const { return m_error.has_value(); }
-    bool tlsFailed() const
-    {
-        return !m_tlsErrors.isEmpty() || m_error == QAbstractSocket::SslHandshakeFailedError
-            || m_error == QAbstractSocket::SslInternalError || m_error == QAbstractSocket::SslInvalidUserDataError;
-    }
-    QString tlsErrorText() const
-    {
-        return m_tlsErrors.isEmpty() ? m_socket.errorString() : m_tlsErrors.join(u"; "_s);
-    }
-    bool ended() const { return m_closedByPeer || m_socket.state() == QAbstractSocket::UnconnectedState; }
-
-private:
-    QSslSocket m_socket;
-    std::optional<QAbstractSocket::SocketError> m_error;
-    bool m_closedByPeer = false;
-    QStringList m_tlsErrors;
-};
 
 [[noreturn]] void throwTimeout(const QString &what)
 {
@@ -127,7 +74,7 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
             throw SocketError(u"No IPv4 address found for %1: %2"_s.arg(target.host, lookup->errorString()));
     }
 
-    WatchedSocket watched(news);
+    WatchedTlsSocket watched([&news] { news.notify(); });
     QSslSocket &socket = watched.socket();
     socket.setPeerVerifyName(target.host);
     if (!socket.bind(QHostAddress(sourceAddress), 0))

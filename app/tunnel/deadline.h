@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "tunnel/wakeup.h"
+#include "core/wakeup.h"
 
 #include <memory>
 

@@ -52,7 +52,7 @@ qint64 counter(const QJsonObject &record, QLatin1StringView key)
     const QJsonValue value = record.value(key);
     if (absent(value))
         return 0;
-    if (!value.isDouble())
+    if (!value.isDouble() || value.toDouble() < 0)  // bytes so far never go below zero
         malformed(key);
     const auto number = wholeNumber(value);
     if (!number)

@@ -46,6 +46,35 @@ QString trimmedText(const QByteArray &bytes)
     return QString::fromUtf8(bytes).trimmed();
 }
 
+// The last `limit` bytes of one of the child's streams. The child is never stalled by its own
+// output, and its answer, which it writes last, survives whatever came before it.
+class OutputTail
+{
+public:
+    explicit OutputTail(qsizetype limit) : m_limit(limit) {}
+
+    void append(const QByteArray &bytes)
+    {
+        m_bytes += bytes;
+        if (m_bytes.size() > m_limit) {
+            m_bytes.remove(0, m_bytes.size() - m_limit);
+            m_cut = true;
+        }
+    }
+    // The whole text, trimmed; once the bound was passed, only the last line that is not blank,
+    // since the line at the cut is a fragment of what was discarded.
+    QString text() const
+    {
+        const QString whole = trimmedText(m_bytes);
+        return m_cut ? whole.sliced(whole.lastIndexOf(u'\n') + 1).trimmed() : whole;
+    }
+
+private:
+    qsizetype m_limit;
+    QByteArray m_bytes;
+    bool m_cut = false;
+};
+
 } // namespace
 
 QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QString command,
@@ -59,42 +88,35 @@ QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QStri
     const QByteArray input = *known == TunnelCommand::Configure ? encodedProfile(profilePath) : QByteArray();
 
     WatchedProcess child(tunnelServiceCommand(platform, command), platform.environment);
-    QByteArray output;
-    QByteArray errorOutput;
+    OutputTail output(options.outputLimit);
+    OutputTail errorOutput(options.outputLimit);
     bool timedOut = false;
-    bool overflowed = false;
     const Deadline deadline(clock, options.timeout, child.news());
     child.start(input);
     while (!child.ended()) {
         co_await child.news();
-        output += child.takeOutput();
-        errorOutput += child.takeErrorOutput();
+        output.append(child.takeOutput());
+        errorOutput.append(child.takeErrorOutput());
         if (child.ended())
             break;
         if (deadline.expired()) {
             timedOut = true;
             child.kill();
-        } else if (output.size() > options.outputLimit || errorOutput.size() > options.outputLimit) {
-            overflowed = true;
-            child.kill();
         }
     }
-    output += child.takeOutput();
-    errorOutput += child.takeErrorOutput();
+    output.append(child.takeOutput());
+    errorOutput.append(child.takeErrorOutput());
 
     if (child.failedToStart())
         throw Error(child.errorString());
     if (timedOut)
         throw FormatError(noResponse);
-    // A service that floods its output has not given an answer anyone could use.
-    if (overflowed)
-        throw FormatError(unavailable);
-    const QString answer = trimmedText(output);
+    const QString answer = output.text();
     if (child.exitedNormally() && child.exitCode() == 0)
         co_return answer;
     if (!answer.isEmpty())
         throw FormatError(answer);
-    if (const QString errorAnswer = trimmedText(errorOutput); !errorAnswer.isEmpty())
+    if (const QString errorAnswer = errorOutput.text(); !errorAnswer.isEmpty())
         throw FormatError(errorAnswer);
     throw FormatError(unavailable);
 }

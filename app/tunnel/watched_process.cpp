@@ -17,9 +17,16 @@ WatchedProcess::WatchedProcess(const CommandLine &command, const QProcessEnviron
     if (errorOutput == ErrorOutput::Discard)
         m_process.setStandardErrorFile(QProcess::nullDevice());
     // Connected before the start, so that nothing the child writes or does goes unnoticed.
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_news.notify(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { m_news.notify(); });
+#ifdef Q_OS_UNIX
+    m_output.attach(m_process);
+#else
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_news.notify(); });
+#endif
     QObject::connect(&m_process, &QProcess::finished, [this] {
+#ifdef Q_OS_UNIX
+        m_output.drain();  // what the child wrote just before it exited
+#endif
         m_ended = true;
         m_news.notify();
     });
@@ -44,11 +51,32 @@ WatchedProcess::~WatchedProcess()
 void WatchedProcess::start(const QByteArray &input)
 {
     m_process.start(QIODevice::ReadWrite);
+#ifdef Q_OS_UNIX
+    m_output.closeWriteEnd();
+#endif
     if (m_process.state() == QProcess::NotRunning)
         return;  // failed at once; errorOccurred has said so
     if (!input.isEmpty())
         m_process.write(input);
     m_process.closeWriteChannel();
+}
+
+QByteArray WatchedProcess::takeOutput()
+{
+#ifdef Q_OS_UNIX
+    return m_output.take();
+#else
+    return m_process.readAllStandardOutput();
+#endif
+}
+
+bool WatchedProcess::outputEnded() const
+{
+#ifdef Q_OS_UNIX
+    return m_output.ended();
+#else
+    return m_ended;  // elsewhere the end of the output is seen only with the child's exit
+#endif
 }
 
 void WatchedProcess::kill()

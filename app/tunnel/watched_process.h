@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/platform.h"
-#include "tunnel/wakeup.h"
+#include "tunnel/output_pipe.h"
+#include "core/wakeup.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -34,13 +35,15 @@ public:
     // True once the child has exited, was killed, or could not be started.
     bool ended() const { return m_ended; }
     bool failedToStart() const { return m_failedToStart; }
+    // True once the child's standard output has ended, whether or not the child still runs.
+    bool outputEnded() const;
     QString errorString() const { return m_process.errorString(); }
     bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     int exitCode() const { return m_process.exitCode(); }
     qint64 processId() const { return m_process.processId(); }
 
     // What the child wrote since the last call.
-    QByteArray takeOutput() { return m_process.readAllStandardOutput(); }
+    QByteArray takeOutput();
     QByteArray takeErrorOutput() { return m_process.readAllStandardError(); }
 
     void kill();
@@ -50,6 +53,9 @@ private:
     Wakeup m_news;
     bool m_ended = false;
     bool m_failedToStart = false;
+#ifdef Q_OS_UNIX
+    OutputPipe m_output{[this] { m_news.notify(); }};
+#endif
 };
 
 } // namespace kavri

@@ -67,8 +67,10 @@ QCoro::AsyncGenerator<TrafficSample> telemetryLoop(std::shared_ptr<TelemetryStat
             while (!runOver && !state->disposed) {
                 co_await child.news();
                 QByteArrayList lines = splitter.feed(child.takeOutput());
-                runOver = child.ended() || splitter.overflowed();
-                if (child.ended())
+                // The end of the output ends the run, even while the child lives on.
+                const bool outputOver = child.ended() || child.outputEnded();
+                runOver = outputOver || splitter.overflowed();
+                if (outputOver)
                     lines += splitter.finish();
                 for (const QByteArray &line : std::as_const(lines)) {
                     if (state->disposed)

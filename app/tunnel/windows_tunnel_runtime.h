@@ -18,7 +18,7 @@ struct WindowsTunnelRuntimeOptions
 {
     // A tunnel service command that has not exited by then is killed.
     milliseconds commandTimeout = std::chrono::seconds(55);
-    // Bounds a command's output and one telemetry line.
+    // How much of a command's output is kept, and the longest telemetry line.
     qsizetype outputLimit = 1024 * 1024;
     // "host" or "host:port" of the IP echo service of the egress check.
     QString echoHost = settings::ipEchoHost();

@@ -203,6 +203,8 @@ private:
     QCoro::Task<std::optional<QJsonObject>> requestLocation(QString region, bool preview = false);
     QCoro::Task<QString> prepareTunnel(QJsonObject connection);
     QCoro::Task<> startAssignedTunnel(std::optional<QString> profilePath = std::nullopt, bool switching = false);
+    // After the service configured the tunnel: the policies it must hold, the tunnel's address, the egress.
+    QCoro::Task<> proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching);
     QCoro::Task<> waitForTunnel(QString tunnelAddress);
     QCoro::Task<> verifyAssignment(QJsonObject connection);
     bool latestSampleLists(const QString &address) const;
@@ -220,6 +222,8 @@ private:
     QCoro::Task<> switchLocationWork();
     QCoro::Task<> commitSwitch(QString target);
     QCoro::Task<> disconnectWork();
+    // Takes the tunnel down; a kill switch that is on keeps blocking.
+    QCoro::Task<> stopTunnel();
     QCoro::Task<> endConnectionCourtesy(QString sessionId);
     QCoro::Task<> revokeWork(QString id);
 

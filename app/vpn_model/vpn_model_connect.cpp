@@ -181,6 +181,34 @@ QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, 
     }
     if (configureFailure)
         std::rethrow_exception(configureFailure);
+
+    std::exception_ptr startFailure;
+    try {
+        co_await proveConfiguredTunnel(connection, appBypass, switching);
+    } catch (const ModelGone &) {
+        throw;
+    } catch (...) {
+        startFailure = std::current_exception();
+    }
+    if (!startFailure || !alive(self))
+        co_return;
+    // A tunnel that came up for a start that failed is one nobody wants, and one that would look
+    // protected once the upkeep found it verifiable: it goes down, and the failure stays the message.
+    if (!switching) {
+        try {
+            co_await stopTunnel();
+        } catch (const ModelGone &) {
+            throw;
+        } catch (...) {
+            // The start's failure is what the user must read; the upkeep sees the tunnel as it is.
+        }
+    }
+    std::rethrow_exception(startFailure);
+}
+
+QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching)
+{
+    QPointer<VpnModel> self(this);
     if (!m_state.bypassNetworks.isEmpty() && m_state.splitProtection != true)
         throw AccountError(u"Windows could not verify the split tunneling policy."_s);
     if (appBypass && (m_state.splitProtection != true || m_state.appRouting != AppRoutingState::active))

@@ -132,6 +132,16 @@ QCoro::Task<> VpnModel::disconnectWork()
         if (!alive(self))
             co_return;
     }
+    co_await stopTunnel();
+    if (!alive(self))
+        co_return;
+    m_state.phase = VpnPhase::disconnected;
+    m_state.message.clear();
+}
+
+QCoro::Task<> VpnModel::stopTunnel()
+{
+    QPointer<VpnModel> self(this);
     co_await guarded(m_tunnel, m_tunnel->disconnect());
     if (m_state.splitProtection == true) {
         co_await readKillSwitch();
@@ -140,8 +150,6 @@ QCoro::Task<> VpnModel::disconnectWork()
     }
     m_state.tunnelUp = false;
     m_state.verifiedAt = {};
-    m_state.phase = VpnPhase::disconnected;
-    m_state.message.clear();
 }
 
 QCoro::Task<> VpnModel::endConnectionCourtesy(QString sessionId)

@@ -1,5 +1,6 @@
 #include "vpn_model/vpn_model_state.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kavri {
@@ -12,6 +13,9 @@ using namespace std::chrono_literals;
 
 constexpr auto telemetryLifetime = 4s;
 constexpr auto verificationLifetime = 30s;
+// The widest instant a date holds: 100 million days either side of 1970, in milliseconds. An
+// expiry beyond it lies so far ahead (or behind) that it counts as that edge.
+constexpr double farthestInstantMs = 8.64e15;
 
 std::optional<double> number(const std::optional<QJsonObject> &record, QLatin1String key)
 {
@@ -65,7 +69,7 @@ std::optional<qint64> VpnModelState::sessionExpiresAtMs() const
         seconds = fromDevice;
     if (!seconds)
         return std::nullopt;
-    return qint64(*seconds * 1000);
+    return qint64(std::clamp(*seconds * 1000, -farthestInstantMs, farthestInstantMs));
 }
 
 QDateTime VpnModelState::sessionExpiresAt() const

@@ -42,6 +42,10 @@ struct HttpResponse
     // Wait this long before answering.
     int delayMs = 0;
     Framing framing = Framing::Length;
+    // Close the connection without answering, as a service that drops the request.
+    bool drop = false;
+    // Send the head and then body bytes without end, until the client goes.
+    bool endlessBody = false;
 
     static HttpResponse json(const QJsonObject &body, int status = 200);
     static HttpResponse error(int status, const QString &message);

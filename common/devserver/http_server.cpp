@@ -135,6 +135,14 @@ void HttpServer::readFrom(QSslSocket *socket)
 void HttpServer::answer(QSslSocket *socket, const HttpResponse &response)
 {
     QObject::disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+    if (response.drop) {
+        socket->disconnectFromHost();
+        return;
+    }
+    if (response.endlessBody) {
+        sendWithoutEnd(socket);
+        return;
+    }
     const QByteArray message = response.serialize();
     if (response.stallBody) {
         socket->write(message.left(message.size() - (response.body.size() + 1) / 2));
@@ -146,6 +154,24 @@ void HttpServer::answer(QSslSocket *socket, const HttpResponse &response)
     }
     socket->write(message);
     socket->disconnectFromHost();
+}
+
+void HttpServer::sendWithoutEnd(QSslSocket *socket)
+{
+    for (QTimer *idle : socket->findChildren<QTimer *>())
+        idle->stop();
+    m_held.insert(socket);
+    QObject::connect(socket, &QSslSocket::readyRead, socket, [socket] { socket->readAll(); });
+    // No length: the body runs to the end of the connection, which only the client ends.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\n\r\n"
+                  "{\"padding\":\"");
+    const auto topUp = [socket] {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 4 * chunk.size())
+            socket->write(chunk);
+    };
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+    topUp();
 }
 
 } // namespace kavri

@@ -46,6 +46,7 @@ private:
     void accept();
     void readFrom(QSslSocket *socket);
     void answer(QSslSocket *socket, const HttpResponse &response);
+    void sendWithoutEnd(QSslSocket *socket);
 
     QSslServer m_server;
     Handler m_handler;

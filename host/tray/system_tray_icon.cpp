@@ -2,6 +2,8 @@
 
 #include "tray_icon_art.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace kavri {
@@ -10,6 +12,8 @@ namespace {
 
 // How long a notification stays up.
 constexpr int notificationMilliseconds = 10'000;
+// How often the icon looks whether the tray still holds it.
+constexpr int trayWatchMilliseconds = 1'000;
 
 // For the calls nobody waits for: a failure there has no one to tell.
 QCoro::Task<> ignoringFailure(QCoro::Task<MethodReply> call)
@@ -36,7 +40,9 @@ SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, Inter
     QObject::connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::iconActivated);
     QObject::connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &SystemTrayIcon::notificationClicked);
     present(placeholderPresentation());
-    addIcon();
+    m_wasAdded = addIcon();
+    QObject::connect(&m_trayWatch, &QTimer::timeout, this, &SystemTrayIcon::watchTray);
+    m_trayWatch.start(trayWatchMilliseconds);
     m_channel.setHandler([this](const MethodCall &call) { return handleCall(call); });
 }
 
@@ -53,12 +59,45 @@ bool SystemTrayIcon::hideOnClose()
     return addIcon();
 }
 
+bool SystemTrayIcon::closeThroughTheApp()
+{
+    if (m_quitRequested)
+        return false;
+    exitThroughTheApp();
+    return true;
+}
+
+QCoro::Task<> SystemTrayIcon::exitThroughTheApp()
+{
+    QPointer<SystemTrayIcon> self(this);
+    bool taken = false;
+    try {
+        taken = (co_await m_channel.invoke(u"exit"_s)).isSuccess();
+    } catch (const std::exception &) {
+    }
+    // An app that is not listening yet (or any more) has no exit flow to run: the close goes through.
+    if (!self || taken)
+        co_return;
+    m_quitRequested = true;
+    m_window.close();
+}
+
 bool SystemTrayIcon::addIcon()
 {
     // A shown icon follows the tray: it docks when one appears and again when a restarted one
     // comes back, with its current picture and tooltip.
     m_icon.show();
     return added();
+}
+
+void SystemTrayIcon::watchTray()
+{
+    // A tray that went away (or came back and refused the icon) leaves a hidden window with
+    // nothing to bring it back: it comes up itself.
+    const bool isAdded = addIcon();
+    if (m_wasAdded && !isAdded && !m_quitRequested)
+        m_window.show();
+    m_wasAdded = isAdded;
 }
 
 bool SystemTrayIcon::added() const

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -21,7 +22,7 @@ namespace kavri {
 // app sends (picture and tooltip), turns the app's notices into notifications, offers the menu,
 // raises the window on a click, answers the app's connectivity question, and decides whether a
 // close hides the window or ends the program. With no tray on the desktop the icon counts as
-// not added, and a close ends the program.
+// not added, and a close runs the app's exit flow, as the menu's "Exit Kavri VPN" does.
 class SystemTrayIcon final : public QObject, public TrayIcon
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ public:
     ~SystemTrayIcon() override;
 
     bool hideOnClose() override;
+    bool closeThroughTheApp() override;
 
     // The icon is shown and a tray holds it.
     bool added() const;
@@ -73,7 +75,9 @@ private:
     void present(const TrayPresentation &presentation);
     const QIcon &art(TrayIconKind kind);
     bool addIcon();
+    void watchTray();
     void requestCloseAfterReply();
+    QCoro::Task<> exitThroughTheApp();
     void sendToApp(const QString &method, const ChannelValue &argument = {});
 
     MethodChannel m_channel;
@@ -84,6 +88,9 @@ private:
     QMenu m_menu;
     TrayPresentation m_presentation;
     bool m_quitRequested = false;
+    // The tray says nothing when it goes away; this looks whether the icon is still held.
+    QTimer m_trayWatch;
+    bool m_wasAdded = false;
     bool m_openSettings = false;
 };
 

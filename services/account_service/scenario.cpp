@@ -32,6 +32,8 @@ EndpointOverride EndpointOverride::fromJson(const QJsonObject &json)
         override.redirect = json.value(u"redirect"_s).toString();
     override.silent = json.value(u"silent"_s).toBool();
     override.stallBody = json.value(u"stall_body"_s).toBool();
+    override.drop = json.value(u"drop"_s).toBool();
+    override.endlessBody = json.value(u"endless_body"_s).toBool();
     override.delayMs = std::max(0, json.value(u"delay_ms"_s).toInt());
     for (const QJsonValue &cookie : json.value(u"set_cookies"_s).toArray()) {
         const QByteArray line = cookie.toString().toUtf8();
@@ -61,6 +63,8 @@ std::optional<HttpResponse> EndpointOverride::answer() const
         response = HttpResponse::json({}, status.value_or(200));
     }
     response.stallBody = stallBody;
+    response.drop = drop;
+    response.endlessBody = endlessBody;
     response.delayMs = delayMs;
     return response;
 }

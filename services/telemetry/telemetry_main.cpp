@@ -7,6 +7,7 @@
 //   bad-line     one line that is not a record, then good lines again
 //   exit         exits with code 3
 //   silence      keeps running and writes nothing more
+//   close-output closes its standard output and keeps running
 //   huge-line    one line of 2 MiB, then good lines again
 //   unavailable  every line says readings are unavailable
 #include "tunnel_state.h"
@@ -103,6 +104,10 @@ public:
             std::exit(3);
         if (strikes && fault->kind == u"silence")
             return false;
+        if (strikes && fault->kind == u"close-output") {
+            std::fclose(stdout);
+            return false;
+        }
         if (strikes && fault->kind == u"bad-line") {
             writeLine("{\"timestamp\": \"not a number\"");
             m_goodLines = 0;

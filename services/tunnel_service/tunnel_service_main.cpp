@@ -156,9 +156,13 @@ void playFault(const ServiceFault &fault, const QString &folder)
     case ServiceFault::Kind::Silent:
         std::exit(1);
     case ServiceFault::Kind::Flood: {
-        const QByteArray block(64 * 1024, 'x');
-        for (;;)
+        // Lines of noise: without end, or as many bytes as the text says before the command runs.
+        QByteArray block(64 * 1024, 'x');
+        block.back() = '\n';
+        bool sized = false;
+        for (qint64 left = fault.text.trimmed().toLongLong(&sized); !sized || left > 0; left -= block.size())
             writeTo(stdout, block);
+        return;
     }
     case ServiceFault::Kind::Answer:
         writeTo(stdout, fault.text);

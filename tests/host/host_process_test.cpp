@@ -56,7 +56,7 @@ private Q_SLOTS:
         environment.createModel = [&harness](Clock &) { return std::move(harness.model); };
         environment.messenger = &messenger;
         environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_runtime->subfolder(u"config"_s));
-        SingleInstance instance(instanceServerName(PlatformContext{OperatingSystem::Linux, m_environment, {}}, {}));
+        SingleInstance instance(instanceServerName(PlatformContext{OperatingSystem::Linux, m_environment, {}}, {}, m_runtime->path()));
         QCOMPARE(instance.claim(), SingleInstance::Role::First);
         MainWindow window(environment);
         QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));

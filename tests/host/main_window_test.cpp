@@ -15,16 +15,18 @@ namespace {
 class ScriptedTrayIcon final : public TrayIcon
 {
 public:
-    explicit ScriptedTrayIcon(bool hide) : m_hide(hide) {}
+    explicit ScriptedTrayIcon(bool hide, bool toTheApp = false) : m_hide(hide), m_toTheApp(toTheApp) {}
     bool hideOnClose() override
     {
         ++asked;
         return m_hide;
     }
+    bool closeThroughTheApp() override { return m_toTheApp; }
     int asked = 0;
 
 private:
     bool m_hide;
+    bool m_toTheApp;
 };
 
 } // namespace
@@ -103,6 +105,16 @@ private Q_SLOTS:
         QSignalSpy closed(&window, &MainWindow::closed);
         window.window()->close();
         QCOMPARE(closed.size(), 1);
+    }
+
+    void closeStaysWhileTheAppsExitFlowRuns()
+    {
+        MainWindow window(m_environment);
+        QVERIFY(createAndShow(window, std::make_unique<ScriptedTrayIcon>(false, true)));
+        QSignalSpy closed(&window, &MainWindow::closed);
+        window.window()->close();
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(window.window()->isVisible());
     }
 
     void activateRestoresAMinimisedWindow()

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace kavri;
 using namespace std::chrono_literals;
@@ -29,15 +31,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<PlatformContext>("context");
         QTest::addColumn<QString>("name");
-        QTest::newRow("runtime folder") << platform(OperatingSystem::Linux, u"/run/user/1000"_s) << u"/run/user/1000/KavriVPN"_s;
-        QTest::newRow("no runtime folder") << platform(OperatingSystem::Linux, {}) << QDir::tempPath() + u"/KavriVPN-1000"_s;
+        QTest::newRow("linux") << platform(OperatingSystem::Linux, {}) << u"/run/user/1000/KavriVPN"_s;
+        // The runtime folder comes from the private location, never from the variable alone.
+        QTest::newRow("variable elsewhere") << platform(OperatingSystem::Linux, u"/tmp"_s) << u"/run/user/1000/KavriVPN"_s;
         QTest::newRow("windows") << platform(OperatingSystem::Windows, {}) << u"KavriVPN-1000"_s;
     }
     void serverName()
     {
         QFETCH(PlatformContext, context);
         QFETCH(QString, name);
-        QCOMPARE(instanceServerName(context, u"1000"_s), name);
+        QCOMPARE(instanceServerName(context, u"1000"_s, u"/run/user/1000"_s), name);
+    }
+
+    // A lock planted by another user (here: a live lock handed to "nobody") is not a running copy.
+    void aLockOfAnotherUserIsNotHonoured()
+    {
+        test::TempFolder folder;
+        const QString name = folder.filePath(u"KavriVPN"_s);
+        QLockFile planted(name + u".lock"_s);
+        QVERIFY(planted.tryLock(0));
+        if (::chown(QFile::encodeName(name + u".lock"_s).constData(), 65534, 65534) != 0)
+            QSKIP("handing a file to another user needs root");
+        SingleInstance first(name);
+        QCOMPARE(first.claim(100ms), SingleInstance::Role::First);
+        QCOMPARE(QFileInfo(name + u".lock"_s).ownerId(), ::getuid());
     }
 
     void laterCopyActivatesTheFirst()

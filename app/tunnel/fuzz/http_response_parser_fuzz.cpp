@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the response parser in arbitrary pieces; the first byte picks the
 // piece size, so chunk and line boundaries fall everywhere.
-#include "tunnel/http_response_parser.h"
+#include "core/http_response_parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -336,7 +337,62 @@ private Q_SLOTS:
         const QString devtrust = QFileInfo(kavri::test::developmentCaFile()).absolutePath();
         AccountServiceFixture misnamed({u"--cert"_s, devtrust + u"/ca.pem"_s, u"--key"_s, devtrust + u"/ca.key"_s});
         AccountClient client(platformWithData(m_data->path()), misnamed.origin());
-        QVERIFY_THROWS_EXCEPTION(kavri::SocketError, awaitTask(client.request(u"/v1/me"_s)));
+        try {
+            awaitTask(client.request(u"/v1/me"_s));
+            QFAIL("the request succeeded");
+        } catch (const kavri::AccountError &) {
+            QFAIL("a TLS failure was reported as the service being unavailable");
+        } catch (const kavri::SocketError &) {
+            QFAIL("a TLS failure was reported as a connection failure");
+        } catch (const kavri::TimeoutError &) {
+            QFAIL("a TLS failure was reported as a time-out");
+        } catch (const kavri::Error &error) {
+            QVERIFY2(error.message().contains(u"secure connection"_s), qPrintable(error.message()));
+        }
+    }
+
+    // A body without end is given up at the 1 MiB bound, long before any time limit, and its
+    // connection is closed at once.
+    void abortAnEndlessBodyAtItsBound()
+    {
+        m_service->scenario(endpoint(u"me"_s, {{u"endless_body"_s, true}}));
+        AccountClient client(platformWithData(m_data->path()), m_service->origin(), {5s, 30s, 60s});
+        try {
+            awaitTask(client.request(u"/v1/me"_s), "the endless request", 20s);
+            QFAIL("the request succeeded");
+        } catch (const kavri::TimeoutError &) {
+            QFAIL("the body was read until the time limit");
+        } catch (const kavri::Error &error) {
+            QCOMPARE(error.message(), u"The account service’s answer is unusable: the response body is too long."_s);
+        }
+        kavri::test::waitUntil([&] { return m_service->heldConnections() == 0; }, "the endless connection to close");
+    }
+
+    // A request the service reads and drops unanswered fails at once and is never sent again.
+    void sendADroppedRequestOnce_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withBody");
+        QTest::newRow("GET") << u"me"_s << u"/v1/me"_s << false;
+        QTest::newRow("POST") << u"otp_request"_s << u"/v1/auth/otp/request"_s << true;
+    }
+    void sendADroppedRequestOnce()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(bool, withBody);
+        m_service->scenario(endpoint(operation, {{u"drop"_s, true}}));
+        m_service->clearRequests();
+        const auto body = withBody ? std::optional(QJsonObject{{u"email"_s, email}}) : std::nullopt;
+        try {
+            awaitTask(m_client->request(path, body));
+            QFAIL("the request succeeded");
+        } catch (const AccountError &error) {
+            QCOMPARE(error.message(), u"The account service is unavailable. Check your connection and try again."_s);
+        }
+        QTest::qWait(200);  // time for any resend to arrive
+        QCOMPARE(m_service->requests().size(), 1);
     }
 
     void runEveryStorageAction()
@@ -405,6 +461,24 @@ private Q_SLOTS:
         } catch (const kavri::FormatError &) {
             QCOMPARE(failure, u"format"_s);
         }
+    }
+
+    void stopAHelperThatFloodsItsOutput()
+    {
+        TempFolder folder;
+        writeFakeHelper(folder, "echo $$ > \"$(dirname \"$0\")/pid\"\nexec yes '{}'\n");
+        AccountClient client(platformWithData(m_data->path(), folder.path()), m_service->origin());
+        try {
+            awaitTask(client.store(u"Load"_s), "the flooded action", 10s);
+            QFAIL("the action succeeded");
+        } catch (const kavri::FormatError &error) {
+            QCOMPARE(error.message(), u"The storage helper’s answer is larger than 1 MiB."_s);
+        }
+        QFile pidFile(folder.filePath(u"pid"_s));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), -1);  // killed at the bound and reaped, not left writing
     }
 
     void reportAMissingHelper()

@@ -50,8 +50,8 @@ private Q_SLOTS:
                           R"("addresses":null})")
             << false << false << QString() << 0ll << 0ll << someTime << QStringList() << false;
         QTest::newRow("fractions cut toward zero")
-            << QByteArray(R"({"timestamp":1780000000123.9,"received":1.9,"sent":-2.7})") << false << false << QString()
-            << 1ll << -2ll << someTime << QStringList() << false;
+            << QByteArray(R"({"timestamp":1780000000123.9,"received":1.9,"sent":2.7})") << false << false << QString()
+            << 1ll << 2ll << someTime << QStringList() << false;
         QTest::newRow("counters beyond a double's precision stay exact")
             << QByteArray(R"({"timestamp":1780000000123,"received":9007199254740993})") << false << false << QString()
             << 9007199254740993ll << 0ll << someTime << QStringList() << false;
@@ -85,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("received as text") << QByteArray(R"({"timestamp":1,"received":"12"})");
         QTest::newRow("sent as a bool") << QByteArray(R"({"timestamp":1,"sent":true})");
         QTest::newRow("counter past 64 bits") << QByteArray(R"({"timestamp":1,"received":1e19})");
+        QTest::newRow("negative received") << QByteArray(R"({"timestamp":1,"received":-1})");
+        QTest::newRow("negative sent") << QByteArray(R"({"timestamp":1,"sent":-9.2e18})");
+        QTest::newRow("negative fraction") << QByteArray(R"({"timestamp":1,"sent":-0.5})");
         QTest::newRow("addresses as text") << QByteArray(R"({"timestamp":1,"addresses":"127.77.0.2"})");
         QTest::newRow("address not a string") << QByteArray(R"({"timestamp":1,"addresses":["127.77.0.2",7]})");
     }

@@ -259,12 +259,33 @@ private Q_SLOTS:
         QCOMPARE(**state, u"The tunnel service did not respond. Check the connection before retrying."_s);
     }
 
-    void floodingServiceFailsAtTheOutputBound()
+    // Output past the bound is read and dropped: the exit code still decides, and the answer is
+    // the last line kept.
+    void floodedOutputKeepsTheOutcome_data()
     {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("up");
+        QTest::newRow("2 MiB before the answer") << QByteArray("flood\n2097152") << u"connected"_s << true;
+        QTest::newRow("without end") << QByteArray("flood\n")
+                                     << u"The tunnel service did not respond. Check the connection before retrying."_s << false;
+    }
+    void floodedOutputKeepsTheOutcome()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, answer);
+        QFETCH(bool, up);
         TunnelWorld world;
-        world.plant(u"fault-SplitStatus"_s, "flood\n");
-        QCOMPARE(refusal(world, u"SplitStatus"_s),
-                 u"The tunnel service is unavailable. Repair or reinstall Kavri VPN."_s);
+        world.plant(u"fault-Configure"_s, fault);
+        kavri::TunnelCommandOptions options;
+        options.timeout = 2s;
+        const QString profile = world.writeProfile(kavri::test::wireGuardProfile());
+        try {
+            QCOMPARE(command(world, u"Configure"_s, profile, options), answer);
+        } catch (const FormatError &error) {
+            QCOMPARE(error.message(), answer);
+        }
+        QCOMPARE(world.state().value("up"_L1).toBool(), up);
     }
 
     void realServiceConfiguresTheProfile()

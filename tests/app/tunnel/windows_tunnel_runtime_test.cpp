@@ -230,6 +230,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("goodSamples");
         QTest::newRow("bad line") << QByteArray("bad-line after 2") << 2;
         QTest::newRow("program exits") << QByteArray("exit after 1") << 1;
+        QTest::newRow("output closed, program runs on") << QByteArray("close-output after 1") << 1;
         QTest::newRow("line past the bound") << QByteArray("huge-line after 1") << 1;
     }
 

@@ -118,6 +118,7 @@ private Q_SLOTS:
         QTest::newRow("split policy missing") << u"split"_s << u"Windows could not verify the split tunneling policy."_s;
         QTest::newRow("app policy missing") << u"apppolicy"_s << u"Windows could not verify the app bypass policy."_s;
         QTest::newRow("configure fails") << u"configure"_s << u"The tunnel could not be configured."_s;
+        QTest::newRow("configure with bypass fails") << u"configure with bypass"_s << u"The tunnel could not be configured."_s;
         QTest::newRow("egress elsewhere") << u"egress"_s
                                           << u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
         QTest::newRow("address never listed") << u"addresses"_s << adapterChanged;
@@ -137,9 +138,9 @@ private Q_SLOTS:
             h.state().appSplit = AppSplitSettings(true, {u"/usr/bin/app"_s});
             h.tunnel->routing = setup == u"routing"_s ? AppRoutingState::unavailable : AppRoutingState::ready;
         }
-        if (setup == u"split"_s)
+        if (setup == u"split"_s || setup == u"configure with bypass"_s)
             h.state().bypassNetworks = {u"192.0.2.0/24"_s};
-        if (setup == u"configure"_s)
+        if (setup.startsWith(u"configure"_s))
             h.tunnel->failures[u"Configure"_s] = message;
         if (setup == u"egress"_s)
             h.tunnel->failures[u"Verify"_s] = message;
@@ -165,8 +166,16 @@ private Q_SLOTS:
             QCOMPARE(h.model->phase(), VpnPhase::blocked);
         else
             QCOMPARE(h.model->phase(), VpnPhase::disconnected);
-        if (setup == u"split"_s)  // the states were read again after configuring
+        if (setup == u"split"_s || setup == u"configure with bypass"_s)  // the states were read again after configuring
             QCOMPARE(h.tunnel->commands.count(u"SplitStatus"_s), 2);
+        // A tunnel configured for the failed start is taken down again, and the upkeep never
+        // finds the failure protected later.
+        QVERIFY(!h.tunnel->up);
+        h.pass(30s);
+        QVERIFY(!h.model->isProtected());
+        QVERIFY(!h.model->tunnelUp());
+        if (setup != u"ending"_s)
+            QCOMPARE(h.model->message(), message);
     }
 
     void connectWithoutAccountDoesNothing()
@@ -205,9 +214,11 @@ private Q_SLOTS:
         h.model->disconnect();
         h.waitIdle("disconnect");
         h.state().killSwitch = true;
+        h.state().reconnectAttempts = 2;
         h.account->requests.clear();
         h.model->connect();
         h.waitIdle("restart");
+        QCOMPARE(h.model->reconnectAttempts(), 0);
         QVERIFY(h.model->isProtected());
         QVERIFY(h.model->tunnelWanted());
         QVERIFY(h.account->requests.isEmpty());  // no refresh, registration or new assignment
@@ -454,6 +465,29 @@ private Q_SLOTS:
         QVERIFY2(h.tunnel->commands.count(u"Verify"_s) > 2, qPrintable(h.tunnel->commands.join(u',') + QString::number(changes)));
     }
 
+    // A switch keeps retrying a failing verification for 40 s, then gives up with its failure.
+    void switchVerificationGivesUpAfterFortySeconds()
+    {
+        Started h;
+        h.connected();
+        h.model->selectRegion(u"eu-central-1"_s);
+        const QString failure = u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
+        milliseconds configuredAt{};
+        h.tunnel->onCommand = [&](const QString &command) {
+            if (command != u"Configure"_s)
+                return;
+            configuredAt = h.clock.elapsed();
+            h.tunnel->failures[u"Verify"_s] = failure;
+        };
+        h.model->switchLocation();
+        h.waitIdle("switch");
+        QCOMPARE(h.model->message(), failure);
+        QVERIFY(h.tunnel->commands.count(u"Verify"_s) > 2);
+        // 40 s of retries, after at most 4 s of waiting for the new tunnel's address.
+        const milliseconds tried = h.clock.elapsed() - configuredAt;
+        QVERIFY2(tried >= 40s && tried < 45s, qPrintable(QString::number(tried.count())));
+    }
+
     void selectRegion_data()
     {
         QTest::addColumn<QString>("setup");
@@ -464,6 +498,7 @@ private Q_SLOTS:
         QTest::newRow("not selectable") << u"idle"_s << u"closed-1"_s << false;
         QTest::newRow("starting") << u"idle"_s << u"starting-1"_s << true;
         QTest::newRow("kill switch on") << u"killswitch"_s << u"eu-central-1"_s << false;
+        QTest::newRow("split protection on") << u"split"_s << u"eu-central-1"_s << false;
         QTest::newRow("wanted without switching") << u"wanted"_s << u"eu-central-1"_s << false;
         QTest::newRow("busy") << u"busy"_s << u"eu-central-1"_s << false;
     }
@@ -476,6 +511,8 @@ private Q_SLOTS:
         h.state().killSwitch = setup == u"killswitch"_s;
         h.state().tunnelWanted = setup == u"wanted"_s;
         h.state().busy = setup == u"busy"_s;
+        if (setup == u"split"_s)
+            h.state().splitProtection = true;
         h.state().message = u"old"_s;
         h.state().connection = QJsonObject{{u"region"_s, u"ap-southeast-1"_s}};
         h.state().gateways.append(VpnGateway{u"eu-central-1"_s, u"Frankfurt"_s, true, std::nullopt});

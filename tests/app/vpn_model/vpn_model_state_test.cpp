@@ -87,6 +87,12 @@ private Q_SLOTS:
         QTest::newRow("expiry ahead") << Fixture([](VpnModelState &s, const QDateTime &at) {
             s.connection = QJsonObject{{u"expires"_s, secondsFrom(at, 1)}};
         }) << std::optional<VpnAccessIssue>();
+        QTest::newRow("expiry beyond the last date") << Fixture([](VpnModelState &s, const QDateTime &) {
+            s.connection = QJsonObject{{u"expires"_s, 1e17}};
+        }) << std::optional<VpnAccessIssue>();
+        QTest::newRow("expiry before the first date") << Fixture([](VpnModelState &s, const QDateTime &) {
+            s.connection = QJsonObject{{u"expires"_s, -1e17}};
+        }) << std::optional(VpnAccessIssue::expired);
     }
     void accessIssue()
     {
@@ -106,6 +112,10 @@ private Q_SLOTS:
         QCOMPARE(state.sessionExpiresAt(), QDateTime::fromMSecsSinceEpoch(1'000'000));
         state.connection = QJsonObject{{u"expires"_s, 500.0019}};
         QCOMPARE(state.sessionExpiresAt(), QDateTime::fromMSecsSinceEpoch(500'001));
+        state.connection = QJsonObject{{u"expires"_s, 1e300}};
+        QCOMPARE(state.sessionExpiresAt(), QDateTime::fromMSecsSinceEpoch(1'000'000));
+        state.usage.reset();
+        QVERIFY(state.sessionExpiresAt().isValid());
     }
 
     void usageStale_data()

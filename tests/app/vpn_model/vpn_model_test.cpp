@@ -239,6 +239,21 @@ private Q_SLOTS:
         QVERIFY(empty.model->switchSupported());
     }
 
+    // Of the gateway failures only the session's end counts.
+    void aSessionEndFromTheGatewaysEndsTheSession()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        QVERIFY(h.model->signedIn());
+        h.account->fail(u"/v1/gateways"_s, u"Session ended."_s, 401);
+        h.model->refresh();
+        h.runUntil([&] { return !h.model->signedIn(); }, "the session's end");
+        QVERIFY(!h.model->account());
+        QCOMPARE(h.account->actions.last(), u"Clear"_s);
+        QCOMPARE(h.model->message(), u"Your sign-in ended. Sign in again to use Kavri VPN."_s);
+    }
+
     void refreshReportsRemovalWhileTheTunnelRuns_data()
     {
         QTest::addColumn<QString>("status");
@@ -578,6 +593,10 @@ private Q_SLOTS:
         h.state().bypassNetworks = {u"192.0.2.0/24"_s};
         const AppSplitSettings enabled(true, {u"/usr/bin/app"_s});
         QVERIFY_THROWS_EXCEPTION(AccountError, h.await(h.model->saveAppSplit(enabled)));
+        h.state().bypassNetworks.clear();
+        QVERIFY_THROWS_EXCEPTION(AccountError, h.await(h.model->saveAppSplit(AppSplitSettings(true, {}))));
+        QVERIFY(!h.account->inputs.contains(u"SaveApplications"_s));  // an empty selection is never stored
+        h.state().bypassNetworks = {u"192.0.2.0/24"_s};
         const AppSplitSettings notEnabled(false, {u"/usr/bin/app"_s});
         h.await(h.model->saveAppSplit(notEnabled));
         QCOMPARE(h.model->appSplit(), notEnabled);

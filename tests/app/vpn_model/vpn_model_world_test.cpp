@@ -234,7 +234,9 @@ private Q_SLOTS:
         QCOMPARE(w.model->message(), message);
         QVERIFY(!w.model->isProtected());
         QVERIFY(!w.model->tunnelWanted());
-        QCOMPARE(w.model->phase(), VpnPhase::blocked);  // the tunnel runs but is not verified
+        // The tunnel that came up for the failed connect was taken down again.
+        QCOMPARE(w.model->phase(), VpnPhase::disconnected);
+        QVERIFY(!w.model->tunnelUp());
     }
 
     void upkeep()

@@ -71,6 +71,33 @@ private Q_SLOTS:
         QVERIFY(!end.icon.openSettings());
     }
 
+    // Without a tray a close cannot hide: it runs the app's exit flow, which asks a connected
+    // user first; an app that is not listening yet lets the close through.
+    void closeWithoutATrayRunsTheExitFlow_data()
+    {
+        QTest::addColumn<bool>("appListening");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("app running") << true << QStringList{u"exit flow"_s};
+        QTest::newRow("app not started") << false << QStringList{u"close window"_s};
+    }
+    void closeWithoutATrayRunsTheExitFlow()
+    {
+        QFETCH(bool, appListening);
+        QFETCH(QStringList, events);
+        TrayAppEnd end;
+        if (appListening)
+            end.tray.start();
+        QVERIFY(!end.icon.hideOnClose());
+        QVERIFY(end.icon.closeThroughTheApp());
+        waitUntil([&] { return !end.events.isEmpty(); }, "the close's outcome");
+        QTest::qWait(50);
+        QCOMPARE(end.events, events);
+        QCOMPARE(end.icon.quitRequested(), !appListening);
+        QCOMPARE(end.icon.closeThroughTheApp(), appListening);  // after a quit the close goes through
+        if (appListening)
+            end.tray.dispose();
+    }
+
     void calls_data()
     {
         QTest::addColumn<QString>("method");

@@ -107,11 +107,13 @@ private Q_SLOTS:
 
     void aRestartedTrayGetsTheIconBack()
     {
+        m_end->events.clear();
         m_desktop.stopTray();
         QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-        // Nowhere to hide to: a close now ends the program.
+        // Nowhere to hide to: the window comes up by itself, and a close runs the exit flow.
         QVERIFY(!m_end->icon.added());
         QVERIFY(!m_end->icon.hideOnClose());
+        QTRY_COMPARE_WITH_TIMEOUT(m_end->events, QStringList{u"show window"_s}, 5000);
 
         m_desktop.startTray();
         QTRY_VERIFY_WITH_TIMEOUT(m_end->icon.added(), 10000);

@@ -32,6 +32,8 @@ public:
     bool headComplete() const { return m_state == State::Body || m_state == State::Complete; }
     int status() const { return m_status; }
     QByteArray header(QByteArrayView name) const;
+    // Every value of a header that may come more than once, in the order received.
+    QByteArrayList headers(QByteArrayView name) const;
     const QByteArray &body() const { return m_body; }
     // Why the parse failed.
     const QString &error() const { return m_error; }

@@ -1,4 +1,4 @@
-#include "tunnel/http_response_parser.h"
+#include "core/http_response_parser.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "tunnel/http_response_parser.h"
+#include "core/http_response_parser.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +69,17 @@ QByteArray HttpResponseParser::header(QByteArrayView name) const
             return value;
     }
     return {};
+}
+
+QByteArrayList HttpResponseParser::headers(QByteArrayView name) const
+{
+    const QByteArray wanted = name.toByteArray().toLower();
+    QByteArrayList values;
+    for (const auto &[key, value] : m_headers) {
+        if (key == wanted)
+            values.append(value);
+    }
+    return values;
 }
 
 void HttpResponseParser::parse()
