@@ -32,6 +32,7 @@ Flickable {
             Layout.fillWidth: true
         }
         ActionNotice {
+            objectName: "pageNotice"
             Layout.fillWidth: true
             visible: root.shell.pageNotices[root.page]
             text: root.shell.message
@@ -42,6 +43,19 @@ Flickable {
         target: screen.item
         ignoreUnknownSignals: true
         function onOpenSettings() { root.shell.select(ShellPage.Settings) }
+        function onRevealRequested(item) { root.reveal(item) }
+    }
+
+    // Scrolls just enough to show the whole item, with the page's margin around it.
+    function reveal(item) {
+        if (!item || !item.visible)
+            return
+        const top = item.mapToItem(contentItem, 0, 0).y - margin
+        const bottom = top + item.height + 2 * margin
+        if (bottom > contentY + height)
+            contentY = Math.min(bottom - height, contentHeight - height)
+        if (top < contentY)
+            contentY = Math.max(0, top)
     }
 
     onContentChanged: showScreen()
