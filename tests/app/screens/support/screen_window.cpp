@@ -68,35 +68,31 @@ void ScreenWindow::show(ShellPages::Page page)
     settle();
 }
 
-namespace {
-
 // Walks the visual tree: a Loader's item and a popup's content are visual children, not always
 // QObject children.
-QQuickItem *findVisible(QQuickItem *root, const QString &objectName)
+QQuickItem *findVisibleItem(QQuickItem *root, const QString &objectName)
 {
     if (!root->isVisible())
         return nullptr;
     if (root->objectName() == objectName)
         return root;
     for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findVisible(child, objectName))
+        if (QQuickItem *found = findVisibleItem(child, objectName))
             return found;
     }
     return nullptr;
 }
 
-} // namespace
-
 QQuickItem *ScreenWindow::item(const QString &objectName)
 {
-    if (QQuickItem *found = findVisible(m_window->contentItem(), objectName))
+    if (QQuickItem *found = findVisibleItem(m_window->contentItem(), objectName))
         return found;
     throw std::runtime_error("no visible control named " + objectName.toStdString());
 }
 
 bool ScreenWindow::shows(const QString &objectName)
 {
-    return findVisible(m_window->contentItem(), objectName) != nullptr;
+    return findVisibleItem(m_window->contentItem(), objectName) != nullptr;
 }
 
 void ScreenWindow::press(const QString &objectName)
