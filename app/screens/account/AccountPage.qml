@@ -34,6 +34,7 @@ ColumnLayout {
             color: AppColors.colors.onSurfaceVariant
         }
         TextEdit {
+            id: email
             Layout.fillWidth: true
             text: page.email
             readOnly: true
@@ -47,6 +48,11 @@ ColumnLayout {
             font: AppColors.theme.titleLarge
             Accessible.role: Accessible.StaticText
             Accessible.name: "Signed in as " + text
+            FocusRing {
+                control: email
+                shown: email.activeFocus
+                shapeRadius: 4
+            }
         }
         Flow {
             Layout.fillWidth: true

@@ -199,6 +199,10 @@ ColumnLayout {
 
         RowButton {
             objectName: "advanced"
+            topPadding: 0
+            bottomPadding: 0
+            topInset: -8
+            bottomInset: -8
             Accessible.role: Accessible.Button
             Accessible.name: "Advanced, Split tunneling"
             Accessible.description: page.advancedExpanded ? "Expanded" : "Collapsed"

@@ -6,6 +6,7 @@ import Kavri.App
 Rectangle {
     required property Item control
     property real shapeRadius: 0
+    property bool shown: control.visualFocus
 
     readonly property real gap: AppColors.theme.focusRingGap + AppColors.theme.focusRingWidth
     x: -gap
@@ -13,7 +14,7 @@ Rectangle {
     width: parent.width + 2 * gap
     height: parent.height + 2 * gap
     radius: Math.min(height / 2, shapeRadius + gap)
-    visible: control.visualFocus
+    visible: shown
     color: "transparent"
     border.width: AppColors.theme.focusRingWidth
     border.color: AppColors.colors.primary

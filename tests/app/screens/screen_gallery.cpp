@@ -3,6 +3,7 @@
 // (a width below 760 shows the narrow window, for example --width 420 settings).
 #include "ui/app_colors.h"
 #include "ui/app_entry.h"
+#include "find_named.h"
 #include "ui/kavri_vpn_app.h"
 #include "channel/messenger.h"
 #include "model_harness.h"
@@ -30,7 +31,7 @@ namespace {
 // Presses the visible control of that name, as a click would.
 void click(QQuickWindow &window, const QString &objectName)
 {
-    if (QQuickItem *control = test::findVisibleItem(window.contentItem(), objectName))
+    if (QQuickItem *control = test::findShown(window.contentItem(), objectName))
         QMetaObject::invokeMethod(control, "clicked");
     else
         qCritical("no visible control named %s", qPrintable(objectName));
@@ -46,7 +47,7 @@ struct Situation
 
 void openPicker(QQuickWindow &window, VpnShell &, ModelHarness &)
 {
-    if (!test::findVisibleItem(window.contentItem(), u"appSplit"_s))
+    if (!test::findShown(window.contentItem(), u"appSplit"_s))
         click(window, u"advanced"_s);
     click(window, u"appSplit"_s);
 }

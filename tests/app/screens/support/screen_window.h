@@ -12,10 +12,6 @@
 
 namespace kavri::test {
 
-// The visible item of that object name in the visual tree below `root` (pages, popups and their
-// content included), or none.
-QQuickItem *findVisibleItem(QQuickItem *root, const QString &objectName);
-
 // The real main window of the app over a screen model, with its appearance file in a temporary
 // folder. Controls are found by object name and worked with the keyboard, as a user would.
 class ScreenWindow
