@@ -289,6 +289,7 @@ ColumnLayout {
                     visible: page.bypassSaved
                     text: "Bypass list saved."
                     color: AppColors.colors.primary
+                    lineHeight: 1  // one line, level with the button's text
                 }
             }
 

@@ -9,6 +9,7 @@ Item {
     property alias text: label.text
     property alias color: label.color
     property alias horizontalAlignment: label.horizontalAlignment
+    property alias lineHeight: label.lineHeight
     property int role: Accessible.StatusBar
 
     implicitWidth: label.implicitWidth

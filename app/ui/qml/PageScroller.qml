@@ -46,16 +46,27 @@ Flickable {
         function onRevealRequested(item) { root.reveal(item) }
     }
 
-    // Scrolls just enough to show the whole item, with the page's margin around it.
+    // Scrolls just enough to show the whole item, with the page's margin around it, once the next
+    // frame has laid it out (an item that has just appeared is not yet in its place).
+    property Item revealing: null
     function reveal(item) {
-        if (!item || !item.visible)
-            return
-        const top = item.mapToItem(contentItem, 0, 0).y - margin
-        const bottom = top + item.height + 2 * margin
-        if (bottom > contentY + height)
-            contentY = Math.min(bottom - height, contentHeight - height)
-        if (top < contentY)
-            contentY = Math.max(0, top)
+        revealing = item
+        Window.window.requestUpdate()
+    }
+    Connections {
+        target: root.revealing ? root.Window.window : null
+        function onFrameSwapped() {
+            const item = root.revealing
+            root.revealing = null
+            if (!item || !item.visible)
+                return
+            const top = item.mapToItem(root.contentItem, 0, 0).y - root.margin
+            const bottom = top + item.height + 2 * root.margin
+            if (bottom > root.contentY + root.height)
+                root.contentY = Math.min(bottom - root.height, root.contentHeight - root.height)
+            if (top < root.contentY)
+                root.contentY = Math.max(0, top)
+        }
     }
 
     onContentChanged: showScreen()
