@@ -124,6 +124,12 @@ std::map<QString, Situation> situations()
              click(window, u"remove "_s + QLatin1String(ScreenState::deviceId));
          }}},
         {u"picker"_s, {settings, withApps, openPicker}},
+        {u"picker-error"_s, {settings, withApps, [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
+             harness.account->fail(u"ListInstalledApps"_s, u"The storage helper failed."_s);
+             openPicker(window, shell, harness);
+             harness.settle();
+             click(window, u"findInstalledApps"_s);
+         }}},
         {u"installed-apps"_s, {settings, withApps, [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
              const auto app = [](const QString &name, const QString &path) {
                  return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
