@@ -48,6 +48,19 @@ struct WindowFixture
         harness.settle();
     }
     VpnModelState &state() { return VpnModelTestAccess::state(*shell->model()); }
+    // Engaged with the kill switch on, an exit from the tray asks first: the dialog, once open.
+    QObject *openExitDialog()
+    {
+        harness.pumping = false;
+        state().killSwitch = true;
+        state().tunnelWanted = true;
+        shell->model()->notifyListeners();
+        shell->exitFromTray();
+        QObject *dialog = test::findNamed(window->contentItem(), u"exitDialog"_s);
+        if (dialog && !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }))
+            return nullptr;
+        return dialog;
+    }
 
     test::ModelHarness harness;
     Messenger messenger;
@@ -108,14 +121,8 @@ private Q_SLOTS:
     void exitDialogAnswersThroughTheShell()
     {
         WindowFixture fixture;
-        fixture.harness.pumping = false;
-        fixture.state().killSwitch = true;
-        fixture.state().tunnelWanted = true;
-        fixture.shell->model()->notifyListeners();
-        fixture.shell->exitFromTray();
-        QObject *dialog = test::findNamed(fixture.window->contentItem(), u"exitDialog"_s);
+        QObject *dialog = fixture.openExitDialog();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), u"Exit Kavri VPN?"_s);
         QMetaObject::invokeMethod(dialog, "reject");
         QTRY_VERIFY(!fixture.shell->exiting());
@@ -137,14 +144,8 @@ private Q_SLOTS:
         WindowFixture fixture;
         KavriVpnApp::of(&fixture.engine)->changeTheme(mode);
         fixture.setWidth(width);
-        fixture.harness.pumping = false;
-        fixture.state().killSwitch = true;
-        fixture.state().tunnelWanted = true;
-        fixture.shell->model()->notifyListeners();
-        fixture.shell->exitFromTray();
-        QObject *dialog = test::findNamed(fixture.window->contentItem(), u"exitDialog"_s);
+        QObject *dialog = fixture.openExitDialog();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
         QTest::qWait(AppColors::crossFadeMilliseconds + 50);  // the theme has faded in
 
         // Centred, and it and both its buttons inside the window.
