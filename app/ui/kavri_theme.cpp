@@ -78,6 +78,7 @@ KavriTheme kavriTheme(ThemeMode brightness)
     KavriTheme theme;
     theme.dark = brightness == ThemeMode::Dark;
     theme.colors = theme.dark ? darkColors : lightColors;
+    theme.scrim = QColor(0, 0, 0, theme.dark ? 150 : 82);
     // The family of the design, with the desktop's sans-serif where it is not installed.
     theme.font.setFamilies({u"Segoe UI"_s, u"sans-serif"_s});
     theme.font.setPixelSize(14);

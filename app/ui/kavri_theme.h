@@ -36,7 +36,8 @@ public:
 };
 
 // Everything of the look that is fixed per brightness: colours, the font with its fallback, the
-// four text styles, the product name's style and the shapes of cards, dialogs, fields and buttons.
+// four text styles, the product name's style, the shapes of cards, dialogs, fields and buttons,
+// the dim behind a modal dialog and the keyboard-focus ring of the controls we draw.
 struct KavriTheme
 {
     Q_GADGET
@@ -54,6 +55,11 @@ struct KavriTheme
     Q_PROPERTY(double dialogRadius MEMBER dialogRadius CONSTANT)
     Q_PROPERTY(double fieldRadius MEMBER fieldRadius CONSTANT)
     Q_PROPERTY(double buttonRadius MEMBER buttonRadius CONSTANT)
+    Q_PROPERTY(double cardPadding MEMBER cardPadding CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
+    Q_PROPERTY(double focusRingWidth MEMBER focusRingWidth CONSTANT)
+    Q_PROPERTY(double focusRingGap MEMBER focusRingGap CONSTANT)
+    Q_PROPERTY(double disabledOpacity MEMBER disabledOpacity CONSTANT)
 public:
     bool dark = false;
     ColorScheme colors;
@@ -68,6 +74,12 @@ public:
     double dialogRadius = 18;
     double fieldRadius = 9;
     double buttonRadius = 100;
+    double cardPadding = 24;
+    // Darkens what lies behind a modal dialog, in the dark theme as in the light one.
+    QColor scrim;
+    double focusRingWidth = 2;
+    double focusRingGap = 2;  // between the control's edge and the ring
+    double disabledOpacity = 0.38;
 };
 
 KavriTheme kavriTheme(ThemeMode brightness);

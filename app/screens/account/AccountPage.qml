@@ -19,60 +19,58 @@ ColumnLayout {
         model: root.shell.model
     }
 
-    component Heading: Label {
+    component PageHeading: Heading {
+        Layout.fillWidth: true
         font: AppColors.theme.headlineSmall
-        color: AppColors.colors.onSurface
-        Accessible.role: Accessible.Heading
     }
 
-    Heading { text: "Your account" }
+    PageHeading { text: "Your account" }
 
     Card {
         Layout.fillWidth: true
-        implicitHeight: account.implicitHeight + 48
-        ColumnLayout {
-            id: account
-            x: 24
-            y: 24
-            width: parent.width - 48
-            spacing: 8
-            Label {
-                text: "Signed in as"
-                color: AppColors.colors.onSurfaceVariant
+        spacing: 8
+        Label {
+            text: "Signed in as"
+            color: AppColors.colors.onSurfaceVariant
+        }
+        TextEdit {
+            id: email
+            Layout.fillWidth: true
+            text: page.email
+            readOnly: true
+            selectByMouse: true
+            selectByKeyboard: true
+            activeFocusOnTab: true
+            wrapMode: TextEdit.Wrap
+            color: AppColors.colors.onSurface
+            selectionColor: AppColors.colors.primaryContainer
+            selectedTextColor: AppColors.colors.onPrimaryContainer
+            font: AppColors.theme.titleLarge
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Signed in as " + text
+            FocusRing {
+                control: email
+                shown: email.activeFocus
+                shapeRadius: 4
             }
-            TextEdit {
-                Layout.fillWidth: true
-                text: page.email
-                readOnly: true
-                selectByMouse: true
-                selectByKeyboard: true
-                activeFocusOnTab: true
-                wrapMode: TextEdit.Wrap
-                color: AppColors.colors.onSurface
-                selectionColor: AppColors.colors.primaryContainer
-                selectedTextColor: AppColors.colors.onPrimaryContainer
-                font: AppColors.theme.titleLarge
-                Accessible.role: Accessible.StaticText
-                Accessible.name: "Signed in as " + text
+        }
+        Flow {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            spacing: 16
+            OutlinedButton {
+                text: page.signOutLabel
+                enabled: page.actionsEnabled
+                onClicked: root.shell.signOut()
             }
-            Flow {
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                spacing: 8
-                OutlinedButton {
-                    text: page.signOutLabel
-                    enabled: page.actionsEnabled
-                    onClicked: root.shell.signOut()
-                }
-                TextButton {
-                    text: "View sessions in browser"
-                    onClicked: page.openPortal()
-                }
+            TextButton {
+                text: "View sessions in browser"
+                onClicked: page.openPortal()
             }
         }
     }
 
-    Heading {
+    PageHeading {
         Layout.topMargin: 8
         text: "Your devices"
     }
@@ -82,17 +80,14 @@ ColumnLayout {
         wrapMode: Text.Wrap
         text: "This device is registered automatically when you connect."
         color: AppColors.colors.onSurfaceVariant
+        lineHeight: AppColors.theme.bodyLineHeight
     }
 
     Card {
         visible: page.noDevices
         Layout.fillWidth: true
-        implicitHeight: 64
         Label {
-            x: 24
-            y: 24
-            width: parent.width - 48
-            verticalAlignment: Text.AlignVCenter
+            Layout.fillWidth: true
             text: "No registered devices yet."
             color: AppColors.colors.onSurfaceVariant
         }
@@ -104,12 +99,11 @@ ColumnLayout {
             id: device
             required property var modelData
             Layout.fillWidth: true
-            implicitHeight: deviceRow.implicitHeight + 32
+            padding: 16
             RowLayout {
-                id: deviceRow
-                anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 12
+                Layout.fillWidth: true
+                // As tall with the remove button as without it, so every card has one height.
+                Layout.minimumHeight: 40
                 spacing: 16
                 PathIcon {
                     path: root.computerIcon
@@ -119,35 +113,35 @@ ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
                     Label {
+                        id: deviceName
                         Layout.fillWidth: true
                         text: device.modelData.name
                         color: AppColors.colors.onSurface
                         font: AppColors.theme.bodyMedium
                         elide: Text.ElideRight
+                        HoverHandler { id: nameHover }
+                        ToolTip.visible: nameHover.hovered && deviceName.truncated
+                        ToolTip.text: text
                     }
                     Label {
                         text: device.modelData.subtitle
                         color: AppColors.colors.onSurfaceVariant
                     }
                 }
-                ToolButton {
+                IconButton {
                     objectName: "remove " + device.modelData.id
                     visible: device.modelData.removable
                     enabled: page.actionsEnabled
-                    contentItem: PathIcon {
-                        path: root.closeIcon
-                        color: AppColors.colors.onSurfaceVariant
-                    }
-                    ToolTip.visible: hovered || visualFocus
-                    ToolTip.text: "Remove device"
-                    Accessible.name: "Remove device " + device.modelData.name
+                    iconPath: root.closeIcon
+                    toolTip: "Remove device"
+                    text: "Remove device " + device.modelData.name
                     onClicked: confirmation.ask(device.modelData)
                 }
             }
         }
     }
 
-    Dialog {
+    KavriDialog {
         id: confirmation
         objectName: "removeConfirmation"
         property var device: ({})
@@ -158,43 +152,24 @@ ColumnLayout {
         }
 
         title: "Remove device?"
-        modal: true
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, parent ? parent.width - 32 : 420)
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle {
-            color: AppColors.colors.surfaceContainer
-            radius: AppColors.theme.dialogRadius
-        }
-        header: Label {
-            text: confirmation.title
-            font: AppColors.theme.titleLarge
-            color: AppColors.colors.onSurface
-            padding: 24
-            bottomPadding: 8
-            Accessible.role: Accessible.Heading
-        }
+        contentPreferredWidth: 372
         contentItem: Label {
             text: page.removeQuestion(confirmation.device.name || "")
             wrapMode: Text.Wrap
             color: AppColors.colors.onSurfaceVariant
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            lineHeight: AppColors.theme.bodyLineHeight
         }
-        footer: DialogButtonBox {
-            padding: 16
-            background: null
+        buttons: [
             TextButton {
                 text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
+                onClicked: confirmation.reject()
+            },
             FilledButton {
                 objectName: "confirmRemove"
                 text: "Remove"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: confirmation.accept()
             }
-        }
+        ]
         onAccepted: page.removeDevice(device.id)
     }
 }

@@ -6,7 +6,7 @@ import Kavri.App
 import Kavri.Picker
 
 // The "App split tunneling" dialog over one picker; `closed` tells the opener it is gone.
-Dialog {
+KavriDialog {
     id: dialog
     property ApplicationPickerView picker
 
@@ -15,28 +15,7 @@ Dialog {
     readonly property string searchIcon: "M16 10.5 A5.5 5.5 0 1 1 5 10.5 A5.5 5.5 0 1 1 16 10.5 Z M14.5 14.5 L20 20"
 
     title: "App split tunneling"
-    modal: true
-    focus: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(440 + leftPadding + rightPadding, parent ? parent.width - 32 : 480)
-    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
-    // Escape and a click outside dismiss it, even while it works; Cancel waits.
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Material.background: AppColors.colors.surfaceContainer
-    background: Rectangle {
-        color: AppColors.colors.surfaceContainer
-        radius: AppColors.theme.dialogRadius
-    }
-    header: Label {
-        text: dialog.title
-        font: AppColors.theme.titleLarge
-        color: AppColors.colors.onSurface
-        padding: 24
-        bottomPadding: 8
-        Accessible.role: Accessible.Heading
-    }
-
+    contentPreferredWidth: 440
     onPickerChanged: picker ? open() : close()
 
     contentItem: Flickable {
@@ -127,38 +106,23 @@ Dialog {
                             ToolTip.text: row.modelData.path
                         }
                     }
-                    ToolButton {
+                    IconButton {
                         enabled: !dialog.picker.working
-                        contentItem: PathIcon {
-                            path: dialog.removeIcon
-                            color: AppColors.colors.onSurfaceVariant
-                        }
-                        ToolTip.visible: hovered || visualFocus
-                        ToolTip.text: row.modelData.removeLabel
-                        Accessible.name: row.modelData.removeLabel
+                        iconPath: dialog.removeIcon
+                        toolTip: row.modelData.removeLabel
+                        text: row.modelData.removeLabel
                         onClicked: dialog.picker.removePath(row.index)
                     }
                 }
             }
 
             RowLayout {
-                spacing: 8
+                spacing: 16
                 OutlinedButton {
                     objectName: "findInstalledApps"
                     text: "Find installed apps"
+                    iconPath: dialog.searchIcon
                     enabled: dialog.picker ? dialog.picker.canAdd : false
-                    contentItem: RowLayout {
-                        spacing: 8
-                        PathIcon {
-                            path: dialog.searchIcon
-                            color: AppColors.colors.onSurface
-                        }
-                        Label {
-                            text: "Find installed apps"
-                            color: AppColors.colors.onSurface
-                        }
-                    }
-                    Accessible.name: text
                     onClicked: dialog.picker.chooseInstalled()
                 }
                 TextButton {
@@ -175,13 +139,13 @@ Dialog {
                 color: AppColors.colors.onSurfaceVariant
             }
 
-            ProgressBar {
+            ThemedProgressBar {
                 Layout.fillWidth: true
                 visible: dialog.picker ? dialog.picker.working : false
-                indeterminate: true
             }
 
             ActionNotice {
+                objectName: "pickerError"
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: dialog.picker ? dialog.picker.error : ""
@@ -189,23 +153,20 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        padding: 16
-        background: null
+    buttons: [
+        // Escape and a click outside dismiss the dialog even while it works; Cancel waits.
         TextButton {
             text: "Cancel"
             enabled: dialog.picker ? !dialog.picker.working : false
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
+            onClicked: dialog.close()
+        },
         FilledButton {
             objectName: "saveAppSplit"
             text: "Save settings"
             enabled: dialog.picker ? dialog.picker.canSave : false
-            DialogButtonBox.buttonRole: DialogButtonBox.ApplyRole
             onClicked: dialog.picker.save()
         }
-        onRejected: dialog.close()
-    }
+    ]
 
     InstalledAppSearchDialog {
         id: search

@@ -6,30 +6,14 @@ import Kavri.App
 import Kavri.Picker
 
 // "Installed apps": a search over the listed desktop apps; answers with one path through chosen().
-Dialog {
+KavriDialog {
     id: dialog
     property InstalledAppSearch search
     signal chosen(string path)
 
     title: "Installed apps"
-    modal: true
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    contentWidth: 400
+    contentPreferredWidth: 400
     contentHeight: 300
-    background: Rectangle {
-        color: AppColors.colors.surfaceContainer
-        radius: AppColors.theme.dialogRadius
-    }
-    header: Label {
-        text: dialog.title
-        font: AppColors.theme.titleLarge
-        color: AppColors.colors.onSurface
-        padding: 24
-        bottomPadding: 8
-        Accessible.role: Accessible.Heading
-    }
 
     onOpened: {
         query.text = ""
@@ -39,12 +23,11 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 8
 
-        TextField {
+        ThemedTextField {
             id: query
             objectName: "searchStartMenu"
             Layout.fillWidth: true
             placeholderText: "Search Start menu"
-            color: AppColors.colors.onSurface
             Accessible.name: "Search Start menu"
             onTextChanged: if (dialog.search) dialog.search.text = text
             Keys.onDownPressed: list.forceActiveFocus()
@@ -97,15 +80,12 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        padding: 16
-        background: null
+    buttons: [
         TextButton {
             text: "Cancel"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.close()
         }
-        onRejected: dialog.close()
-    }
+    ]
 
     function answer(path) {
         close()

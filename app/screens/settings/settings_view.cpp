@@ -46,17 +46,30 @@ SettingsView::SettingsView(QObject *parent) : ModelView(parent)
     // A new model brings its saved list into the editor.
     QObject::connect(this, &ModelView::modelChanged, this, [this] {
         if (model())
-            setBypassText(bypassEditorText(model()->bypassNetworks()));
+            showBypass(bypassEditorText(model()->bypassNetworks()), false);
     });
     rebuild();
 }
 
 void SettingsView::setBypassText(const QString &text)
 {
-    if (text == m_bypassText)
+    if (text != m_bypassText)
+        showBypass(text, false);
+}
+
+void SettingsView::showBypass(const QString &text, bool saved)
+{
+    if (text == m_bypassText && saved == m_bypassSaved)
         return;
     m_bypassText = text;
+    m_bypassSaved = saved;
     Q_EMIT bypassTextChanged();
+}
+
+void SettingsView::startAfresh()
+{
+    if (model())
+        showBypass(bypassEditorText(model()->bypassNetworks()), false);
 }
 
 bool SettingsView::advancedExpanded() const
@@ -95,8 +108,9 @@ void SettingsView::saveBypass()
         return;
     m_savingBypass = true;
     model()->saveBypass(m_bypassText);
-    // A list that fails to parse is refused before the action ever waits.
-    if (model() && !model()->busy())
+    // A list that fails to parse is refused before the action ever waits (and may have finished
+    // already, through the model's notification).
+    if (m_savingBypass && model() && !model()->busy())
         finishBypassSave();
 }
 
@@ -154,8 +168,10 @@ void SettingsView::rebuildFrom(const VpnModelState &state, qint64)
 void SettingsView::finishBypassSave()
 {
     m_savingBypass = false;
-    if (model()->message().isEmpty())
-        setBypassText(bypassEditorText(model()->bypassNetworks()));
+    const bool saved = model()->message().isEmpty();
+    if (saved)
+        showBypass(bypassEditorText(model()->bypassNetworks()), true);
+    Q_EMIT bypassSaveFinished(saved);
 }
 
 } // namespace kavri

@@ -28,6 +28,7 @@ class SettingsView : public ModelView
     Q_PROPERTY(QString bypassText READ bypassText WRITE setBypassText NOTIFY bypassTextChanged)
     Q_PROPERTY(bool bypassEnabled READ bypassEnabled NOTIFY changed)
     Q_PROPERTY(QString bypassLine READ bypassLine NOTIFY changed)
+    Q_PROPERTY(bool bypassSaved READ bypassSaved NOTIFY bypassTextChanged)
     Q_PROPERTY(bool appRoutingShown READ appRoutingShown NOTIFY changed)
     Q_PROPERTY(bool appRoutingEnabled READ appRoutingEnabled NOTIFY changed)
     Q_PROPERTY(QString appRoutingLine READ appRoutingLine NOTIFY changed)
@@ -48,6 +49,8 @@ public:
     void setBypassText(const QString &text);
     bool bypassEnabled() const { return bypassEditor().enabled; }
     QString bypassLine() const { return bypassEditor().line; }
+    // The editor shows the list as it was just saved, untouched since.
+    bool bypassSaved() const { return m_bypassSaved; }
 
     bool appRoutingShown() const { return appRouting().shown; }
     bool appRoutingEnabled() const { return appRouting().enabled; }
@@ -64,11 +67,15 @@ public:
     Q_INVOKABLE void retryFirewallStatus();
     // Saves the editor's text; once saved, the editor shows the normalised list.
     Q_INVOKABLE void saveBypass();
+    // The page is shown again: the editor starts from the model's list, as if the page were new.
+    Q_INVOKABLE void startAfresh();
     Q_INVOKABLE void openApplicationPicker();
     Q_INVOKABLE void closeApplicationPicker();
 
 Q_SIGNALS:
     void bypassTextChanged();
+    // A save has ended: the list is stored (saved) or the model's message says why not.
+    void bypassSaveFinished(bool saved);
 
 private:
     const VpnModelState &state() const;
@@ -77,9 +84,11 @@ private:
     AppRoutingRow appRouting() const;
     void rebuildFrom(const VpnModelState &state, qint64 now) override;
     void finishBypassSave();
+    void showBypass(const QString &text, bool saved);
 
     QString m_bypassText;
     bool m_savingBypass = false;
+    bool m_bypassSaved = false;
     QPointer<ApplicationPickerView> m_picker;
 };
 

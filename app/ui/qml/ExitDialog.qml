@@ -3,49 +3,33 @@ import QtQuick.Controls.Material
 import Kavri.App
 
 // Asks before an exit leaves the persistent kill switch on. Only "Exit" answers yes.
-Dialog {
+KavriDialog {
     id: dialog
     required property VpnShell shell
     property bool answer: false
 
-    modal: true
-    width: 440
+    contentPreferredWidth: 392
     title: "Exit Kavri VPN?"
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    background: Rectangle {
-        color: AppColors.colors.surfaceContainer
-        radius: AppColors.theme.dialogRadius
-    }
-
-    header: Label {
-        text: dialog.title
-        font: AppColors.theme.titleLarge
-        color: AppColors.colors.onSurface
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 24
-        elide: Label.ElideRight
-        Accessible.role: Accessible.Heading
-    }
 
     contentItem: Label {
         text: "The VPN will disconnect and the persistent kill switch will stay on. Internet access may be blocked until you reopen Kavri VPN."
         wrapMode: Text.Wrap
         color: AppColors.colors.onSurfaceVariant
+        lineHeight: AppColors.theme.bodyLineHeight
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        background: null
+    buttons: [
         TextButton {
+            objectName: "cancelExit"
             text: "Cancel"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
+            onClicked: dialog.reject()
+        },
         FilledButton {
+            objectName: "confirmExit"
             text: "Exit"
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
-    }
+    ]
 
     onAccepted: answer = true
     onAboutToShow: answer = false

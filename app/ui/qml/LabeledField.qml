@@ -17,24 +17,11 @@ ColumnLayout {
         id: caption
         color: input.activeFocus ? AppColors.colors.primary : AppColors.colors.onSurfaceVariant
     }
-    TextField {
+    ThemedTextField {
         id: input
         Layout.fillWidth: true
-        color: AppColors.colors.onSurface
-        font: AppColors.theme.bodyMedium
-        leftPadding: 14
-        rightPadding: 14
-        topPadding: 12
-        bottomPadding: 12
+        problem: root.problem !== ""
         Accessible.name: caption.text
-        background: Rectangle {
-            implicitHeight: 48
-            color: AppColors.colors.surface
-            radius: AppColors.theme.fieldRadius
-            border.width: input.activeFocus ? 2 : 1
-            border.color: root.problem !== "" ? AppColors.colors.error
-                        : input.activeFocus ? AppColors.colors.primary : AppColors.colors.outline
-        }
     }
     Label {
         visible: root.problem !== ""

@@ -13,6 +13,8 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
         spacing: 0
 
         Repeater {
@@ -23,6 +25,9 @@ Rectangle {
                 readonly property bool selected: modelData === root.shell.shownPage
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                focusPolicy: Qt.TabFocus
+                topPadding: 12
+                bottomPadding: 16
                 text: root.shell.pageLabel(modelData)
                 Accessible.role: Accessible.PageTab
                 Accessible.name: text
@@ -36,6 +41,10 @@ Rectangle {
                         implicitHeight: 32
                         radius: 16
                         color: destination.selected ? AppColors.colors.primaryContainer : "transparent"
+                        FocusRing {
+                            control: destination
+                            shapeRadius: parent.radius
+                        }
                         PathIcon {
                             anchors.centerIn: parent
                             path: root.shell.pageIcon(destination.modelData)

@@ -34,6 +34,7 @@ Item {
                     readonly property bool selected: modelData === root.shell.shownPage
                     width: parent.width
                     implicitHeight: 44
+                    focusPolicy: Qt.TabFocus
                     leftPadding: 12
                     rightPadding: 8
                     text: root.shell.pageLabel(modelData)
@@ -45,6 +46,10 @@ Item {
                         radius: 12
                         color: entry.selected ? AppColors.colors.primaryContainer
                                               : entry.hovered ? AppColors.colors.surfaceContainer : "transparent"
+                        FocusRing {
+                            control: entry
+                            shapeRadius: parent.radius
+                        }
                     }
                     contentItem: Item {
                         PathIcon {

@@ -32,6 +32,7 @@ Flickable {
             Layout.fillWidth: true
         }
         ActionNotice {
+            objectName: "pageNotice"
             Layout.fillWidth: true
             visible: root.shell.pageNotices[root.page]
             text: root.shell.message
@@ -42,6 +43,30 @@ Flickable {
         target: screen.item
         ignoreUnknownSignals: true
         function onOpenSettings() { root.shell.select(ShellPage.Settings) }
+        function onRevealRequested(item) { root.reveal(item) }
+    }
+
+    // Scrolls just enough to show the whole item, with the page's margin around it, once the next
+    // frame has laid it out (an item that has just appeared is not yet in its place).
+    property Item revealing: null
+    function reveal(item) {
+        revealing = item
+        Window.window.requestUpdate()
+    }
+    Connections {
+        target: root.revealing ? root.Window.window : null
+        function onFrameSwapped() {
+            const item = root.revealing
+            root.revealing = null
+            if (!item || !item.visible)
+                return
+            const top = item.mapToItem(root.contentItem, 0, 0).y - root.margin
+            const bottom = top + item.height + 2 * root.margin
+            if (bottom > root.contentY + root.height)
+                root.contentY = Math.min(bottom - root.height, root.contentHeight - root.height)
+            if (top < root.contentY)
+                root.contentY = Math.max(0, top)
+        }
     }
 
     onContentChanged: showScreen()

@@ -28,23 +28,32 @@ Item {
         }
     }
 
+    // Declared before the header and the pages, so Tab reaches the navigation first in both widths.
+    Loader {
+        id: navigationBar
+        active: root.sized && !root.wide
+        visible: active
+        height: active ? implicitHeight : 0  // an unloaded bar keeps the size it had
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        Component.onCompleted: setSource("NavigationBar.qml", { objectName: "navigationBar", shell: root.shell })
+    }
+
+    // Over the page's content: as wide as it and centred with it, and its middle level with the
+    // navigation's product mark.
     Item {
         id: header
-        height: 40 + root.margin
-        anchors {
-            left: navigationColumn.right; right: parent.right; top: parent.top
-            leftMargin: root.margin; rightMargin: root.margin; topMargin: root.margin
-        }
+        readonly property real available: root.width - navigationColumn.width
+        x: navigationColumn.width + Math.round(Math.max(root.margin, (available - width) / 2))
+        y: root.margin
+        width: Math.min(880, available - 2 * root.margin)
+        height: 40
 
-        Label {
+        Heading {
             objectName: "headerTitle"
             visible: root.wide
             // Placed on whole pixels, as a layout would, so texts stay sharp.
             y: Math.round((header.height - height) / 2)
             text: root.shell.shownLabel
-            font: AppColors.theme.titleLarge
-            color: AppColors.colors.onSurface
-            Accessible.role: Accessible.Heading
         }
         Loader {
             active: root.sized && !root.wide
@@ -100,19 +109,9 @@ Item {
         }
     }
 
-    Loader {
-        id: navigationBar
-        active: root.sized && !root.wide
-        visible: active
-        height: active ? implicitHeight : 0  // an unloaded bar keeps the size it had
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        Component.onCompleted: setSource("NavigationBar.qml", { objectName: "navigationBar", shell: root.shell })
-    }
-
     // Made on the first exit request, then kept; loaded by address, so its type is read then.
     Loader {
         id: exitDialog
-        anchors.centerIn: parent
         Connections {
             target: root.shell
             function onExitConfirmationRequested() {

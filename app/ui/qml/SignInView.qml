@@ -31,114 +31,100 @@ Item {
     Card {
         id: card
         width: Math.min(420, root.width)
-        height: content.implicitHeight + 56
+        height: implicitHeight
         anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 16
 
-        ColumnLayout {
-            id: content
-            anchors.fill: parent
-            anchors.margins: 28
+        Heading {
+            Layout.fillWidth: true
+            text: signIn.title
+            font: AppColors.theme.headlineSmall
+        }
+        Label {
+            Layout.fillWidth: true
+            text: signIn.explanation
+            color: AppColors.colors.onSurfaceVariant
+            wrapMode: Text.Wrap
+            lineHeight: AppColors.theme.bodyLineHeight
+        }
+
+        LabeledField {
+            id: emailField
+            Layout.fillWidth: true
+            visible: !signIn.codeEntry
+            label: signIn.fieldLabel
+            problem: signIn.emailProblem
+            text: signIn.emailText
+            field.objectName: "emailInput"
+            field.enabled: !signIn.busy
+            field.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            field.onTextEdited: signIn.emailText = field.text
+            field.Keys.onReturnPressed: signIn.submit()
+            field.Keys.onEnterPressed: signIn.submit()
+        }
+        LabeledField {
+            id: codeField
+            Layout.fillWidth: true
+            visible: signIn.codeEntry
+            label: signIn.fieldLabel
+            problem: signIn.codeProblem
+            text: signIn.codeText
+            field.objectName: "codeInput"
+            field.enabled: !signIn.busy
+            field.maximumLength: 6
+            field.validator: CodeInputValidator {}
+            field.inputMethodHints: Qt.ImhDigitsOnly
+            field.onTextEdited: signIn.codeText = field.text
+            field.Keys.onReturnPressed: signIn.submit()
+            field.Keys.onEnterPressed: signIn.submit()
+        }
+
+        ActionNotice {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: signIn.notice
+        }
+
+        FilledButton {
+            id: mainButton
+            objectName: "signInButton"
+            Layout.fillWidth: true
+            text: signIn.mainButton
+            enabled: !signIn.busy
+            onClicked: signIn.submit()
+        }
+
+        Label {
+            Layout.fillWidth: true
+            visible: !signIn.codeEntry
+            text: signIn.hint
+            color: AppColors.colors.onSurfaceVariant
+            wrapMode: Text.Wrap
+            lineHeight: AppColors.theme.bodyLineHeight
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            visible: signIn.codeEntry
             spacing: 16
-
-            Label {
+            OutlinedButton {
+                objectName: "resendButton"
                 Layout.fillWidth: true
-                text: signIn.title
-                font: AppColors.theme.headlineSmall
-                color: AppColors.colors.onSurface
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
+                text: signIn.resendLabel
+                enabled: signIn.resendEnabled
+                onClicked: signIn.resend()
             }
-            Label {
+            TextButton {
                 Layout.fillWidth: true
-                text: signIn.explanation
-                color: AppColors.colors.onSurfaceVariant
-                wrapMode: Text.Wrap
-                lineHeight: AppColors.theme.bodyLineHeight
-            }
-
-            LabeledField {
-                id: emailField
-                Layout.fillWidth: true
-                visible: !signIn.codeEntry
-                label: signIn.fieldLabel
-                problem: signIn.emailProblem
-                text: signIn.emailText
-                field.objectName: "emailInput"
-                field.enabled: !signIn.busy
-                field.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                field.onTextEdited: signIn.emailText = field.text
-                field.Keys.onReturnPressed: signIn.submit()
-                field.Keys.onEnterPressed: signIn.submit()
-            }
-            LabeledField {
-                id: codeField
-                Layout.fillWidth: true
-                visible: signIn.codeEntry
-                label: signIn.fieldLabel
-                problem: signIn.codeProblem
-                text: signIn.codeText
-                field.objectName: "codeInput"
-                field.enabled: !signIn.busy
-                field.maximumLength: 6
-                field.validator: CodeInputValidator {}
-                field.inputMethodHints: Qt.ImhDigitsOnly
-                field.onTextEdited: signIn.codeText = field.text
-                field.Keys.onReturnPressed: signIn.submit()
-                field.Keys.onEnterPressed: signIn.submit()
-            }
-
-            ActionNotice {
-                Layout.fillWidth: true
-                visible: text !== ""
-                text: signIn.notice
-            }
-
-            ProgressBar {
-                Layout.fillWidth: true
-                visible: signIn.busy
-                indeterminate: true
-                Accessible.name: signIn.busyLabel
-                background: Rectangle {
-                    implicitHeight: 4
-                    color: AppColors.colors.outlineVariant
-                }
-            }
-
-            FilledButton {
-                id: mainButton
-                objectName: "signInButton"
-                Layout.fillWidth: true
-                text: signIn.mainButton
+                text: "Change email"
                 enabled: !signIn.busy
-                onClicked: signIn.submit()
+                onClicked: signIn.changeEmail()
             }
+        }
 
-            Label {
-                Layout.fillWidth: true
-                visible: !signIn.codeEntry
-                text: signIn.hint
-                color: AppColors.colors.onSurfaceVariant
-                wrapMode: Text.Wrap
-                lineHeight: AppColors.theme.bodyLineHeight
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                visible: signIn.codeEntry
-                spacing: 8
-                OutlinedButton {
-                    objectName: "resendButton"
-                    Layout.fillWidth: true
-                    text: signIn.resendLabel
-                    enabled: signIn.resendEnabled
-                    onClicked: signIn.resend()
-                }
-                TextButton {
-                    Layout.fillWidth: true
-                    text: "Change email"
-                    enabled: !signIn.busy
-                    onClicked: signIn.changeEmail()
-                }
-            }
+        ThemedProgressBar {
+            Layout.fillWidth: true
+            visible: signIn.busy
+            Accessible.name: signIn.busyLabel
         }
     }
 }

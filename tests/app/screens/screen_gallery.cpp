@@ -1,18 +1,22 @@
-// Shows the app's real window with the connection or usage page in one situation, for
+// Shows the app's real window with a page, or a dialog over it, in one situation, for
 // screenshots: screen_gallery <situation> [--dark] [--width W] [--height H] [--save FILE]
+// (a width below 760 shows the narrow window, for example --width 420 settings).
 #include "ui/app_colors.h"
 #include "ui/app_entry.h"
+#include "find_named.h"
 #include "ui/kavri_vpn_app.h"
 #include "channel/messenger.h"
 #include "model_harness.h"
-#include "page_host.h"
 #include "screen_state.h"
+#include "screen_window.h"
 #include "ui/vpn_shell.h"
 
 #include <QCommandLineParser>
+#include <QJsonArray>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
 
 #include <map>
@@ -20,24 +24,55 @@
 using namespace Qt::StringLiterals;
 using namespace kavri;
 using kavri::test::ModelHarness;
-using kavri::test::PageHost;
 using kavri::test::ScreenState;
 
 namespace {
 
+// Presses the visible control of that name, as a click would.
+void click(QQuickWindow &window, const QString &objectName)
+{
+    if (QQuickItem *control = test::findShown(window.contentItem(), objectName))
+        QMetaObject::invokeMethod(control, "clicked");
+    else
+        qCritical("no visible control named %s", qPrintable(objectName));
+}
+
 struct Situation
 {
-    PageHost::Page page;
+    Page page;
     ScreenState state;
+    // Opens the situation's dialog once the page shows.
+    std::function<void(QQuickWindow &, VpnShell &, ModelHarness &)> open = {};
 };
+
+void openPicker(QQuickWindow &window, VpnShell &, ModelHarness &)
+{
+    if (!test::findShown(window.contentItem(), u"appSplit"_s))
+        click(window, u"advanced"_s);
+    click(window, u"appSplit"_s);
+}
 
 std::map<QString, Situation> situations()
 {
     constexpr double gib = 1024.0 * 1024 * 1024;
     const ScreenState idle = ScreenState::signedIn();
     const ScreenState up = ScreenState::protectedTunnel().withDevice(u"active"_s, 3.2 * gib, 10 * gib);
-    const auto connection = PageHost::Page::Connection;
-    const auto usage = PageHost::Page::Usage;
+    const auto connection = Page::Connection;
+    const auto usage = Page::Usage;
+    const auto settings = Page::Settings;
+    const ScreenState devices = idle.with([](VpnModelState &s) {
+        s.devices = QJsonArray{
+            QJsonObject{{u"id"_s, QLatin1String(ScreenState::deviceId)}, {u"name"_s, u"Sam’s laptop"_s}},
+            QJsonObject{{u"id"_s, u"device-2"_s},
+                        {u"name"_s, u"Studio desktop with a very long name that does not fit on one line"_s}},
+            QJsonObject{{u"id"_s, u"device-3"_s}, {u"name"_s, u"Old tablet"_s}, {u"revoked_at"_s, u"2026-11-02T10:00:00Z"_s}},
+        };
+    });
+    const ScreenState withApps = idle.with([](VpnModelState &s) {
+        s.appRouting = AppRoutingState::ready;
+        s.appSplit = AppSplitSettings(true, {u"C:\\Program Files\\Mail\\mail.exe"_s,
+                                             u"C:\\Tools\\Editor\\code.exe"_s});
+    });
     ScreenState live = up.withTraffic(60, 0, 0);
     // Rates that rise and fall, so the two lines show their shapes.
     live = live.with([](VpnModelState &s) {
@@ -81,6 +116,32 @@ std::map<QString, Situation> situations()
              s.traffic.add(TrafficSample::placeholder(QDateTime(QDate(2026, 6, 1), QTime(12, 0))));
              (*s.usage)[u"stale"_s] = true;
          })}},
+        {u"account"_s, {Page::Account, devices}},
+        {u"settings"_s, {settings, withApps}},
+        {u"exit-dialog"_s, {connection, up.with([](VpnModelState &s) { s.killSwitch = true; }),
+                            [](QQuickWindow &, VpnShell &shell, ModelHarness &) { shell.exitFromTray(); }}},
+        {u"remove-device"_s, {Page::Account, devices, [](QQuickWindow &window, VpnShell &, ModelHarness &) {
+             click(window, u"remove "_s + QLatin1String(ScreenState::deviceId));
+         }}},
+        {u"picker"_s, {settings, withApps, openPicker}},
+        {u"picker-error"_s, {settings, withApps, [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
+             harness.account->fail(u"ListInstalledApps"_s, u"The storage helper failed."_s);
+             openPicker(window, shell, harness);
+             harness.settle();
+             click(window, u"findInstalledApps"_s);
+         }}},
+        {u"installed-apps"_s, {settings, withApps, [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
+             const auto app = [](const QString &name, const QString &path) {
+                 return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
+             };
+             harness.account->answer(u"ListInstalledApps"_s, QJsonObject{{u"apps"_s, QJsonArray{
+                 app(u"Chat"_s, u"C:\\Program Files\\Chat\\chat.exe"_s),
+                 app(u"Code Editor"_s, u"C:\\Tools\\Editor\\code.exe"_s),
+                 app(u"Video Player"_s, u"C:\\Program Files\\Video\\player.exe"_s)}}});
+             openPicker(window, shell, harness);
+             harness.settle();
+             click(window, u"findInstalledApps"_s);
+         }}},
     };
 }
 
@@ -129,9 +190,15 @@ int main(int argc, char **argv)
     if (parser.isSet(u"dark"_s))
         kavriApp->changeTheme(ThemeMode::Dark);
     VpnModelTestAccess::state(*shell->model()) = found->second.state.state;
-    shell->select(found->second.page == PageHost::Page::Usage ? Page::Usage : Page::Connection);
+    shell->select(found->second.page);
     shell->model()->notifyListeners();
     harness.settle();
+    if (found->second.open) {
+        // Laid out and drawn first, as when a user opens the dialog.
+        QTest::qWait(50);
+        found->second.open(*window, *shell, harness);
+        harness.settle();
+    }
     if (parser.isSet(u"save"_s)) {
         // Real time, not the model's: the theme's cross-fade runs on the window's animation clock.
         QTimer::singleShot(AppColors::crossFadeMilliseconds + 400, window, [window, file = parser.value(u"save"_s)] {

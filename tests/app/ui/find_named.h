@@ -43,4 +43,11 @@ inline QQuickItem *findVisibleItem(QQuickItem *root, const std::function<bool(co
     return nullptr;
 }
 
+// The item of that object name that is on screen: in the visual tree, where a Loader's item and a
+// popup's content are children even when they are not QObject children.
+inline QQuickItem *findShown(QQuickItem *root, const QString &name)
+{
+    return findVisibleItem(root, [&](const QQuickItem &item) { return item.objectName() == name; });
+}
+
 } // namespace kavri::test

@@ -1,3 +1,4 @@
+#include "ui/app_colors.h"
 #include "ui/app_entry.h"
 #include "find_named.h"
 #include "ui/kavri_vpn_app.h"
@@ -47,6 +48,19 @@ struct WindowFixture
         harness.settle();
     }
     VpnModelState &state() { return VpnModelTestAccess::state(*shell->model()); }
+    // Engaged with the kill switch on, an exit from the tray asks first: the dialog, once open.
+    QObject *openExitDialog()
+    {
+        harness.pumping = false;
+        state().killSwitch = true;
+        state().tunnelWanted = true;
+        shell->model()->notifyListeners();
+        shell->exitFromTray();
+        QObject *dialog = test::findNamed(window->contentItem(), u"exitDialog"_s);
+        if (dialog && !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }))
+            return nullptr;
+        return dialog;
+    }
 
     test::ModelHarness harness;
     Messenger messenger;
@@ -107,18 +121,50 @@ private Q_SLOTS:
     void exitDialogAnswersThroughTheShell()
     {
         WindowFixture fixture;
-        fixture.harness.pumping = false;
-        fixture.state().killSwitch = true;
-        fixture.state().tunnelWanted = true;
-        fixture.shell->model()->notifyListeners();
-        fixture.shell->exitFromTray();
-        QObject *dialog = test::findNamed(fixture.window->contentItem(), u"exitDialog"_s);
+        QObject *dialog = fixture.openExitDialog();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), u"Exit Kavri VPN?"_s);
         QMetaObject::invokeMethod(dialog, "reject");
         QTRY_VERIFY(!fixture.shell->exiting());
         QVERIFY(fixture.shell->model()->canDisconnect());
+    }
+
+    void exitDialogFitsTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("narrow, light") << 420 << ThemeMode::Light;
+        QTest::newRow("wide, dark") << 1280 << ThemeMode::Dark;
+    }
+
+    void exitDialogFitsTheWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(ThemeMode, mode);
+        WindowFixture fixture;
+        KavriVpnApp::of(&fixture.engine)->changeTheme(mode);
+        fixture.setWidth(width);
+        QObject *dialog = fixture.openExitDialog();
+        QVERIFY(dialog);
+        QTest::qWait(AppColors::crossFadeMilliseconds + 50);  // the theme has faded in
+
+        // Centred, and it and both its buttons inside the window.
+        const QRect window(QPoint(), fixture.window->size());
+        const QRectF box(dialog->property("x").toReal(), dialog->property("y").toReal(),
+                         dialog->property("width").toReal(), dialog->property("height").toReal());
+        QVERIFY(window.contains(box.toAlignedRect()));
+        QVERIFY(qAbs(box.left() - (width - box.right())) <= 1);
+        for (const QString &name : {u"cancelExit"_s, u"confirmExit"_s}) {
+            QQuickItem *button = test::findShown(fixture.window->contentItem(), name);
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(box.contains(button->mapRectToScene(button->boundingRect())), qPrintable(name));
+        }
+
+        // The window behind it is dimmed, not washed out: darker than the surface in both themes.
+        const QColor behind = fixture.window->grabWindow().pixelColor(2, 2);
+        QVERIFY2(behind.lightness() < kavriTheme(mode).colors.surface.lightness(), qPrintable(behind.name()));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!fixture.shell->exiting());
     }
 };
 

@@ -9,25 +9,17 @@ import Kavri.Connection
 Card {
     id: root
     required property ConnectionView view
+    spacing: 8
 
-    implicitHeight: content.implicitHeight + 40
-
-    ColumnLayout {
-        id: content
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 8
-
-        CardTitle { text: "Connection safety" }
-        Label {
-            Layout.fillWidth: true
-            text: root.view.protection
-            color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-        }
-        TextButton {
-            text: "Safety settings"
-            onClicked: root.view.openSettings()
-        }
+    CardTitle { text: "Connection safety" }
+    Label {
+        Layout.fillWidth: true
+        text: root.view.protection
+        color: AppColors.colors.onSurfaceVariant
+        wrapMode: Text.Wrap
+    }
+    TextButton {
+        text: "Safety settings"
+        onClicked: root.view.openSettings()
     }
 }

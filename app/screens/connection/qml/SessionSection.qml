@@ -12,28 +12,21 @@ Card {
     readonly property var session: view.session
 
     visible: session.visible
-    implicitHeight: content.implicitHeight + 40
+    spacing: 8
 
-    ColumnLayout {
-        id: content
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 8
-
-        CardTitle { text: "Current session" }
-        Label {
-            Layout.fillWidth: true
-            visible: text !== ""
-            text: root.session.ends
-            color: AppColors.colors.onSurface
-            wrapMode: Text.Wrap
-        }
-        Label {
-            Layout.fillWidth: true
-            visible: text !== ""
-            text: root.session.remaining
-            color: AppColors.colors.primary
-            wrapMode: Text.Wrap
-        }
+    CardTitle { text: "Current session" }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: root.session.ends
+        color: AppColors.colors.onSurface
+        wrapMode: Text.Wrap
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: root.session.remaining
+        color: AppColors.colors.primary
+        wrapMode: Text.Wrap
     }
 }

@@ -9,68 +9,60 @@ Card {
     id: root
     required property ConnectionView view
     required property QtObject model
+    spacing: 14
 
-    implicitHeight: content.implicitHeight + 48
+    StatusMarkIcon {
+        mark: root.view.mark
+    }
 
+    // Title and sentence are one status region: screen readers announce every change.
     ColumnLayout {
-        id: content
-        anchors.fill: parent
-        anchors.margins: 24
-        spacing: 14
+        objectName: "statusRegion"
+        Layout.fillWidth: true
+        spacing: 6
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: root.view.status.title + ". " + root.view.status.message
 
-        StatusMarkIcon {
-            mark: root.view.mark
-        }
-
-        // Title and sentence are one status region: screen readers announce every change.
-        ColumnLayout {
-            objectName: "statusRegion"
+        Label {
+            objectName: "statusTitle"
             Layout.fillWidth: true
-            spacing: 6
-            Accessible.role: Accessible.StatusBar
-            Accessible.name: root.view.status.title + ". " + root.view.status.message
-
-            Label {
-                objectName: "statusTitle"
-                Layout.fillWidth: true
-                text: root.view.status.title
-                font: AppColors.theme.headlineSmall
-                color: AppColors.colors.onSurface
-                wrapMode: Text.Wrap
-            }
-            Label {
-                objectName: "statusMessage"
-                Layout.fillWidth: true
-                text: root.view.status.message
-                color: AppColors.colors.onSurfaceVariant
-                wrapMode: Text.Wrap
-                lineHeight: AppColors.theme.bodyLineHeight
-            }
+            text: root.view.status.title
+            font: AppColors.theme.headlineSmall
+            color: AppColors.colors.onSurface
+            wrapMode: Text.Wrap
         }
-
-        ActionNotice {
+        Label {
+            objectName: "statusMessage"
             Layout.fillWidth: true
-            visible: text !== ""
-            text: root.model.message
+            text: root.view.status.message
+            color: AppColors.colors.onSurfaceVariant
+            wrapMode: Text.Wrap
+            lineHeight: AppColors.theme.bodyLineHeight
         }
+    }
 
-        Flow {
-            Layout.fillWidth: true
-            spacing: 8
+    ActionNotice {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: root.model.message
+    }
 
-            FilledButton {
-                objectName: "mainButton"
-                text: root.view.next.label
-                enabled: root.view.next.enabled
-                onClicked: root.view.runNext()
-            }
-            TextButton {
-                objectName: "secondDisconnect"
-                visible: root.view.next.secondDisconnect
-                text: "Disconnect"
-                enabled: root.view.idle
-                onClicked: root.view.disconnect()
-            }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+
+        FilledButton {
+            objectName: "mainButton"
+            text: root.view.next.label
+            enabled: root.view.next.enabled
+            onClicked: root.view.runNext()
+        }
+        TextButton {
+            objectName: "secondDisconnect"
+            visible: root.view.next.secondDisconnect
+            text: "Disconnect"
+            enabled: root.view.idle
+            onClicked: root.view.disconnect()
         }
     }
 }

@@ -9,42 +9,34 @@ Card {
     id: root
     required property UsageView view
     readonly property var account: view.account
+    spacing: 10
 
-    implicitHeight: content.implicitHeight + 40
-
-    ColumnLayout {
-        id: content
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 10
-
-        Label {
-            Layout.fillWidth: true
-            text: root.account.title
-            font: AppColors.theme.titleLarge
-            color: AppColors.colors.onSurface
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.Heading
-        }
-        Label {
-            Layout.fillWidth: true
-            text: root.account.amountLine
-            color: AppColors.colors.onSurface
-            wrapMode: Text.Wrap
-        }
-        Label {
-            Layout.fillWidth: true
-            visible: text !== ""
-            text: root.account.renewalLine
-            color: AppColors.colors.onSurface
-            wrapMode: Text.Wrap
-        }
-        Label {
-            Layout.fillWidth: true
-            text: "Counts uploaded and downloaded data across your devices. Gateway updates can take a few seconds."
-            font.pixelSize: 13
-            color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-        }
+    Label {
+        Layout.fillWidth: true
+        text: root.account.title
+        font: AppColors.theme.titleLarge
+        color: AppColors.colors.onSurface
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
+    }
+    Label {
+        Layout.fillWidth: true
+        text: root.account.amountLine
+        color: AppColors.colors.onSurface
+        wrapMode: Text.Wrap
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: root.account.renewalLine
+        color: AppColors.colors.onSurface
+        wrapMode: Text.Wrap
+    }
+    Label {
+        Layout.fillWidth: true
+        text: "Counts uploaded and downloaded data across your devices. Gateway updates can take a few seconds."
+        font.pixelSize: 13
+        color: AppColors.colors.onSurfaceVariant
+        wrapMode: Text.Wrap
     }
 }

@@ -28,12 +28,6 @@ namespace {
 // The address the simulated tunnel holds: on loopback, so the bound egress request can leave.
 const QString tunnelAddress = u"127.77.0.2"_s;
 
-// The item of that name that is on screen.
-QQuickItem *findShown(QQuickItem *root, const QString &name)
-{
-    return test::findVisibleItem(root, [&](const QQuickItem &item) { return item.objectName() == name; });
-}
-
 // Whether a child process of this test runs the program `name` (reaped children are gone).
 bool childRuns(const QString &name)
 {
@@ -121,11 +115,11 @@ private Q_SLOTS:
         test::waitUntil([model] { return model->account().has_value() && !model->busy(); }, "signed in", 30s);
 
         const auto title = [window] {
-            QQuickItem *label = findShown(window->contentItem(), u"statusTitle"_s);
+            QQuickItem *label = test::findShown(window->contentItem(), u"statusTitle"_s);
             return label ? label->property("text").toString() : QString();
         };
         test::waitUntil([&] { return title() == u"Disconnected"_s; }, "the connection screen");
-        QQuickItem *button = findShown(window->contentItem(), u"mainButton"_s);
+        QQuickItem *button = test::findShown(window->contentItem(), u"mainButton"_s);
         QVERIFY(button);
         QCOMPARE(button->property("text").toString(), u"Connect"_s);
 
@@ -140,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(titles.join(u" | "_s), u"Disconnected | Preparing your connection | Connecting | "
                                        u"Checking protection | You\u2019re protected"_s);
         QCOMPARE(button->property("text").toString(), u"Disconnect"_s);
-        QQuickItem *exit = findShown(window->contentItem(), u"locationLine"_s);
+        QQuickItem *exit = test::findShown(window->contentItem(), u"locationLine"_s);
         QVERIFY(exit);
         QVERIFY(exit->property("text").toString().startsWith(u"Verified IPv4 exit \u00b7 "_s));
 

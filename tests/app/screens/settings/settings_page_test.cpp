@@ -44,6 +44,11 @@ void SettingsPageTest::editorStartsWithTheSavedList()
     page.setBypassText(u"typing"_s);
     fixture.notify();
     QCOMPARE(page.bypassText(), u"typing"_s);
+
+    // Shown again, the page starts afresh from the model's list.
+    fixture.state().bypassNetworks = {u"10.2.0.0/16"_s};
+    page.startAfresh();
+    QCOMPARE(page.bypassText(), u"10.2.0.0/16"_s);
 }
 
 void SettingsPageTest::savedListShowsNormalised()
@@ -51,12 +56,21 @@ void SettingsPageTest::savedListShowsNormalised()
     ScreenModelFixture fixture;
     SettingsView page;
     page.setModel(&fixture.model());
+    QSignalSpy finished(&page, &SettingsView::bypassSaveFinished);
     page.setBypassText(u"192.168.1.5, 192.168.1.0/024\n192.168.1.5"_s);
+    QVERIFY(!page.bypassSaved());
     page.saveBypass();
     QCOMPARE(fixture.model().message(), QString());
     QCOMPARE(fixture.account().calls.last().what, u"SaveBypass"_s);
     QCOMPARE(fixture.account().calls.last().input, u"192.168.1.5/32,192.168.1.0/24"_s);
     QCOMPARE(page.bypassText(), u"192.168.1.5/32\n192.168.1.0/24"_s);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(page.bypassSaved());
+
+    // The confirmation lasts until the list is edited again.
+    page.setBypassText(u"192.168.1.5/32"_s);
+    QVERIFY(!page.bypassSaved());
 }
 
 void SettingsPageTest::rejectedListStaysForCorrection_data()
@@ -80,10 +94,14 @@ void SettingsPageTest::rejectedListStaysForCorrection()
         fixture.account().failing << u"SaveBypass"_s;
     SettingsView page;
     page.setModel(&fixture.model());
+    QSignalSpy finished(&page, &SettingsView::bypassSaveFinished);
     page.setBypassText(typed);
     page.saveBypass();
     QCOMPARE(fixture.model().message(), message);
     QCOMPARE(page.bypassText(), typed);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(!page.bypassSaved());
     QVERIFY(fixture.model().bypassNetworks().isEmpty());
 }
 

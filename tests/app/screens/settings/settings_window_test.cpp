@@ -21,6 +21,14 @@ QString textOf(QQuickItem *item)
     return item->property("text").toString();
 }
 
+// Whether the whole item lies inside the window, above the bottom edge.
+bool inView(ScreenWindow &screen, const QString &objectName)
+{
+    QQuickItem *item = screen.item(objectName);
+    const QRectF area = item->mapRectToScene(item->boundingRect());
+    return area.top() >= 0 && area.bottom() <= screen.window().height();
+}
+
 } // namespace
 
 class SettingsWindowTest : public QObject
@@ -29,6 +37,7 @@ class SettingsWindowTest : public QObject
 private Q_SLOTS:
     void appearanceIsRememberedAndShown();
     void bypassListIsCheckedThenSaved();
+    void bypassEditorStartsAfreshOnReturn();
     void killSwitchStatesOnScreen_data();
     void killSwitchStatesOnScreen();
     void pickerAddsAnInstalledAppAndSaves();
@@ -57,6 +66,7 @@ void SettingsWindowTest::appearanceIsRememberedAndShown()
 void SettingsWindowTest::bypassListIsCheckedThenSaved()
 {
     ScreenWindow screen;
+    screen.window().resize(1000, 760);  // the result lies below the fold unless it is brought into view
     screen.show(ShellPages::Page::Settings);
     QVERIFY(screen.model().canEditBypass());
     screen.press(u"advanced"_s);
@@ -64,7 +74,9 @@ void SettingsWindowTest::bypassListIsCheckedThenSaved()
     screen.typeInto(u"bypassField"_s, u"192.168.1.5/24"_s);
     screen.press(u"saveBypass"_s);
     QCOMPARE(textOf(screen.item(u"settingsNotice"_s)), u"Use the network address for each subnet."_s);
+    QTRY_VERIFY(inView(screen, u"settingsNotice"_s));
     QCOMPARE(textOf(screen.item(u"bypassField"_s)), u"192.168.1.5/24"_s);
+    QVERIFY(!screen.shows(u"bypassSaved"_s));
     QVERIFY(!screen.account().called(u"SaveBypass"_s));
     screen.screenshotBoth(u"settings-bypass-error"_s);
 
@@ -74,7 +86,29 @@ void SettingsWindowTest::bypassListIsCheckedThenSaved()
     QCOMPARE(screen.account().calls.last().input, u"192.168.1.5/32"_s);
     QCOMPARE(textOf(screen.item(u"bypassField"_s)), u"192.168.1.5/32"_s);
     QVERIFY(!screen.shows(u"settingsNotice"_s));
+    QCOMPARE(textOf(screen.item(u"bypassSaved"_s)), u"Bypass list saved."_s);
+    QTRY_VERIFY(inView(screen, u"bypassSaved"_s));
+    screen.screenshotBoth(u"settings-bypass-saved"_s);
     screen.press(u"advanced"_s);  // collapsed again for the next test
+}
+
+void SettingsWindowTest::bypassEditorStartsAfreshOnReturn()
+{
+    ScreenWindow screen;
+    screen.state().bypassNetworks = {u"10.1.0.0/16"_s};
+    screen.show(ShellPages::Page::Settings);
+    if (!screen.shows(u"bypassField"_s))
+        screen.press(u"advanced"_s);
+    screen.typeInto(u"bypassField"_s, u"192.168.7.0/24"_s);
+    QCOMPARE(textOf(screen.item(u"bypassField"_s)), u"192.168.7.0/24"_s);
+
+    // Not saved: leaving the page drops the typed text, and the model's list shows again.
+    screen.show(ShellPages::Page::Connection);
+    screen.state().bypassNetworks = {u"10.1.0.0/16"_s, u"172.16.0.0/12"_s};
+    screen.notify();
+    screen.show(ShellPages::Page::Settings);
+    QCOMPARE(textOf(screen.item(u"bypassField"_s)), u"10.1.0.0/16\n172.16.0.0/12"_s);
+    screen.press(u"advanced"_s);
 }
 
 void SettingsWindowTest::killSwitchStatesOnScreen_data()

@@ -1,6 +1,7 @@
 #include "screen_window.h"
 
 #include "ui/app_entry.h"
+#include "find_named.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -68,35 +69,16 @@ void ScreenWindow::show(ShellPages::Page page)
     settle();
 }
 
-namespace {
-
-// Walks the visual tree: a Loader's item and a popup's content are visual children, not always
-// QObject children.
-QQuickItem *findVisible(QQuickItem *root, const QString &objectName)
-{
-    if (!root->isVisible())
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findVisible(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QQuickItem *ScreenWindow::item(const QString &objectName)
 {
-    if (QQuickItem *found = findVisible(m_window->contentItem(), objectName))
+    if (QQuickItem *found = findShown(m_window->contentItem(), objectName))
         return found;
     throw std::runtime_error("no visible control named " + objectName.toStdString());
 }
 
 bool ScreenWindow::shows(const QString &objectName)
 {
-    return findVisible(m_window->contentItem(), objectName) != nullptr;
+    return findShown(m_window->contentItem(), objectName) != nullptr;
 }
 
 void ScreenWindow::press(const QString &objectName)
