@@ -24,8 +24,6 @@ namespace {
 
 const QString unavailableText = u"The account service is unavailable. Check your connection and try again."_s;
 const QString requestFailedText = u"Account request failed."_s;
-const QString helperMissingText = u"Install the latest Kavri VPN build to use Windows account storage."_s;
-const QString storageFailedText = u"Windows protected storage is unavailable. Retry this action."_s;
 
 // Failures below HTTP: the service could not be reached or dropped the connection before answering.
 bool isUnreachable(QNetworkReply::NetworkError error)
@@ -159,8 +157,9 @@ QCoro::Task<QJsonObject> AccountClient::store(QString action, QString input)
 {
     const PlatformContext platform = m_platform;
     if (!QFileInfo::exists(storageHelperPath(platform)))
-        throw AccountError(helperMissingText);
+        throw AccountError(platformText(platform.os, PlatformText::StorageHelperMissing));
     const CommandLine command = storageHelperCommand(platform, action);
+    const QString storageFailedText = platformText(platform.os, PlatformText::StorageUnavailable);
 
     QProcess helper;
     helper.setProcessEnvironment(platform.environment);

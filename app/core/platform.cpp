@@ -1,7 +1,11 @@
 #include "core/platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +29,49 @@ QStringList powerShellScriptArguments(const QString &script)
 {
     return {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-File"_s, script};
 }
+
+struct PlatformTexts
+{
+    PlatformText text;
+    const char16_t *windows;
+    const char16_t *linux;
+};
+
+constexpr std::array platformTexts{
+    PlatformTexts{PlatformText::StorageHelperMissing,
+                  u"Install the latest Kavri VPN build to use Windows account storage.",
+                  u"Install the latest Kavri VPN build to use protected account storage."},
+    PlatformTexts{PlatformText::StorageUnavailable,
+                  u"Windows protected storage is unavailable. Retry this action.",
+                  u"Protected storage is unavailable. Retry this action."},
+    PlatformTexts{PlatformText::SplitPolicyUnverified,
+                  u"Windows could not verify the split tunneling policy.",
+                  u"The tunnel service could not verify the split tunneling policy."},
+    PlatformTexts{PlatformText::AppPolicyUnverified,
+                  u"Windows could not verify the app bypass policy.",
+                  u"The tunnel service could not verify the app bypass policy."},
+    PlatformTexts{PlatformText::FirewallStatusUnavailable,
+                  u"Windows firewall status is unavailable.",
+                  u"Firewall status is unavailable."},
+    PlatformTexts{PlatformText::AppRoutingNeeded,
+                  u"App bypass needs the Windows routing driver and an empty IP bypass list.",
+                  u"App bypass needs the tunnel service\u2019s app routing and an empty IP bypass list."},
+    PlatformTexts{PlatformText::NoInternetWithKillSwitch,
+                  u"Windows reports no internet access. Check the kill switch in Settings.",
+                  u"The system reports no internet access. Check the kill switch in Settings."},
+    PlatformTexts{PlatformText::NoInternet,
+                  u"Windows reports no internet access. Check Wi-Fi or Ethernet.",
+                  u"The system reports no internet access. Check Wi-Fi or Ethernet."},
+    PlatformTexts{PlatformText::BrowseForApplications, u"Browse for .exe", u"Browse for a program"},
+    PlatformTexts{PlatformText::ApplicationFileType, u"Windows applications", u"Programs"},
+    PlatformTexts{PlatformText::SearchInstalledApplications, u"Search Start menu", u"Search applications"},
+    PlatformTexts{PlatformText::ApplicationPickerFailed,
+                  u"Kavri VPN could not open the Windows app picker. Try again.",
+                  u"Kavri VPN could not open the file chooser. Try again."},
+    PlatformTexts{PlatformText::InstalledApplicationsUnreadable,
+                  u"Kavri VPN could not read the Windows Start menu. Browse for the app instead.",
+                  u"Kavri VPN could not read the installed applications. Browse for the program instead."},
+};
 
 } // namespace
 
@@ -104,6 +151,49 @@ std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, c
     if (context.os == OperatingSystem::Windows)
         return CommandLine{u"explorer.exe"_s, {url}};
     return std::nullopt;
+}
+
+QString platformText(OperatingSystem os, PlatformText text)
+{
+    for (const PlatformTexts &entry : platformTexts) {
+        if (entry.text == text)
+            return QString::fromUtf16(os == OperatingSystem::Windows ? entry.windows : entry.linux);
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+QString displayPath(OperatingSystem os, const QString &path)
+{
+    return os == OperatingSystem::Windows ? QString(path).replace(u'/', u'\\') : path;
+}
+
+QString fileNameOf(OperatingSystem os, const QString &path)
+{
+    return path.mid(path.lastIndexOf(os == OperatingSystem::Windows ? u'\\' : u'/') + 1);
+}
+
+QStringList applicationExtensions(OperatingSystem os)
+{
+    return os == OperatingSystem::Windows ? QStringList{u"exe"_s} : QStringList{};
+}
+
+std::optional<QString> applicationPath(OperatingSystem os, const QString &candidate)
+{
+    if (os == OperatingSystem::Windows) {
+        if (!candidate.toLower().endsWith(u".exe"_s))
+            return std::nullopt;
+        return candidate;
+    }
+    const QFileInfo file(candidate);
+    if (!candidate.startsWith(u'/') || !file.isFile() || !file.isExecutable())
+        return std::nullopt;
+    return file.canonicalFilePath();
+}
+
+QString applicationKey(OperatingSystem os, const QString &path)
+{
+    return os == OperatingSystem::Windows ? path.toLower() : QDir::cleanPath(path);
 }
 
 QString hostName()

@@ -163,7 +163,7 @@ Dialog {
                 }
                 TextButton {
                     objectName: "browseForExe"
-                    text: "Browse for .exe"
+                    text: dialog.picker ? dialog.picker.browseLabel : ""
                     enabled: dialog.picker ? dialog.picker.canAdd : false
                     onClicked: dialog.picker.browse()
                 }
@@ -209,6 +209,7 @@ Dialog {
 
     InstalledAppSearchDialog {
         id: search
+        label: dialog.picker ? dialog.picker.searchLabel : ""
         onChosen: (path) => dialog.picker.addInstalled(path)
     }
 

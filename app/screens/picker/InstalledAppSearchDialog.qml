@@ -9,6 +9,7 @@ import Kavri.Picker
 Dialog {
     id: dialog
     property InstalledAppSearch search
+    property string label
     signal chosen(string path)
 
     title: "Installed apps"
@@ -43,9 +44,9 @@ Dialog {
             id: query
             objectName: "searchStartMenu"
             Layout.fillWidth: true
-            placeholderText: "Search Start menu"
+            placeholderText: dialog.label
             color: AppColors.colors.onSurface
-            Accessible.name: "Search Start menu"
+            Accessible.name: dialog.label
             onTextChanged: if (dialog.search) dialog.search.text = text
             Keys.onDownPressed: list.forceActiveFocus()
         }

@@ -1,4 +1,5 @@
 #include "screen_window.h"
+#include "temp_folder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -116,15 +117,18 @@ void SettingsWindowTest::killSwitchStatesOnScreen()
 
 void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
 {
+    const test::TempFolder programs;
+    const QString mail = programs.file(u"mail"_s);
+    const QString chat = programs.file(u"chat"_s);
     ScreenWindow screen;
-    screen.state().appSplit = AppSplitSettings(false, {u"C:\\Program Files\\Mail\\mail.exe"_s});
+    screen.state().appSplit = AppSplitSettings(false, {mail});
     const auto app = [](const QString &name, const QString &path) {
         return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
     };
     screen.account().answers[u"ListInstalledApps"_s] = QJsonObject{{u"apps"_s, QJsonArray{
-        app(u"Chat"_s, u"C:\\Program Files\\Chat\\chat.exe"_s),
-        app(u"Code Editor"_s, u"C:\\Tools\\Editor\\code.exe"_s),
-        app(u"Video Player"_s, u"C:\\Program Files\\Video\\player.exe"_s)}}};
+        app(u"Chat"_s, chat),
+        app(u"Code Editor"_s, programs.file(u"code"_s)),
+        app(u"Video Player"_s, programs.file(u"player"_s))}}};
     screen.show(ShellPages::Page::Settings);
     if (!screen.shows(u"appSplit"_s))
         screen.press(u"advanced"_s);
@@ -144,8 +148,7 @@ void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
 
     screen.press(u"saveAppSplit"_s);
     QTRY_VERIFY(!screen.shows(u"saveAppSplit"_s));
-    const AppSplitSettings saved(true, {u"C:\\Program Files\\Mail\\mail.exe"_s,
-                                        u"C:\\Program Files\\Chat\\chat.exe"_s});
+    const AppSplitSettings saved(true, {mail, chat});
     QCOMPARE(screen.account().calls.last().what, u"SaveApplications"_s);
     QCOMPARE(AppSplitSettings::decode(screen.account().calls.last().input), saved);
     QCOMPARE(screen.model().appSplit(), saved);
