@@ -13,10 +13,10 @@ namespace kavri {
 
 namespace {
 
-QString besideExecutable(const PlatformContext &context, const QString &fileName)
+QString inHelperFolder(const PlatformContext &context, const QString &fileName)
 {
     const QChar separator = context.os == OperatingSystem::Windows ? u'\\' : u'/';
-    return context.executableDir + separator + fileName;
+    return helperFolder(context) + separator + fileName;
 }
 
 // A missing SystemRoot leaves a path that does not start, which the callers report as a failed start.
@@ -88,9 +88,19 @@ PlatformContext PlatformContext::current()
     return context;
 }
 
+QString helperFolder(const PlatformContext &context)
+{
+    if (context.os == OperatingSystem::Linux && context.executableDir.endsWith(u"/bin"_s)) {
+        const QString installed = context.executableDir.chopped(3) + u"libexec/kavri"_s;
+        if (QFileInfo(installed).isDir())
+            return installed;
+    }
+    return context.executableDir;
+}
+
 QString storageHelperPath(const PlatformContext &context)
 {
-    return besideExecutable(context, context.os == OperatingSystem::Windows ? u"account-store.ps1"_s : u"account-store"_s);
+    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"account-store.ps1"_s : u"account-store"_s);
 }
 
 CommandLine storageHelperCommand(const PlatformContext &context, const QString &action)
@@ -103,7 +113,7 @@ CommandLine storageHelperCommand(const PlatformContext &context, const QString &
 
 QString telemetryPath(const PlatformContext &context)
 {
-    return besideExecutable(context, context.os == OperatingSystem::Windows ? u"telemetry.ps1"_s : u"telemetry"_s);
+    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"telemetry.ps1"_s : u"telemetry"_s);
 }
 
 CommandLine telemetryCommand(const PlatformContext &context)
@@ -115,7 +125,7 @@ CommandLine telemetryCommand(const PlatformContext &context)
 
 QString tunnelServicePath(const PlatformContext &context)
 {
-    return besideExecutable(context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
+    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
 }
 
 CommandLine tunnelServiceCommand(const PlatformContext &context, const QString &command)

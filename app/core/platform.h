@@ -36,6 +36,10 @@ struct CommandLine
     bool operator==(const CommandLine &) const = default;
 };
 
+// Where the helper programs are: beside the executable, or, for a Linux client installed as
+// <prefix>/bin/KavriVPN, in <prefix>/libexec/kavri when that folder exists.
+QString helperFolder(const PlatformContext &context);
+
 // The protected storage helper: the file that must exist, and how to run one action.
 QString storageHelperPath(const PlatformContext &context);
 CommandLine storageHelperCommand(const PlatformContext &context, const QString &action);

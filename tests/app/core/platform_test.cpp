@@ -250,6 +250,22 @@ private Q_SLOTS:
         QVERIFY(kavri::applicationExtensions(OperatingSystem::Linux).isEmpty());
     }
 
+    void helpersOfAnInstalledClient()
+    {
+        const kavri::test::TempFolder prefix;
+        const QString bin = prefix.subfolder(u"bin"_s);
+        const PlatformContext installed = context(OperatingSystem::Linux, {}, bin);
+        // A build tree, or a folder of its own: the helpers are beside the program.
+        QCOMPARE(kavri::helperFolder(installed), bin);
+        const QString libexec = prefix.subfolder(u"libexec/kavri"_s);
+        QCOMPARE(kavri::helperFolder(installed), libexec);
+        QCOMPARE(kavri::storageHelperCommand(installed, u"Load"_s).program, libexec + u"/account-store"_s);
+        QCOMPARE(kavri::telemetryPath(installed), libexec + u"/telemetry"_s);
+        QCOMPARE(kavri::tunnelServicePath(installed), libexec + u"/KavriVpnTunnelService"_s);
+        // Windows keeps its helpers beside the program.
+        QCOMPARE(kavri::helperFolder(context(OperatingSystem::Windows, {}, windowsDir)), windowsDir);
+    }
+
     void currentContextIsThisProcess()
     {
         const PlatformContext current = PlatformContext::current();
