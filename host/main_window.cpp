@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "product_mark.h"
+#include "shell_rules.h"
 #include "title_bar_theme.h"
 
 #include <QCloseEvent>
@@ -45,7 +46,7 @@ bool MainWindow::createWindow(const QString &title, QPoint origin, QSize size)
     }
     m_window->setTitle(title);
     m_window->setIcon(ProductMark::icon());
-    m_window->setMinimumSize(minimumSize);
+    m_window->setMinimumSize(minimumWindowSize);
     // The origin places the frame, as the window manager draws it, so the title bar is on screen.
     m_window->setFramePosition(origin);
     m_window->installEventFilter(this);

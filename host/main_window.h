@@ -26,9 +26,6 @@ public:
     // Releases the tray icon, then the window and the engine.
     ~MainWindow() override;
 
-    // The smallest window at which every page still fits across and its controls are whole.
-    static constexpr QSize minimumSize{400, 560};
-
     // Starts the engine with the app and sizes its window (logical units), its frame at `origin`.
     // False, with "Failed to create view controller." on standard error, when the root cannot be made.
     bool createWindow(const QString &title, QPoint origin, QSize size);

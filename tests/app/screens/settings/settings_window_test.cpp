@@ -1,4 +1,5 @@
 #include "screen_window.h"
+#include "shell_rules.h"
 #include "temp_folder.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void killSwitchStatesOnScreen();
     void pickerAddsAnInstalledAppAndSaves();
     void tabReachesEveryControl();
+    void smallestWindowShowsWholeControls();
 };
 
 void SettingsWindowTest::appearanceIsRememberedAndShown()
@@ -185,6 +187,37 @@ void SettingsWindowTest::tabReachesEveryControl()
     QVERIFY(reached.contains(u"killSwitch"_s));
     QVERIFY(!reached.contains(u"bypassField"_s));
     screen.press(u"advanced"_s);
+}
+
+void SettingsWindowTest::smallestWindowShowsWholeControls()
+{
+    const test::TempFolder programs;
+    ScreenWindow screen;
+    screen.state().appSplit = AppSplitSettings(true, {programs.file(u"a-program-with-a-rather-long-name"_s)});
+    screen.window().resize(minimumWindowSize);
+    screen.show(ShellPages::Page::Settings);
+    // Inside the window, and no narrower than its content asks (a button's label is not cut).
+    const auto whole = [&screen](const QString &name, bool fitsContent = true) {
+        QQuickItem *control = screen.item(name);
+        const QRectF area = control->mapRectToScene(control->boundingRect());
+        return area.left() >= 0 && area.right() <= screen.window().width()
+               && (!fitsContent || area.width() >= control->implicitWidth() - 0.5);
+    };
+    if (!screen.shows(u"appSplit"_s))
+        screen.press(u"advanced"_s);
+    for (const QString &name : {u"darkMode"_s, u"killSwitch"_s})
+        QVERIFY2(whole(name), qPrintable(name));
+    for (const QString &name : {u"bypassField"_s, u"appSplit"_s})
+        QVERIFY2(whole(name, false), qPrintable(name));
+    screen.screenshotBoth(u"settings-smallest"_s);
+
+    screen.press(u"appSplit"_s);
+    QTRY_VERIFY(screen.shows(u"saveAppSplit"_s));
+    screen.settle();
+    screen.screenshotBoth(u"picker-smallest"_s);
+    // Once the dialog has grown to its full size.
+    for (const QString &name : {u"appBypassSwitch"_s, u"findInstalledApps"_s, u"browseForExe"_s, u"saveAppSplit"_s})
+        QTRY_VERIFY2(whole(name), qPrintable(name));
 }
 
 QTEST_MAIN(SettingsWindowTest)
