@@ -148,8 +148,8 @@ private Q_SLOTS:
         addText(PlatformText::AppPolicyUnverified, u"Windows could not verify the app bypass policy."_s);
         addText(PlatformText::FirewallStatusUnavailable, u"Windows firewall status is unavailable."_s);
         addText(PlatformText::AppRoutingNeeded, u"App bypass needs the Windows routing driver and an empty IP bypass list."_s);
-        addText(PlatformText::NoInternetWithKillSwitch, u"The system reports no internet access. Check the kill switch in Settings."_s);
-        addText(PlatformText::NoInternet, u"The system reports no internet access. Check Wi-Fi or Ethernet."_s);
+        addText(PlatformText::NoInternetWithKillSwitch, u"Windows reports no internet access. Check the kill switch in Settings."_s);
+        addText(PlatformText::NoInternet, u"Windows reports no internet access. Check Wi-Fi or Ethernet."_s);
         addText(PlatformText::BrowseForApplications, u"Browse for .exe"_s);
         addText(PlatformText::ApplicationFileType, u"Windows applications"_s);
         addText(PlatformText::SearchInstalledApplications, u"Search Start menu"_s);
