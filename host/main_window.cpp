@@ -1,7 +1,7 @@
 #include "main_window.h"
 
-#include "product_mark.h"
-#include "shell_rules.h"
+#include "ui/product_mark.h"
+#include "ui/shell_rules.h"
 #include "title_bar_theme.h"
 
 #include <QCloseEvent>

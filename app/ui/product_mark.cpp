@@ -1,7 +1,7 @@
-#include "product_mark.h"
+#include "ui/product_mark.h"
 
-#include "kavri_theme.h"
-#include "svg_path.h"
+#include "ui/kavri_theme.h"
+#include "ui/svg_path.h"
 
 #include <QPainter>
 #include <QPen>

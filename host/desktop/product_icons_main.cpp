@@ -1,6 +1,6 @@
 // Writes the desktop's icons of the program, painted from the product mark, below one folder in
 // the icon theme layout: <folder>/<N>x<N>/apps/<name>.png and <folder>/scalable/apps/<name>.svg.
-#include "product_mark.h"
+#include "ui/product_mark.h"
 
 #include <QDir>
 #include <QFile>

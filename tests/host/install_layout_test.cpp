@@ -1,8 +1,8 @@
 // `cmake --install` of this build into a folder of the test's own: the program, its helpers, its
 // desktop entry and icons where a desktop and the program itself look for them.
 #include "child_process.h"
-#include "platform.h"
-#include "product_mark.h"
+#include "core/platform.h"
+#include "ui/product_mark.h"
 #include "temp_folder.h"
 
 #include <QFileInfo>

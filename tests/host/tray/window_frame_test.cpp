@@ -1,11 +1,11 @@
 // The main window under a window manager at first start: its frame and title bar on screen, the
 // product icon, and a smallest size the window manager keeps to.
 #include "main_window.h"
-#include "shell_rules.h"
+#include "ui/shell_rules.h"
 #include "tray_desktop.h"
 
 #include "model_harness.h"
-#include "messenger.h"
+#include "channel/messenger.h"
 #include "temp_folder.h"
 
 #include <QApplication>

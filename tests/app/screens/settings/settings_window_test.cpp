@@ -1,5 +1,5 @@
 #include "screen_window.h"
-#include "shell_rules.h"
+#include "ui/shell_rules.h"
 #include "temp_folder.h"
 
 #include <QFile>
