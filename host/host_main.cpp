@@ -40,6 +40,7 @@ int runHost(int &argc, char **argv, const HostOptions &options)
 {
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);  // the main window ends the loop itself
+    QGuiApplication::setDesktopFileName(u"kavri-vpn"_s);  // the desktop entry installed with the program
 
     const PlatformContext platform = PlatformContext::current();
     SingleInstance instance(instanceServerName(platform, QString::number(getuid()),

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "ui/product_mark.h"
+#include "ui/shell_rules.h"
 #include "title_bar_theme.h"
 
 #include <QCloseEvent>
@@ -43,6 +45,10 @@ bool MainWindow::createWindow(const QString &title, QPoint origin, QSize size)
         return false;
     }
     m_window->setTitle(title);
+    m_window->setIcon(ProductMark::icon());
+    m_window->setMinimumSize(minimumWindowSize);
+    // The origin places the frame, as the window manager draws it, so the title bar is on screen.
+    m_window->setFramePosition(origin);
     m_window->installEventFilter(this);
     applyTitleBarTheme(*m_window);
     // Drawn once the loop runs, like every later frame.

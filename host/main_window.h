@@ -26,8 +26,8 @@ public:
     // Releases the tray icon, then the window and the engine.
     ~MainWindow() override;
 
-    // Starts the engine with the app and sizes its window (logical units). False, with
-    // "Failed to create view controller." on standard error, when the root cannot be made.
+    // Starts the engine with the app and sizes its window (logical units), its frame at `origin`.
+    // False, with "Failed to create view controller." on standard error, when the root cannot be made.
     bool createWindow(const QString &title, QPoint origin, QSize size);
 
     QQuickWindow *window() const { return m_window.get(); }

@@ -18,8 +18,6 @@ namespace kavri {
 namespace {
 
 const QString requestFailedText = u"Account request failed."_s;
-const QString helperMissingText = u"Install the latest Kavri VPN build to use Windows account storage."_s;
-const QString storageFailedText = u"Windows protected storage is unavailable. Retry this action."_s;
 const QString helperFloodText = u"The storage helper’s answer is larger than 1 MiB."_s;
 
 // No answer of the storage helper comes near this; one past it is not an answer.
@@ -104,8 +102,9 @@ QCoro::Task<QJsonObject> AccountClient::store(QString action, QString input)
 {
     const PlatformContext platform = m_platform;
     if (!QFileInfo::exists(storageHelperPath(platform)))
-        throw AccountError(helperMissingText);
+        throw AccountError(platformText(platform.os, PlatformText::StorageHelperMissing));
     const CommandLine command = storageHelperCommand(platform, action);
+    const QString storageFailedText = platformText(platform.os, PlatformText::StorageUnavailable);
 
     // Declared before the helper, whose last signals may still add to it.
     QByteArray output;

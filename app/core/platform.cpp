@@ -1,7 +1,11 @@
 #include "core/platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -9,10 +13,10 @@ namespace kavri {
 
 namespace {
 
-QString besideExecutable(const PlatformContext &context, const QString &fileName)
+QString inHelperFolder(const PlatformContext &context, const QString &fileName)
 {
     const QChar separator = context.os == OperatingSystem::Windows ? u'\\' : u'/';
-    return context.executableDir + separator + fileName;
+    return helperFolder(context) + separator + fileName;
 }
 
 // A missing SystemRoot leaves a path that does not start, which the callers report as a failed start.
@@ -25,6 +29,49 @@ QStringList powerShellScriptArguments(const QString &script)
 {
     return {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-File"_s, script};
 }
+
+struct PlatformTexts
+{
+    PlatformText text;
+    const char16_t *windows;
+    const char16_t *linux;
+};
+
+constexpr std::array platformTexts{
+    PlatformTexts{PlatformText::StorageHelperMissing,
+                  u"Install the latest Kavri VPN build to use Windows account storage.",
+                  u"Install the latest Kavri VPN build to use protected account storage."},
+    PlatformTexts{PlatformText::StorageUnavailable,
+                  u"Windows protected storage is unavailable. Retry this action.",
+                  u"Protected storage is unavailable. Retry this action."},
+    PlatformTexts{PlatformText::SplitPolicyUnverified,
+                  u"Windows could not verify the split tunneling policy.",
+                  u"The tunnel service could not verify the split tunneling policy."},
+    PlatformTexts{PlatformText::AppPolicyUnverified,
+                  u"Windows could not verify the app bypass policy.",
+                  u"The tunnel service could not verify the app bypass policy."},
+    PlatformTexts{PlatformText::FirewallStatusUnavailable,
+                  u"Windows firewall status is unavailable.",
+                  u"Firewall status is unavailable."},
+    PlatformTexts{PlatformText::AppRoutingNeeded,
+                  u"App bypass needs the Windows routing driver and an empty IP bypass list.",
+                  u"App bypass needs the tunnel service\u2019s app routing and an empty IP bypass list."},
+    PlatformTexts{PlatformText::NoInternetWithKillSwitch,
+                  u"Windows reports no internet access. Check the kill switch in Settings.",
+                  u"The system reports no internet access. Check the kill switch in Settings."},
+    PlatformTexts{PlatformText::NoInternet,
+                  u"Windows reports no internet access. Check Wi-Fi or Ethernet.",
+                  u"The system reports no internet access. Check Wi-Fi or Ethernet."},
+    PlatformTexts{PlatformText::BrowseForApplications, u"Browse for .exe", u"Browse for a program"},
+    PlatformTexts{PlatformText::ApplicationFileType, u"Windows applications", u"Programs"},
+    PlatformTexts{PlatformText::SearchInstalledApplications, u"Search Start menu", u"Search applications"},
+    PlatformTexts{PlatformText::ApplicationPickerFailed,
+                  u"Kavri VPN could not open the Windows app picker. Try again.",
+                  u"Kavri VPN could not open the file chooser. Try again."},
+    PlatformTexts{PlatformText::InstalledApplicationsUnreadable,
+                  u"Kavri VPN could not read the Windows Start menu. Browse for the app instead.",
+                  u"Kavri VPN could not read the installed applications. Browse for the program instead."},
+};
 
 } // namespace
 
@@ -41,9 +88,19 @@ PlatformContext PlatformContext::current()
     return context;
 }
 
+QString helperFolder(const PlatformContext &context)
+{
+    if (context.os == OperatingSystem::Linux && context.executableDir.endsWith(u"/bin"_s)) {
+        const QString installed = context.executableDir.chopped(3) + u"libexec/kavri"_s;
+        if (QFileInfo(installed).isDir())
+            return installed;
+    }
+    return context.executableDir;
+}
+
 QString storageHelperPath(const PlatformContext &context)
 {
-    return besideExecutable(context, context.os == OperatingSystem::Windows ? u"account-store.ps1"_s : u"account-store"_s);
+    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"account-store.ps1"_s : u"account-store"_s);
 }
 
 CommandLine storageHelperCommand(const PlatformContext &context, const QString &action)
@@ -56,7 +113,7 @@ CommandLine storageHelperCommand(const PlatformContext &context, const QString &
 
 QString telemetryPath(const PlatformContext &context)
 {
-    return besideExecutable(context, context.os == OperatingSystem::Windows ? u"telemetry.ps1"_s : u"telemetry"_s);
+    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"telemetry.ps1"_s : u"telemetry"_s);
 }
 
 CommandLine telemetryCommand(const PlatformContext &context)
@@ -68,7 +125,7 @@ CommandLine telemetryCommand(const PlatformContext &context)
 
 QString tunnelServicePath(const PlatformContext &context)
 {
-    return besideExecutable(context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
+    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
 }
 
 CommandLine tunnelServiceCommand(const PlatformContext &context, const QString &command)
@@ -104,6 +161,49 @@ std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, c
     if (context.os == OperatingSystem::Windows)
         return CommandLine{u"explorer.exe"_s, {url}};
     return std::nullopt;
+}
+
+QString platformText(OperatingSystem os, PlatformText text)
+{
+    for (const PlatformTexts &entry : platformTexts) {
+        if (entry.text == text)
+            return QString::fromUtf16(os == OperatingSystem::Windows ? entry.windows : entry.linux);
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+QString displayPath(OperatingSystem os, const QString &path)
+{
+    return os == OperatingSystem::Windows ? QString(path).replace(u'/', u'\\') : path;
+}
+
+QString fileNameOf(OperatingSystem os, const QString &path)
+{
+    return path.mid(path.lastIndexOf(os == OperatingSystem::Windows ? u'\\' : u'/') + 1);
+}
+
+QStringList applicationExtensions(OperatingSystem os)
+{
+    return os == OperatingSystem::Windows ? QStringList{u"exe"_s} : QStringList{};
+}
+
+std::optional<QString> applicationPath(OperatingSystem os, const QString &candidate)
+{
+    if (os == OperatingSystem::Windows) {
+        if (!candidate.toLower().endsWith(u".exe"_s))
+            return std::nullopt;
+        return candidate;
+    }
+    const QFileInfo file(candidate);
+    if (!candidate.startsWith(u'/') || !file.isFile() || !file.isExecutable())
+        return std::nullopt;
+    return file.canonicalFilePath();
+}
+
+QString applicationKey(OperatingSystem os, const QString &path)
+{
+    return os == OperatingSystem::Windows ? path.toLower() : QDir::cleanPath(path);
 }
 
 QString hostName()

@@ -10,6 +10,12 @@ namespace kavri {
 
 enum class OperatingSystem { Windows, Linux };
 
+#ifdef Q_OS_WIN
+inline constexpr OperatingSystem runningSystem = OperatingSystem::Windows;
+#else
+inline constexpr OperatingSystem runningSystem = OperatingSystem::Linux;
+#endif
+
 // What every platform difference depends on: the system, the process environment and the folder
 // of the running executable. The functions below are pure, so the Windows forms are tested on
 // any machine.
@@ -29,6 +35,10 @@ struct CommandLine
 
     bool operator==(const CommandLine &) const = default;
 };
+
+// Where the helper programs are: beside the executable, or, for a Linux client installed as
+// <prefix>/bin/KavriVPN, in <prefix>/libexec/kavri when that folder exists.
+QString helperFolder(const PlatformContext &context);
 
 // The protected storage helper: the file that must exist, and how to run one action.
 QString storageHelperPath(const PlatformContext &context);
@@ -50,6 +60,38 @@ std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, c
 
 // The connectivity report's backend: the Network List Manager on Windows, NetworkManager on Linux.
 QString connectivityBackend(const PlatformContext &context);
+
+// The texts shown to the user that name the platform or one of its parts.
+enum class PlatformText {
+    StorageHelperMissing,
+    StorageUnavailable,
+    SplitPolicyUnverified,
+    AppPolicyUnverified,
+    FirewallStatusUnavailable,
+    AppRoutingNeeded,
+    NoInternetWithKillSwitch,
+    NoInternet,
+    BrowseForApplications,
+    ApplicationFileType,
+    SearchInstalledApplications,
+    ApplicationPickerFailed,
+    InstalledApplicationsUnreadable,
+};
+QString platformText(OperatingSystem os, PlatformText text);
+
+// A path as the platform writes it: backslashes on Windows, unchanged elsewhere.
+QString displayPath(OperatingSystem os, const QString &path);
+// The file name of such a path: the part after its last separator, or the whole path.
+QString fileNameOf(OperatingSystem os, const QString &path);
+
+// The file extensions of an application the file-open dialog offers; empty means every file.
+QStringList applicationExtensions(OperatingSystem os);
+// The form in which the app bypass selection keeps a chosen file, or none when it names no
+// application: on Windows an .exe path, as given; on Linux an absolute path of an executable
+// file, resolved to the file that really runs (what the tunnel service matches processes by).
+std::optional<QString> applicationPath(OperatingSystem os, const QString &candidate);
+// What two paths of one application have in common: Windows compares paths without regard to case.
+QString applicationKey(OperatingSystem os, const QString &path);
 
 // The name this computer registers its device under.
 QString hostName();

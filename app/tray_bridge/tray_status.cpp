@@ -1,5 +1,7 @@
 #include "tray_bridge/tray_status.h"
 
+#include "core/platform.h"
+
 namespace kavri {
 
 namespace {
@@ -47,11 +49,10 @@ std::optional<TrayNotice> TrayStatus::noticeFor(TrayState state, const TrayModel
     if (changed && state == TrayState::offline) {
         if (model.killSwitch == true) {
             return TrayNotice{QStringLiteral("No internet access"),
-                              QStringLiteral("Windows reports no internet access. Check the kill switch in Settings."),
-                              true};
+                              platformText(runningSystem, PlatformText::NoInternetWithKillSwitch), true};
         }
         return TrayNotice{QStringLiteral("No internet access"),
-                          QStringLiteral("Windows reports no internet access. Check Wi-Fi or Ethernet."), false};
+                          platformText(runningSystem, PlatformText::NoInternet), false};
     }
     if (changed && state == TrayState::active)
         return TrayNotice{QStringLiteral("VPN active"), QStringLiteral("Your Kavri VPN connection is verified."), false};

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,6 +37,8 @@ struct ShellFacts
 };
 
 inline constexpr double wideWindowWidth = 760;
+// The smallest window at which every page and dialog still fits across and its controls are whole.
+inline constexpr QSize minimumWindowSize{520, 560};
 inline bool isWide(double availableWidth) { return availableWidth >= wideWindowWidth; }
 
 QString pageLabel(Page page);

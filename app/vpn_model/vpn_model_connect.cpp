@@ -210,9 +210,9 @@ QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBy
 {
     QPointer<VpnModel> self(this);
     if (!m_state.bypassNetworks.isEmpty() && m_state.splitProtection != true)
-        throw AccountError(u"Windows could not verify the split tunneling policy."_s);
+        throw AccountError(platformText(runningSystem, PlatformText::SplitPolicyUnverified));
     if (appBypass && (m_state.splitProtection != true || m_state.appRouting != AppRoutingState::active))
-        throw AccountError(u"Windows could not verify the app bypass policy."_s);
+        throw AccountError(platformText(runningSystem, PlatformText::AppPolicyUnverified));
 
     m_state.phase = VpnPhase::verifying;
     notifyListeners();

@@ -146,8 +146,9 @@ ControlAnswer TunnelController::setKillSwitch(bool on)
 
 QString TunnelController::splitStatus()
 {
-    const bool split = m_state.tunnelWanted && m_state.profile && !m_state.profile->bypassNetworks.isEmpty()
-                       && m_tunnel.read().present;
+    // Bypassing applications are a split policy as much as bypass networks are.
+    const bool split = m_state.tunnelWanted && m_state.profile
+                       && (!m_state.profile->bypassNetworks.isEmpty() || routesApps(m_state)) && m_tunnel.read().present;
     return split ? QStringLiteral("split") : QStringLiteral("full");
 }
 

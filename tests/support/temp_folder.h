@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -23,6 +25,15 @@ public:
     {
         QDir(m_dir.path()).mkpath(name);
         return m_dir.filePath(name);
+    }
+    // Creates a file with these permissions and returns its resolved path (the folder may be
+    // below a link, such as a temporary folder often is).
+    QString file(const QString &name, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) const
+    {
+        QFile created(m_dir.filePath(name));
+        if (!created.open(QIODevice::WriteOnly) || !created.setPermissions(permissions))
+            throw std::runtime_error("could not create " + name.toStdString());
+        return QFileInfo(created.fileName()).canonicalFilePath();
     }
 
 private:

@@ -127,7 +127,7 @@ KavriDialog {
                 }
                 TextButton {
                     objectName: "browseForExe"
-                    text: "Browse for .exe"
+                    text: dialog.picker ? dialog.picker.browseLabel : ""
                     enabled: dialog.picker ? dialog.picker.canAdd : false
                     onClicked: dialog.picker.browse()
                 }
@@ -170,6 +170,7 @@ KavriDialog {
 
     InstalledAppSearchDialog {
         id: search
+        label: dialog.picker ? dialog.picker.searchLabel : ""
         onChosen: (path) => dialog.picker.addInstalled(path)
     }
 

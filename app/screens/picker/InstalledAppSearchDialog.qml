@@ -9,6 +9,7 @@ import Kavri.Picker
 KavriDialog {
     id: dialog
     property InstalledAppSearch search
+    property string label
     signal chosen(string path)
 
     title: "Installed apps"
@@ -27,8 +28,8 @@ KavriDialog {
             id: query
             objectName: "searchStartMenu"
             Layout.fillWidth: true
-            placeholderText: "Search Start menu"
-            Accessible.name: "Search Start menu"
+            placeholderText: dialog.label
+            Accessible.name: dialog.label
             onTextChanged: if (dialog.search) dialog.search.text = text
             Keys.onDownPressed: list.forceActiveFocus()
         }

@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString saveFailure = u"Kavri VPN could not save these settings. Try again while disconnected."_s;
-const QString browseFailure = u"Kavri VPN could not open the Windows app picker. Try again."_s;
-const QString loadFailure = u"Kavri VPN could not read the Windows Start menu. Browse for the app instead."_s;
 const QString limitReached = u"Choose up to 8 apps."_s;
 
 // The dialog shows its own text for any failure, so the reason itself is dropped here.
@@ -43,8 +41,9 @@ QCoro::Task<std::optional<T>> resultOf(QCoro::Task<T> task)
 } // namespace
 
 ApplicationPickerView::ApplicationPickerView(const AppSplitSettings &selection, bool routingReady,
-                                               Operations operations, QObject *parent)
+                                             Operations operations, QObject *parent, OperatingSystem os)
     : QObject(parent),
+      m_os(os),
       m_routingReady(routingReady),
       m_operations(std::move(operations)),
       m_bypassOn(selection.enabled()),
@@ -62,14 +61,14 @@ QString ApplicationPickerView::switchLine() const
 {
     return m_routingReady
         ? u"Experimental · New IPv4 TCP connections only. Restart selected apps after connecting."_s
-        : u"App bypass needs the Windows routing driver and an empty IP bypass list."_s;
+        : platformText(m_os, PlatformText::AppRoutingNeeded);
 }
 
 QVariantList ApplicationPickerView::rows() const
 {
     QVariantList rows;
     for (const QString &path : m_paths) {
-        const QString title = fileName(path);
+        const QString title = fileNameOf(m_os, path);
         rows.append(QVariantMap{{u"title"_s, title}, {u"path"_s, path}, {u"removeLabel"_s, u"Remove "_s + title}});
     }
     return rows;
@@ -112,17 +111,17 @@ void ApplicationPickerView::addPaths(const QStringList &candidates)
 {
     QSet<QString> chosen;
     for (const QString &path : std::as_const(m_paths))
-        chosen.insert(path.toLower());
+        chosen.insert(applicationKey(m_os, path));
     for (const QString &candidate : candidates) {
-        const QString folded = candidate.toLower();
-        if (!folded.endsWith(u".exe"_s) || chosen.contains(folded))
+        const std::optional<QString> path = applicationPath(m_os, candidate);
+        if (!path || chosen.contains(applicationKey(m_os, *path)))
             continue;
         if (m_paths.size() >= maximumApps) {
             m_error = limitReached;
             break;
         }
-        m_paths.append(candidate);
-        chosen.insert(folded);
+        m_paths.append(*path);
+        chosen.insert(applicationKey(m_os, *path));
     }
     Q_EMIT changed();
 }
@@ -151,11 +150,6 @@ void ApplicationPickerView::save()
         saveFlow();
 }
 
-QString ApplicationPickerView::fileName(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
-}
-
 QCoro::Task<> ApplicationPickerView::browseFlow()
 {
     QPointer<ApplicationPickerView> self(this);
@@ -165,7 +159,7 @@ QCoro::Task<> ApplicationPickerView::browseFlow()
         co_return;
     if (chosen)
         addPaths(*chosen);
-    endOperation(chosen ? QString() : browseFailure);
+    endOperation(chosen ? QString() : platformText(m_os, PlatformText::ApplicationPickerFailed));
 }
 
 QCoro::Task<> ApplicationPickerView::chooseInstalledFlow()
@@ -175,7 +169,7 @@ QCoro::Task<> ApplicationPickerView::chooseInstalledFlow()
     const std::optional<QList<InstalledApp>> apps = co_await resultOf(m_operations.loadInstalledApps());
     if (!self)
         co_return;
-    endOperation(apps ? QString() : loadFailure);
+    endOperation(apps ? QString() : platformText(m_os, PlatformText::InstalledApplicationsUnreadable));
     if (!apps)
         co_return;
     if (m_search)

@@ -3,6 +3,7 @@
 #include "vpn_model/app_split_settings.h"
 #include "screens/picker/installed_app.h"
 #include "screens/picker/installed_app_search.h"
+#include "core/platform.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,8 @@ class ApplicationPickerView : public QObject
     Q_PROPERTY(bool working READ working NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(QString browseLabel READ browseLabel CONSTANT)
+    Q_PROPERTY(QString searchLabel READ searchLabel CONSTANT)
 
 public:
     static constexpr int maximumApps = 8;
@@ -46,8 +49,9 @@ public:
     };
 
     // routingReady: bypass may be switched on (the driver is ready and no IP rule is saved).
+    // The system decides what names an application and the texts that name the system's parts.
     ApplicationPickerView(const AppSplitSettings &selection, bool routingReady, Operations operations,
-                           QObject *parent = nullptr);
+                          QObject *parent = nullptr, OperatingSystem os = runningSystem);
 
     bool bypassOn() const { return m_bypassOn; }
     bool switchEnabled() const;
@@ -60,19 +64,18 @@ public:
     bool working() const { return m_working; }
     QString error() const { return m_error; }
     bool canSave() const;
+    QString browseLabel() const { return platformText(m_os, PlatformText::BrowseForApplications); }
+    QString searchLabel() const { return platformText(m_os, PlatformText::SearchInstalledApplications); }
 
     Q_INVOKABLE void setBypassOn(bool on);
     Q_INVOKABLE void removePath(int index);
-    // Appends the .exe paths not chosen yet (compared without regard to case), up to the limit.
+    // Appends the candidates that name applications not chosen yet, up to the limit.
     void addPaths(const QStringList &candidates);
     // The answer of the "Installed apps" dialog.
     Q_INVOKABLE void addInstalled(const QString &path);
     Q_INVOKABLE void browse();
     Q_INVOKABLE void chooseInstalled();
     Q_INVOKABLE void save();
-
-    // The part of a Windows path after the last backslash, or the whole path.
-    static QString fileName(const QString &path);
 
 Q_SIGNALS:
     void changed();
@@ -88,6 +91,7 @@ private:
     void beginOperation();
     void endOperation(const QString &failure);
 
+    OperatingSystem m_os;
     bool m_routingReady;
     Operations m_operations;
     bool m_bypassOn;

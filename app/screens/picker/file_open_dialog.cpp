@@ -4,8 +4,6 @@
 
 namespace kavri {
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 std::shared_ptr<FileOpenDialog> &installedDialog()
@@ -29,14 +27,14 @@ void installFileOpenDialog(std::shared_ptr<FileOpenDialog> dialog)
     installedDialog() = std::move(dialog);
 }
 
-QCoro::Task<QStringList> pickWindowsApplications(std::shared_ptr<FileOpenDialog> dialog)
+QCoro::Task<QStringList> pickWindowsApplications(OperatingSystem os, std::shared_ptr<FileOpenDialog> dialog)
 {
     // Built before the await: the compiler cannot keep literal temporaries in a coroutine frame.
-    QString label = u"Windows applications"_s;
-    QStringList extensions{u"exe"_s};
+    QString label = platformText(os, PlatformText::ApplicationFileType);
+    QStringList extensions = applicationExtensions(os);
     QStringList paths = co_await dialog->chooseFiles(std::move(label), std::move(extensions));
     for (QString &path : paths)
-        path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        path = displayPath(os, path);
     co_return paths;
 }
 

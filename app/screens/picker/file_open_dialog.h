@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,8 @@ class FileOpenDialog
 public:
     virtual ~FileOpenDialog() = default;
 
-    // Lets the user choose several existing files of one type; resolves to their full paths, or
-    // to an empty list when the user cancels.
+    // Lets the user choose several existing files of one type (no extensions: any file); resolves
+    // to their full paths, or to an empty list when the user cancels.
     virtual QCoro::Task<QStringList> chooseFiles(QString filterLabel, QStringList extensions) = 0;
 };
 
@@ -24,7 +26,7 @@ public:
 std::shared_ptr<FileOpenDialog> fileOpenDialog();
 void installFileOpenDialog(std::shared_ptr<FileOpenDialog> dialog);
 
-// Asks for Windows executables; the paths come back with Windows separators.
-QCoro::Task<QStringList> pickWindowsApplications(std::shared_ptr<FileOpenDialog> dialog);
+// Asks for the platform's applications; the paths come back as the platform writes them.
+QCoro::Task<QStringList> pickWindowsApplications(OperatingSystem os, std::shared_ptr<FileOpenDialog> dialog);
 
 } // namespace kavri

@@ -18,6 +18,11 @@ QCoro::Task<QStringList> WidgetsFileOpenDialog::chooseFiles(QString filterLabel,
     // Owned by this frame and awaited through its own signal, so it cannot go away under us.
     auto dialog = std::make_unique<QFileDialog>();
     dialog->setFileMode(QFileDialog::ExistingFiles);
+    if (patterns.isEmpty()) {
+        // Any program: the files that may be run, and the folders that lead to them.
+        patterns << u"*"_s;
+        dialog->setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+    }
     dialog->setNameFilter(filterLabel + u" ("_s + patterns.join(QLatin1Char(' ')) + u")"_s);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->open();

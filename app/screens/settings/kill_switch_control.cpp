@@ -1,5 +1,7 @@
 #include "screens/settings/kill_switch_control.h"
 
+#include "core/platform.h"
+
 namespace kavri {
 
 using namespace Qt::StringLiterals;
@@ -9,7 +11,7 @@ namespace {
 QString killSwitchLine(const VpnModelState &state, bool isProtected)
 {
     if (!state.killSwitch)
-        return u"Windows firewall status is unavailable."_s;
+        return platformText(runningSystem, PlatformText::FirewallStatusUnavailable);
     if (state.splitProtection == true)
         return u"Split tunneling has its own protection. Disconnect to change this setting."_s;
     if (*state.killSwitch)

@@ -122,7 +122,7 @@ void SettingsView::openApplicationPicker()
     ApplicationPickerView::Operations operations{
         [model](AppSplitSettings settings) { return saveAppSplitThrough(model, std::move(settings)); },
         [model] { return loadInstalledApps(model); },
-        [] { return pickWindowsApplications(fileOpenDialog()); },
+        [] { return pickWindowsApplications(runningSystem, fileOpenDialog()); },
     };
     m_picker = new ApplicationPickerView(model->appSplit(), appBypassRoutingReady(model->state()),
                                           std::move(operations), this);

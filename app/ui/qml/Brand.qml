@@ -15,15 +15,17 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         PathIcon {
             anchors.fill: parent
-            path: "M15.5 1.5 L27.5 6 V14 C27.5 21.6 22.6 26.8 15.5 29.5 C8.4 26.8 3.5 21.6 3.5 14 V6 Z"
+            path: ProductMark.shield
+            gridSize: ProductMark.gridSize
             color: "transparent"
             fillColor: AppColors.colors.primary
         }
         PathIcon {
             anchors.fill: parent
-            path: "M12 9 V22 M20 9 L13.2 15.5 L20 22"
+            path: ProductMark.letter
+            gridSize: ProductMark.gridSize
             color: AppColors.colors.surface
-            strokeWidth: 2.6
+            strokeWidth: ProductMark.letterWidth
         }
     }
 

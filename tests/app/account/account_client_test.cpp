@@ -234,7 +234,7 @@ private Q_SLOTS:
             signIn(client);
             QFAIL("signing in succeeded without a saved session");
         } catch (const AccountError &error) {
-            QCOMPARE(error.message(), u"Windows protected storage is unavailable. Retry this action."_s);
+            QCOMPARE(error.message(), u"Protected storage is unavailable. Retry this action."_s);
             QCOMPARE(error.status(), std::nullopt);
         }
         QCOMPARE(client.token(), QString());
@@ -455,7 +455,7 @@ private Q_SLOTS:
             QFAIL("the action succeeded");
         } catch (const AccountError &error) {
             QCOMPARE(failure, u"account"_s);
-            QCOMPARE(error.message(), u"Windows protected storage is unavailable. Retry this action."_s);
+            QCOMPARE(error.message(), u"Protected storage is unavailable. Retry this action."_s);
         } catch (const kavri::TypeError &) {
             QCOMPARE(failure, u"type"_s);
         } catch (const kavri::FormatError &) {
@@ -489,7 +489,7 @@ private Q_SLOTS:
             awaitTask(client.store(u"Load"_s));
             QFAIL("the action succeeded");
         } catch (const AccountError &error) {
-            QCOMPARE(error.message(), u"Install the latest Kavri VPN build to use Windows account storage."_s);
+            QCOMPARE(error.message(), u"Install the latest Kavri VPN build to use protected account storage."_s);
         }
     }
 };

@@ -1,13 +1,18 @@
 #include "core/platform.h"
 
+#include "temp_folder.h"
+
+#include <QFile>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 using kavri::CommandLine;
 using kavri::OperatingSystem;
 using kavri::PlatformContext;
+using kavri::PlatformText;
 
 Q_DECLARE_METATYPE(kavri::CommandLine)
+Q_DECLARE_METATYPE(kavri::PlatformText)
 
 namespace {
 
@@ -25,6 +30,17 @@ PlatformContext context(OperatingSystem os, const QStringList &variables, const 
 
 const QString windowsDir = u"C:\\Program Files\\Kavri VPN"_s;
 const QString powerShell = u"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"_s;
+
+void addText(PlatformText text, const QString &expected)
+{
+    QTest::addRow("%d", int(text)) << text << expected;
+}
+
+void addTextColumns()
+{
+    QTest::addColumn<PlatformText>("text");
+    QTest::addColumn<QString>("expected");
+}
 
 } // namespace
 
@@ -121,6 +137,133 @@ private Q_SLOTS:
         QFETCH(PlatformContext, platform);
         QFETCH(QString, expected);
         QCOMPARE(kavri::appearanceFilePath(platform).value_or(QString()), expected);
+    }
+
+    void windowsTexts_data()
+    {
+        addTextColumns();
+        addText(PlatformText::StorageHelperMissing, u"Install the latest Kavri VPN build to use Windows account storage."_s);
+        addText(PlatformText::StorageUnavailable, u"Windows protected storage is unavailable. Retry this action."_s);
+        addText(PlatformText::SplitPolicyUnverified, u"Windows could not verify the split tunneling policy."_s);
+        addText(PlatformText::AppPolicyUnverified, u"Windows could not verify the app bypass policy."_s);
+        addText(PlatformText::FirewallStatusUnavailable, u"Windows firewall status is unavailable."_s);
+        addText(PlatformText::AppRoutingNeeded, u"App bypass needs the Windows routing driver and an empty IP bypass list."_s);
+        addText(PlatformText::NoInternetWithKillSwitch, u"Windows reports no internet access. Check the kill switch in Settings."_s);
+        addText(PlatformText::NoInternet, u"Windows reports no internet access. Check Wi-Fi or Ethernet."_s);
+        addText(PlatformText::BrowseForApplications, u"Browse for .exe"_s);
+        addText(PlatformText::ApplicationFileType, u"Windows applications"_s);
+        addText(PlatformText::SearchInstalledApplications, u"Search Start menu"_s);
+        addText(PlatformText::ApplicationPickerFailed, u"Kavri VPN could not open the Windows app picker. Try again."_s);
+        addText(PlatformText::InstalledApplicationsUnreadable,
+                u"Kavri VPN could not read the Windows Start menu. Browse for the app instead."_s);
+    }
+
+    void windowsTexts()
+    {
+        QFETCH(PlatformText, text);
+        QFETCH(QString, expected);
+        QCOMPARE(kavri::platformText(OperatingSystem::Windows, text), expected);
+    }
+
+    void linuxTexts_data()
+    {
+        addTextColumns();
+        addText(PlatformText::StorageHelperMissing, u"Install the latest Kavri VPN build to use protected account storage."_s);
+        addText(PlatformText::StorageUnavailable, u"Protected storage is unavailable. Retry this action."_s);
+        addText(PlatformText::SplitPolicyUnverified, u"The tunnel service could not verify the split tunneling policy."_s);
+        addText(PlatformText::AppPolicyUnverified, u"The tunnel service could not verify the app bypass policy."_s);
+        addText(PlatformText::FirewallStatusUnavailable, u"Firewall status is unavailable."_s);
+        addText(PlatformText::AppRoutingNeeded,
+                u"App bypass needs the tunnel service\u2019s app routing and an empty IP bypass list."_s);
+        addText(PlatformText::NoInternetWithKillSwitch,
+                u"The system reports no internet access. Check the kill switch in Settings."_s);
+        addText(PlatformText::NoInternet, u"The system reports no internet access. Check Wi-Fi or Ethernet."_s);
+        addText(PlatformText::BrowseForApplications, u"Browse for a program"_s);
+        addText(PlatformText::ApplicationFileType, u"Programs"_s);
+        addText(PlatformText::SearchInstalledApplications, u"Search applications"_s);
+        addText(PlatformText::ApplicationPickerFailed, u"Kavri VPN could not open the file chooser. Try again."_s);
+        addText(PlatformText::InstalledApplicationsUnreadable,
+                u"Kavri VPN could not read the installed applications. Browse for the program instead."_s);
+    }
+
+    void linuxTexts()
+    {
+        QFETCH(PlatformText, text);
+        QFETCH(QString, expected);
+        const QString actual = kavri::platformText(OperatingSystem::Linux, text);
+        QCOMPARE(actual, expected);
+        QVERIFY(!actual.contains(u"Windows"_s) && !actual.contains(u"Start menu"_s) && !actual.contains(u".exe"_s));
+    }
+
+    void pathsAsThePlatformWritesThem_data()
+    {
+        QTest::addColumn<OperatingSystem>("os");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("windows, forward slashes") << OperatingSystem::Windows << u"C:/Program Files/Chat/chat.exe"_s
+                                                 << u"C:\\Program Files\\Chat\\chat.exe"_s << u"chat.exe"_s;
+        QTest::newRow("windows, bare name") << OperatingSystem::Windows << u"tool.exe"_s << u"tool.exe"_s << u"tool.exe"_s;
+        QTest::newRow("linux") << OperatingSystem::Linux << u"/opt/Tool Box/tool"_s << u"/opt/Tool Box/tool"_s << u"tool"_s;
+        QTest::newRow("linux, backslash in a name") << OperatingSystem::Linux << u"/opt/a\\b"_s << u"/opt/a\\b"_s << u"a\\b"_s;
+    }
+
+    void pathsAsThePlatformWritesThem()
+    {
+        QFETCH(OperatingSystem, os);
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        QFETCH(QString, fileName);
+        const QString displayed = kavri::displayPath(os, path);
+        QCOMPARE(displayed, shown);
+        QCOMPARE(kavri::fileNameOf(os, displayed), fileName);
+    }
+
+    void windowsApplicationsAreExePaths()
+    {
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Windows, u"C:\\A\\Run.Exe"_s), std::optional(u"C:\\A\\Run.Exe"_s));
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Windows, u"C:\\A\\notes.txt"_s), std::nullopt);
+        QCOMPARE(kavri::applicationKey(OperatingSystem::Windows, u"C:\\A\\Run.Exe"_s), u"c:\\a\\run.exe"_s);
+        QCOMPARE(kavri::applicationExtensions(OperatingSystem::Windows), QStringList{u"exe"_s});
+    }
+
+    void linuxApplicationsAreExecutableFiles()
+    {
+        const kavri::test::TempFolder folder;
+        const QString tool = folder.file(u"tool"_s);
+        const QString notes = folder.file(u"notes.exe"_s, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QFile::link(tool, folder.filePath(u"tool-link"_s)));
+        const QString canonicalTool = tool;
+
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, tool), std::optional(canonicalTool));
+        // A link names the program that really runs.
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.filePath(u"tool-link"_s)), std::optional(canonicalTool));
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, notes), std::nullopt);
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.path()), std::nullopt);
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.filePath(u"missing"_s)), std::nullopt);
+        const QString workingFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, u"tool"_s), std::nullopt);  // not absolute
+        QDir::setCurrent(workingFolder);
+        // Letter case tells two Linux files apart.
+        QVERIFY(kavri::applicationKey(OperatingSystem::Linux, u"/opt/Tool"_s) != kavri::applicationKey(OperatingSystem::Linux, u"/opt/tool"_s));
+        QVERIFY(kavri::applicationExtensions(OperatingSystem::Linux).isEmpty());
+    }
+
+    void helpersOfAnInstalledClient()
+    {
+        const kavri::test::TempFolder prefix;
+        const QString bin = prefix.subfolder(u"bin"_s);
+        const PlatformContext installed = context(OperatingSystem::Linux, {}, bin);
+        // A build tree, or a folder of its own: the helpers are beside the program.
+        QCOMPARE(kavri::helperFolder(installed), bin);
+        const QString libexec = prefix.subfolder(u"libexec/kavri"_s);
+        QCOMPARE(kavri::helperFolder(installed), libexec);
+        QCOMPARE(kavri::storageHelperCommand(installed, u"Load"_s).program, libexec + u"/account-store"_s);
+        QCOMPARE(kavri::telemetryPath(installed), libexec + u"/telemetry"_s);
+        QCOMPARE(kavri::tunnelServicePath(installed), libexec + u"/KavriVpnTunnelService"_s);
+        // Windows keeps its helpers beside the program.
+        QCOMPARE(kavri::helperFolder(context(OperatingSystem::Windows, {}, windowsDir)), windowsDir);
     }
 
     void currentContextIsThisProcess()

@@ -163,7 +163,7 @@ void ScreenAccessWindowTest::liveRegionsKeepTheirRoles()
     QAccessibleInterface *error = accessible(screen, u"pickerError"_s);
     QCOMPARE(error->role(), QAccessible::AlertMessage);
     QCOMPARE(error->text(QAccessible::Name),
-             u"Kavri VPN could not read the Windows Start menu. Browse for the app instead."_s);
+             u"Kavri VPN could not read the installed applications. Browse for the program instead."_s);
     QTest::keyClick(&screen.window(), Qt::Key_Escape);
     screen.settle();
     screen.press(u"advanced"_s);

@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(host->updates(), (QStringList{"inactive", "offline: No internet access"}));
         QCOMPARE(host->calls.back().argument,
                  updateArgument("offline", false, QStringLiteral("No internet access"),
-                                QStringLiteral("Windows reports no internet access. Check Wi-Fi or Ethernet."), false));
+                                QStringLiteral("The system reports no internet access. Check Wi-Fi or Ethernet."), false));
     }
 
     void aBrokenReplyFailsTheCheckButNotTheNext()

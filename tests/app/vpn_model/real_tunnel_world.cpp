@@ -65,6 +65,7 @@ RealTunnelWorld::RealTunnelWorld() : daemon(world)
                            echoCertificate.filePath(u"server.pem"_s), u"--key"_s, echoCertificate.filePath(u"server.key"_s)}));
     const QString echoPort =
         echo->waitForLine(QRegularExpression(u"^listening on https://203\\.0\\.113\\.80:(\\d+)$"_s)).captured(1);
+    echoUrl = u"https://"_s + echoAddress + u':' + echoPort + u'/';
 
     inside = std::make_unique<NamespaceEntry>(world.namespaceName(u"client"_s));
 
@@ -166,6 +167,12 @@ QStringList RealTunnelWorld::echoCallers() const
             callers.append(QString::fromLatin1(line.mid(16)));
     }
     return callers;
+}
+
+QByteArray RealTunnelWorld::echoAnswerTo(const QString &shell) const
+{
+    const QString fetch = u"sleep 2.5; exec /usr/bin/curl -s -m 5 --cacert '%1' %2"_s.arg(developmentCaFile(), echoUrl);
+    return world.runIn(u"client"_s, shell, {u"-c"_s, fetch}).standardOutput.trimmed();
 }
 
 QMap<QString, qint64> RealTunnelWorld::gatewayHandshakes() const

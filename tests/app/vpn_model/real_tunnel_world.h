@@ -52,6 +52,9 @@ public:
     QJsonObject daemonStatus() const;
     // The addresses the echo service saw its callers come from, in order.
     QStringList echoCallers() const;
+    // Asks the echo service from the client namespace with `shell` (a copy of sh), once a
+    // second has passed for the tunnel service to see the program; its answer.
+    QByteArray echoAnswerTo(const QString &shell) const;
     // The gateway's peer key → its latest handshake (seconds since the epoch, 0 for none).
     QMap<QString, qint64> gatewayHandshakes() const;
 
@@ -65,6 +68,7 @@ public:
     TempFolder dataHome;
     TempFolder echoCertificate;
     std::unique_ptr<ServiceProcess> echo;
+    QString echoUrl;
     std::unique_ptr<NamespaceEntry> inside;
     std::unique_ptr<GatewayPeers> peers;
     std::unique_ptr<AccountServiceFixture> service;

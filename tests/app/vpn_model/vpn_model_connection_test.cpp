@@ -115,8 +115,8 @@ private Q_SLOTS:
                                                         << u"Turn off the kill switch to request new VPN access."_s;
         QTest::newRow("routing driver unavailable")
             << u"routing"_s << u"The app routing driver is unavailable. Turn off app bypass in Settings to connect."_s;
-        QTest::newRow("split policy missing") << u"split"_s << u"Windows could not verify the split tunneling policy."_s;
-        QTest::newRow("app policy missing") << u"apppolicy"_s << u"Windows could not verify the app bypass policy."_s;
+        QTest::newRow("split policy missing") << u"split"_s << u"The tunnel service could not verify the split tunneling policy."_s;
+        QTest::newRow("app policy missing") << u"apppolicy"_s << u"The tunnel service could not verify the app bypass policy."_s;
         QTest::newRow("configure fails") << u"configure"_s << u"The tunnel could not be configured."_s;
         QTest::newRow("configure with bypass fails") << u"configure with bypass"_s << u"The tunnel could not be configured."_s;
         QTest::newRow("egress elsewhere") << u"egress"_s

@@ -2,6 +2,7 @@
 // namespace world, verified by the real egress check through the real tunnel (root).
 #include "real_tunnel_world.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace kavri;
@@ -51,6 +52,45 @@ private Q_SLOTS:
         QVERIFY(!w.model->isProtected());
         w.runUntil([&] { return !w.model->tunnelUp(); }, "telemetry of the stopped tunnel");
         QCOMPARE(w.daemonStatus().value(u"connected"_s).toBool(), false);
+    }
+
+    void appBypassedProgramLeavesOutsideTheTunnel()
+    {
+        if (const QString missing = RealTunnelWorld::missingPrerequisite(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        RealTunnelWorld w;
+        w.startAndSignIn(u"apps@example.test"_s);
+        if (w.model->appRouting() != AppRoutingState::ready)
+            QSKIP("the tunnel service offers no app routing here (no cgroup v2 hierarchy)");
+        // Copies of the shell under names of this world's own, so that no other process matches.
+        const QString bypassed = w.world.folder() + u"/bypassed-sh"_s;
+        const QString tunnelled = w.world.folder() + u"/tunnelled-sh"_s;
+        QVERIFY(QFile::copy(u"/bin/sh"_s, bypassed) && QFile::copy(u"/bin/sh"_s, tunnelled));
+        auto save = w.model->saveAppSplit(AppSplitSettings(true, {bypassed}));
+        w.runUntil([&] { return save.isReady(); }, "saving the app bypass");
+        QVERIFY(w.model->useAppBypass());
+
+        w.connect();
+        QVERIFY2(w.model->isProtected(), qPrintable(w.model->message()));
+        QCOMPARE(w.model->appRouting(), AppRoutingState::active);
+
+        const QString gateway = w.world.value(u"GATEWAY_A_ENDPOINT"_s).section(u':', 0, 0);
+        w.world.resetCounts();
+        QCOMPARE(w.echoAnswerTo(tunnelled), gateway.toUtf8());
+        const LinkCounts inside = w.world.counts();
+        QVERIFY(inside.wireguard > 0);
+        QCOMPARE(inside.leak4, 0);
+
+        w.world.resetCounts();
+        QCOMPARE(w.echoAnswerTo(bypassed), w.world.value(u"CLIENT_ADDRESS"_s).toUtf8());
+        const LinkCounts outside = w.world.counts();
+        QVERIFY(outside.leak4 > 0);  // the request, its handshake and acknowledgements, past the tunnel
+        qInfo("tunnelled request: %lld WireGuard packets, %lld outside; bypassed request: %lld packets outside",
+              inside.wireguard, inside.leak4, outside.leak4);
+
+        w.model->disconnect();
+        w.waitIdle("disconnect");
+        QVERIFY2(w.model->message().isEmpty(), qPrintable(w.model->message()));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "await.h"
 #include "core/errors.h"
 #include "model_world.h"
+#include "temp_folder.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -174,6 +175,25 @@ private Q_SLOTS:
         QCOMPARE(stored.value(u"selection"_s).toString(), selection.encode());
         QCOMPARE(QByteArray::fromBase64(selection.encode().toLatin1()),
                  QByteArray(R"({"enabled":true,"paths":["/usr/bin/café","/opt/Tool Box/tool"]})"));
+    }
+
+    void connectWithAnAppBypassed()
+    {
+        ModelWorld w;
+        const TempFolder programs;
+        const QString browser = programs.file(u"browser"_s);
+        w.start();
+        w.signIn(email);
+        awaitTask(runSaveAppSplit(w, AppSplitSettings(true, {browser})));
+        QVERIFY(w.model->useAppBypass());
+
+        w.connect();
+        QVERIFY2(w.model->isProtected(), qPrintable(w.model->message()));
+        QCOMPARE(w.model->appRouting(), AppRoutingState::active);
+        QCOMPARE(w.model->splitProtection(), std::optional(true));
+        // The storage helper's profile named the program, and the service took it.
+        const QJsonObject profile = w.tunnelWorld.state().value(u"profile"_s).toObject();
+        QCOMPARE(profile.value(u"bypassApps"_s).toVariant().toStringList(), QStringList{browser});
     }
 
     void assignmentPolling_data()

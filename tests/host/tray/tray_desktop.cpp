@@ -92,6 +92,7 @@ TrayDesktop::TrayDesktop()
 
 TrayDesktop::~TrayDesktop()
 {
+    stop(m_windowManager);
     stopTray();
     stop(m_server);
 }
@@ -100,6 +101,11 @@ void TrayDesktop::startTray()
 {
     m_tray = spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
                     "--transparent", "false", "--tint", "0x2b2f36", "--iconspacing", "4", "--margin", "8"});
+}
+
+void TrayDesktop::startWindowManager()
+{
+    m_windowManager = spawn({"openbox", "--sm-disable"});
 }
 
 void TrayDesktop::stopTray()

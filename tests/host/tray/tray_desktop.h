@@ -28,6 +28,9 @@ public:
     // Ends the tray panel; the icons it held lose their place.
     void stopTray();
     void startTray();
+    // A window manager that frames and places windows, as a desktop session has; stopped with
+    // the desktop.
+    void startWindowManager();
 
     // Saves the whole screen as NAME.png in the folder KAVRI_SCREENSHOT_DIR names; nothing when
     // it is not set. Needs the application object.
@@ -50,6 +53,7 @@ private:
     QString m_display;
     pid_t m_server = -1;
     pid_t m_tray = -1;
+    pid_t m_windowManager = -1;
 };
 
 } // namespace kavri::test

@@ -432,6 +432,7 @@ void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()
     QCOMPARE(request(QStringLiteral("Configure"), profile.toBase64()).exitCode, 0);
     waitConnected();
     QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("active"));
+    QCOMPARE(request(QStringLiteral("SplitStatus")).text, QStringLiteral("split"));
 
     // The daemon moves the application's process within a second; the request comes after that.
     const auto seenBy = [&](const QString &shell) {

@@ -1,6 +1,7 @@
 #include "screens/picker/application_picker_view.h"
 #include "core/errors.h"
 #include "screens/picker/installed_app_search.h"
+#include "temp_folder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -81,11 +82,13 @@ struct Picker
     QList<AppSplitSettings> saved;
     std::unique_ptr<ApplicationPickerView> model;
 
-    Picker(AppSplitSettings selection, bool routingReady, ApplicationPickerView::Operations operations = {})
+    // The rules of the cases below are Windows's; the Linux ones have tests of their own.
+    Picker(AppSplitSettings selection, bool routingReady, ApplicationPickerView::Operations operations = {},
+           OperatingSystem os = OperatingSystem::Windows)
     {
         if (!operations.save)
             operations.save = [this](AppSplitSettings settings) { return finishedSave(&saved, std::move(settings)); };
-        model = std::make_unique<ApplicationPickerView>(selection, routingReady, std::move(operations));
+        model = std::make_unique<ApplicationPickerView>(selection, routingReady, std::move(operations), nullptr, os);
     }
 };
 
@@ -112,6 +115,12 @@ private Q_SLOTS:
     void refusedSaveKeepsTheDialogOpen();
     void controlsWaitWhileAnOperationRuns();
     void closingDuringAnOperationIsSafe();
+    void linuxAddsExecutableFiles_data();
+    void linuxAddsExecutableFiles();
+    void linuxTextsNameNoWindowsPart();
+
+private:
+    test::TempFolder m_programs;
 };
 
 void ApplicationPickerViewTest::addPaths_data()
@@ -336,6 +345,53 @@ void ApplicationPickerViewTest::closingDuringAnOperationIsSafe()
     picker.model.reset();  // dismissed by clicking outside while it saves
     gate.open();           // the save completes and finds no dialog to close
     QTRY_VERIFY(gate.passed);
+}
+
+void ApplicationPickerViewTest::linuxAddsExecutableFiles_data()
+{
+    const QString tool = m_programs.file(u"tool"_s);
+    const QString upperTool = m_programs.file(u"Tool"_s);
+    const QString notes = m_programs.file(u"notes.exe"_s, QFile::ReadOwner | QFile::WriteOwner);
+    const QString link = m_programs.filePath(u"tool-link"_s);
+    QFile::link(tool, link);
+
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("candidates");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("executable files, in order") << QStringList{} << QStringList{upperTool, tool} << QStringList{upperTool, tool};
+    QTest::newRow("not executable, a folder, relative, missing: dropped")
+        << QStringList{} << QStringList{notes, m_programs.path(), u"tool"_s, tool + u"-gone"_s} << QStringList{};
+    QTest::newRow("a link and another spelling are the same program")
+        << QStringList{tool} << QStringList{link, tool.section(u'/', 0, -2) + u"//tool"_s} << QStringList{tool};
+    QTest::newRow("a link adds the program it names") << QStringList{} << QStringList{link} << QStringList{tool};
+}
+
+void ApplicationPickerViewTest::linuxAddsExecutableFiles()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, candidates);
+    QFETCH(QStringList, expected);
+    Picker picker(AppSplitSettings(false, chosen), true, {}, OperatingSystem::Linux);
+    picker.model->addPaths(candidates);
+    QCOMPARE(picker.model->paths(), expected);
+    QVERIFY(picker.model->error().isEmpty());
+    if (!expected.isEmpty())
+        QCOMPARE(picker.model->rows().first().toMap().value(u"title"_s), expected.first().section(u'/', -1));
+}
+
+void ApplicationPickerViewTest::linuxTextsNameNoWindowsPart()
+{
+    Picker picker(AppSplitSettings(), false, {{}, [] { return unreadableApps(); }, [] { return failingPicker(); }},
+                  OperatingSystem::Linux);
+    QStringList texts{picker.model->switchLine(), picker.model->browseLabel(), picker.model->searchLabel()};
+    picker.model->browse();
+    texts << picker.model->error();
+    picker.model->chooseInstalled();
+    texts << picker.model->error();
+    QCOMPARE(texts, (QStringList{u"App bypass needs the tunnel service\u2019s app routing and an empty IP bypass list."_s,
+                                 u"Browse for a program"_s, u"Search applications"_s,
+                                 u"Kavri VPN could not open the file chooser. Try again."_s,
+                                 u"Kavri VPN could not read the installed applications. Browse for the program instead."_s}));
 }
 
 QTEST_GUILESS_MAIN(ApplicationPickerViewTest)

@@ -54,8 +54,8 @@ private Q_SLOTS:
     void searchMatchesNamesOnly_data();
     void searchMatchesNamesOnly();
     void searchObjectFollowsItsText();
-    void pickedFilesUseWindowsSeparators_data();
-    void pickedFilesUseWindowsSeparators();
+    void pickedFilesArePlatformPaths_data();
+    void pickedFilesArePlatformPaths();
 };
 
 void InstalledAppTest::readsTheListInOrder()
@@ -99,23 +99,35 @@ void InstalledAppTest::searchObjectFollowsItsText()
     QVERIFY(search.nothingMatches());
 }
 
-void InstalledAppTest::pickedFilesUseWindowsSeparators_data()
+void InstalledAppTest::pickedFilesArePlatformPaths_data()
 {
+    QTest::addColumn<OperatingSystem>("os");
     QTest::addColumn<QStringList>("answer");
     QTest::addColumn<QStringList>("paths");
-    QTest::newRow("forward slashes") << QStringList{u"C:/Program Files/Chat/chat.exe"_s, u"D:\\Games/run.exe"_s}
-                                     << QStringList{u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s};
-    QTest::newRow("cancelled") << QStringList{} << QStringList{};
+    QTest::addColumn<QString>("filterLabel");
+    QTest::addColumn<QStringList>("extensions");
+    const QString windowsLabel = u"Windows applications"_s;
+    QTest::newRow("windows, forward slashes")
+        << OperatingSystem::Windows << QStringList{u"C:/Program Files/Chat/chat.exe"_s, u"D:\\Games/run.exe"_s}
+        << QStringList{u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s} << windowsLabel << QStringList{u"exe"_s};
+    QTest::newRow("windows, cancelled") << OperatingSystem::Windows << QStringList{} << QStringList{} << windowsLabel
+                                        << QStringList{u"exe"_s};
+    QTest::newRow("linux, any program") << OperatingSystem::Linux << QStringList{u"/opt/Chat/chat"_s, u"/usr/bin/run.sh"_s}
+                                        << QStringList{u"/opt/Chat/chat"_s, u"/usr/bin/run.sh"_s} << u"Programs"_s
+                                        << QStringList{};
 }
 
-void InstalledAppTest::pickedFilesUseWindowsSeparators()
+void InstalledAppTest::pickedFilesArePlatformPaths()
 {
+    QFETCH(OperatingSystem, os);
     QFETCH(QStringList, answer);
     QFETCH(QStringList, paths);
+    QFETCH(QString, filterLabel);
+    QFETCH(QStringList, extensions);
     auto dialog = std::make_shared<AnsweringDialog>(answer);
-    QCOMPARE(test::awaitTask(pickWindowsApplications(dialog)), paths);
-    QCOMPARE(dialog->filterLabel, u"Windows applications"_s);
-    QCOMPARE(dialog->extensions, QStringList{u"exe"_s});
+    QCOMPARE(test::awaitTask(pickWindowsApplications(os, dialog)), paths);
+    QCOMPARE(dialog->filterLabel, filterLabel);
+    QCOMPARE(dialog->extensions, extensions);
 }
 
 QTEST_GUILESS_MAIN(InstalledAppTest)

@@ -23,10 +23,10 @@ QFileDialog *openDialog()
     return nullptr;
 }
 
-QCoro::Task<> choose(WidgetsFileOpenDialog *dialog, std::optional<QStringList> *answer)
+QCoro::Task<> choose(WidgetsFileOpenDialog *dialog, std::optional<QStringList> *answer,
+                     QString label = QStringLiteral("Windows applications"),
+                     QStringList extensions = {QStringLiteral("exe")})
 {
-    QString label = QStringLiteral("Windows applications");
-    QStringList extensions{QStringLiteral("exe")};
     *answer = co_await dialog->chooseFiles(std::move(label), std::move(extensions));
 }
 
@@ -38,6 +38,7 @@ class WidgetsFileOpenDialogTest : public QObject
 private Q_SLOTS:
     void answersWithTheChosenFiles();
     void cancelAnswersNothing();
+    void withoutExtensionsItOffersPrograms();
 };
 
 void WidgetsFileOpenDialogTest::answersWithTheChosenFiles()
@@ -68,6 +69,18 @@ void WidgetsFileOpenDialogTest::cancelAnswersNothing()
     openDialog()->reject();
     QTRY_VERIFY(answer.has_value());
     QVERIFY(answer->isEmpty());
+}
+
+void WidgetsFileOpenDialogTest::withoutExtensionsItOffersPrograms()
+{
+    WidgetsFileOpenDialog dialogs;
+    std::optional<QStringList> answer;
+    choose(&dialogs, &answer, u"Programs"_s, {});
+    QTRY_VERIFY(openDialog());
+    QCOMPARE(openDialog()->nameFilters(), QStringList{u"Programs (*)"_s});
+    QVERIFY(openDialog()->filter().testFlag(QDir::Executable));
+    openDialog()->reject();
+    QTRY_VERIFY(answer.has_value());
 }
 
 QTEST_MAIN(WidgetsFileOpenDialogTest)

@@ -123,20 +123,23 @@ void SettingsPageTest::killSwitchTurnsOffThroughTheModel()
 
 void SettingsPageTest::pickerSavesThroughTheModel()
 {
+    const test::TempFolder programs;
+    const QString chat = programs.file(u"chat"_s);
+    const QString run = programs.file(u"run"_s);
     ScreenModelFixture fixture;
-    fixture.state().appSplit = AppSplitSettings(false, {u"C:\\Chat\\chat.exe"_s});
+    fixture.state().appSplit = AppSplitSettings(false, {chat});
     SettingsView page;
     page.setModel(&fixture.model());
     page.openApplicationPicker();
     ApplicationPickerView *picker = page.picker();
     QVERIFY(picker);
-    QCOMPARE(picker->paths(), QStringList{u"C:\\Chat\\chat.exe"_s});
+    QCOMPARE(picker->paths(), QStringList{chat});
     QVERIFY(picker->switchEnabled());
 
-    picker->addPaths({u"D:\\Games\\run.exe"_s});
+    picker->addPaths({run});
     picker->setBypassOn(true);
     picker->save();
-    const AppSplitSettings expected(true, {u"C:\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s});
+    const AppSplitSettings expected(true, {chat, run});
     QCOMPARE(fixture.account().calls.last().what, u"SaveApplications"_s);
     QCOMPARE(AppSplitSettings::decode(fixture.account().calls.last().input), expected);
     QCOMPARE(fixture.model().appSplit(), expected);
@@ -150,9 +153,9 @@ void SettingsPageTest::pickerReadsTheInstalledApps_data()
     QTest::addColumn<bool>("fails");
     QTest::addColumn<int>("listed");
     QTest::addColumn<QString>("error");
-    const QString loadFailure = u"Kavri VPN could not read the Windows Start menu. Browse for the app instead."_s;
-    const QJsonObject two{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, u"Chat"_s}, {u"path"_s, u"C:\\c.exe"_s}},
-                                                 QJsonObject{{u"name"_s, u"Mail"_s}, {u"path"_s, u"C:\\m.exe"_s}}}}};
+    const QString loadFailure = u"Kavri VPN could not read the installed applications. Browse for the program instead."_s;
+    const QJsonObject two{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, u"Chat"_s}, {u"path"_s, u"/usr/bin/chat"_s}},
+                                                 QJsonObject{{u"name"_s, u"Mail"_s}, {u"path"_s, u"/opt/Mail/mail"_s}}}}};
     QTest::newRow("two apps") << two << false << 2 << QString();
     QTest::newRow("empty list") << QJsonObject{{u"apps"_s, QJsonArray{}}} << false << 0 << QString();
     QTest::newRow("helper fails") << QJsonObject{} << true << -1 << loadFailure;
@@ -216,11 +219,13 @@ void SettingsPageTest::pickerSelectionIsReadBackFromStorage()
     SettingsView page;
     page.setModel(first.get());
     page.openApplicationPicker();
-    page.picker()->addPaths({u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
+    const test::TempFolder programs;
+    const QStringList chosen{programs.file(u"chat"_s), programs.file(u"Läufer"_s)};
+    page.picker()->addPaths(chosen);
     page.picker()->setBypassOn(true);
     page.picker()->save();
     QTRY_VERIFY_WITH_TIMEOUT(!page.picker(), 20000);
-    const AppSplitSettings expected(true, {u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Spiele\\Läufer.exe"_s});
+    const AppSplitSettings expected(true, chosen);
     QCOMPARE(first->appSplit(), expected);
 
     const auto second = storedModel();

@@ -55,7 +55,7 @@ void SettingsRulesTest::killSwitch_data()
     QTest::addColumn<bool>("retryEnabled");
 
     const QVariant none;
-    const QString unavailable = u"Windows firewall status is unavailable."_s;
+    const QString unavailable = u"Firewall status is unavailable."_s;
     const QString split = u"Split tunneling has its own protection. Disconnect to change this setting."_s;
     const QString blocks = u"Blocks traffic outside the VPN, even after you disconnect."_s;
     const QString keep = u"Keep traffic blocked outside the VPN if the connection stops."_s;

@@ -1,4 +1,6 @@
 #include "screen_window.h"
+#include "ui/shell_rules.h"
+#include "temp_folder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void killSwitchStatesOnScreen();
     void pickerAddsAnInstalledAppAndSaves();
     void tabReachesEveryControl();
+    void smallestWindowShowsWholeControls();
 };
 
 void SettingsWindowTest::appearanceIsRememberedAndShown()
@@ -150,15 +153,18 @@ void SettingsWindowTest::killSwitchStatesOnScreen()
 
 void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
 {
+    const test::TempFolder programs;
+    const QString mail = programs.file(u"mail"_s);
+    const QString chat = programs.file(u"chat"_s);
     ScreenWindow screen;
-    screen.state().appSplit = AppSplitSettings(false, {u"C:\\Program Files\\Mail\\mail.exe"_s});
+    screen.state().appSplit = AppSplitSettings(false, {mail});
     const auto app = [](const QString &name, const QString &path) {
         return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
     };
     screen.account().answers[u"ListInstalledApps"_s] = QJsonObject{{u"apps"_s, QJsonArray{
-        app(u"Chat"_s, u"C:\\Program Files\\Chat\\chat.exe"_s),
-        app(u"Code Editor"_s, u"C:\\Tools\\Editor\\code.exe"_s),
-        app(u"Video Player"_s, u"C:\\Program Files\\Video\\player.exe"_s)}}};
+        app(u"Chat"_s, chat),
+        app(u"Code Editor"_s, programs.file(u"code"_s)),
+        app(u"Video Player"_s, programs.file(u"player"_s))}}};
     screen.show(ShellPages::Page::Settings);
     if (!screen.shows(u"appSplit"_s))
         screen.press(u"advanced"_s);
@@ -178,8 +184,7 @@ void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
 
     screen.press(u"saveAppSplit"_s);
     QTRY_VERIFY(!screen.shows(u"saveAppSplit"_s));
-    const AppSplitSettings saved(true, {u"C:\\Program Files\\Mail\\mail.exe"_s,
-                                        u"C:\\Program Files\\Chat\\chat.exe"_s});
+    const AppSplitSettings saved(true, {mail, chat});
     QCOMPARE(screen.account().calls.last().what, u"SaveApplications"_s);
     QCOMPARE(AppSplitSettings::decode(screen.account().calls.last().input), saved);
     QCOMPARE(screen.model().appSplit(), saved);
@@ -216,6 +221,37 @@ void SettingsWindowTest::tabReachesEveryControl()
     QVERIFY(reached.contains(u"killSwitch"_s));
     QVERIFY(!reached.contains(u"bypassField"_s));
     screen.press(u"advanced"_s);
+}
+
+void SettingsWindowTest::smallestWindowShowsWholeControls()
+{
+    const test::TempFolder programs;
+    ScreenWindow screen;
+    screen.state().appSplit = AppSplitSettings(true, {programs.file(u"a-program-with-a-rather-long-name"_s)});
+    screen.window().resize(minimumWindowSize);
+    screen.show(ShellPages::Page::Settings);
+    // Inside the window, and no narrower than its content asks (a button's label is not cut).
+    const auto whole = [&screen](const QString &name, bool fitsContent = true) {
+        QQuickItem *control = screen.item(name);
+        const QRectF area = control->mapRectToScene(control->boundingRect());
+        return area.left() >= 0 && area.right() <= screen.window().width()
+               && (!fitsContent || area.width() >= control->implicitWidth() - 0.5);
+    };
+    if (!screen.shows(u"appSplit"_s))
+        screen.press(u"advanced"_s);
+    for (const QString &name : {u"darkMode"_s, u"killSwitch"_s})
+        QVERIFY2(whole(name), qPrintable(name));
+    for (const QString &name : {u"bypassField"_s, u"appSplit"_s})
+        QVERIFY2(whole(name, false), qPrintable(name));
+    screen.screenshotBoth(u"settings-smallest"_s);
+
+    screen.press(u"appSplit"_s);
+    QTRY_VERIFY(screen.shows(u"saveAppSplit"_s));
+    screen.settle();
+    screen.screenshotBoth(u"picker-smallest"_s);
+    // Once the dialog has grown to its full size.
+    for (const QString &name : {u"appBypassSwitch"_s, u"findInstalledApps"_s, u"browseForExe"_s, u"saveAppSplit"_s})
+        QTRY_VERIFY2(whole(name), qPrintable(name));
 }
 
 QTEST_MAIN(SettingsWindowTest)

@@ -1,0 +1,79 @@
+// `cmake --install` of this build into a folder of the test's own: the program, its helpers, its
+// desktop entry and icons where a desktop and the program itself look for them.
+#include "child_process.h"
+#include "core/platform.h"
+#include "ui/product_mark.h"
+#include "temp_folder.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kavri;
+
+class InstallLayoutTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const test::ChildResult installed = test::runChild(QStringLiteral(KAVRI_CMAKE_COMMAND),
+                                                           {u"--install"_s, QStringLiteral(KAVRI_BUILD_DIR), u"--prefix"_s, m_prefix.path()});
+        QVERIFY2(installed.exitCode == 0, installed.standardError.constData());
+    }
+
+    void clientFindsItsHelpers()
+    {
+        const QString bin = m_prefix.filePath(u"bin"_s);
+        QVERIFY(QFileInfo(bin + u"/KavriVPN"_s).isExecutable());
+        const PlatformContext installed{OperatingSystem::Linux, {}, bin};
+        QCOMPARE(helperFolder(installed), m_prefix.filePath(u"libexec/kavri"_s));
+        for (const QString &helper : {storageHelperPath(installed), telemetryPath(installed), tunnelServicePath(installed)})
+            QVERIFY2(QFileInfo(helper).isExecutable(), qPrintable(helper));
+    }
+
+    void desktopEntryNamesTheProgramAndItsIcon()
+    {
+        QSettings entry(m_prefix.filePath(u"share/applications/kavri-vpn.desktop"_s), QSettings::IniFormat);
+        entry.beginGroup(u"Desktop Entry"_s);
+        QCOMPARE(entry.value(u"Type"_s).toString(), u"Application"_s);
+        QCOMPARE(entry.value(u"Name"_s).toString(), u"Kavri VPN"_s);
+        QCOMPARE(entry.value(u"Exec"_s).toString(), u"KavriVPN"_s);
+        QCOMPARE(entry.value(u"Icon"_s).toString(), u"kavri-vpn"_s);
+
+        // The installed storage helper lists the entry with the program it starts.
+        QProcessEnvironment environment;
+        environment.insert(u"PATH"_s, m_prefix.filePath(u"bin"_s));
+        environment.insert(u"XDG_DATA_DIRS"_s, m_prefix.filePath(u"share"_s));
+        environment.insert(u"XDG_DATA_HOME"_s, m_prefix.filePath(u"no-user-data"_s));
+        const test::ChildResult listed = test::runChild(m_prefix.filePath(u"libexec/kavri/account-store"_s),
+                                                        {u"-Action"_s, u"ListInstalledApps"_s, u"-Beta"_s}, {}, environment);
+        const QJsonArray apps = QJsonDocument::fromJson(listed.standardOutput).object().value(u"apps"_s).toArray();
+        QCOMPARE(apps, (QJsonArray{QJsonObject{{u"name"_s, u"Kavri VPN"_s},
+                                               {u"path"_s, QFileInfo(m_prefix.filePath(u"bin/KavriVPN"_s)).canonicalFilePath()}}}));
+    }
+
+    void iconsInEverySize()
+    {
+        const QString hicolor = m_prefix.filePath(u"share/icons/hicolor"_s);
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QImage icon(u"%1/%2x%2/apps/kavri-vpn.png"_s.arg(hicolor).arg(size));
+            QCOMPARE(icon.size(), QSize(size, size));
+            QVERIFY(icon.hasAlphaChannel());
+        }
+        QFile svg(hicolor + u"/scalable/apps/kavri-vpn.svg"_s);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QCOMPARE(svg.readAll(), ProductMark::svg());
+    }
+
+private:
+    test::TempFolder m_prefix;
+};
+
+QTEST_GUILESS_MAIN(InstallLayoutTest)
+#include "install_layout_test.moc"
