@@ -1,6 +1,6 @@
 #include "tunnel/tunnel_command.h"
 
-#include "tunnel/deadline.h"
+#include "core/async/deadline.h"
 #include "core/errors.h"
 #include "tunnel/watched_process.h"
 

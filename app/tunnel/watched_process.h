@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform.h"
-#include "tunnel/wakeup.h"
+#include "core/async/wakeup.h"
 
 #include <QByteArray>
 #include <QProcess>
