@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/watched_tls_socket.h"
 #include "core/http_response_parser.h"
-#include "core/wakeup.h"
+#include "core/async/wakeup.h"
 
 #include <QTimer>
 

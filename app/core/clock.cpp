@@ -86,6 +86,18 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
+qint64 SystemClock::nowMs() const
+{
+    // A local-time reading costs time zone look-ups, and a screen rebuild reads the time many
+    // times over: read it at most once a second and move it on by monotonic time.
+    const milliseconds monotonic = elapsed();
+    if (!m_wallAnchor || monotonic - m_monotonicAnchor >= std::chrono::seconds(1) || monotonic < m_monotonicAnchor) {
+        m_wallAnchor = now().toMSecsSinceEpoch();
+        m_monotonicAnchor = monotonic;
+    }
+    return *m_wallAnchor + (monotonic - m_monotonicAnchor).count();
+}
+
 milliseconds SystemClock::elapsed() const
 {
     return milliseconds(m_monotonic.elapsed());

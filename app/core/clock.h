@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kavri {
 
@@ -41,6 +42,8 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
+    // Wall-clock time in milliseconds since the epoch, cheap enough to read many times over.
+    virtual qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     // Monotonic time since the clock was made.
     virtual milliseconds elapsed() const = 0;
     QCoro::Task<> sleep(milliseconds duration);
@@ -68,17 +71,31 @@ public:
     ClockStopped() : std::runtime_error("the clock was stopped") {}
 };
 
-// Measures monotonic time from its creation on the given clock.
+// Measures monotonic time on the given clock, from its creation unless made stopped. A stopped
+// stopwatch reads zero.
 class Stopwatch
 {
 public:
     explicit Stopwatch(const Clock &clock) : m_clock(clock), m_start(clock.elapsed()) {}
-    milliseconds elapsed() const { return m_clock.elapsed() - m_start; }
+    static Stopwatch stopped(const Clock &clock) { return Stopwatch(clock, std::nullopt); }
+
+    milliseconds elapsed() const { return m_start ? m_clock.elapsed() - *m_start : milliseconds::zero(); }
+    bool running() const { return m_start.has_value(); }
+    // From zero, running.
     void restart() { m_start = m_clock.elapsed(); }
+    // From zero, unless it runs already.
+    void start()
+    {
+        if (!m_start)
+            restart();
+    }
+    // Stopped at zero.
+    void stop() { m_start.reset(); }
 
 private:
+    Stopwatch(const Clock &clock, std::optional<milliseconds> start) : m_clock(clock), m_start(start) {}
     const Clock &m_clock;
-    milliseconds m_start;
+    std::optional<milliseconds> m_start;
 };
 
 // Qt's clocks: QDateTime for wall-clock time, QElapsedTimer for monotonic time, QTimer for waits.
@@ -89,6 +106,7 @@ public:
     ~SystemClock() override;
 
     QDateTime now() const override;
+    qint64 nowMs() const override;
     milliseconds elapsed() const override;
     std::unique_ptr<ClockTimer> startTimer(milliseconds interval, std::function<void()> tick) override;
 
@@ -98,6 +116,8 @@ protected:
 
 private:
     QElapsedTimer m_monotonic;
+    mutable std::optional<qint64> m_wallAnchor;  // wall clock, ms since the epoch, read at...
+    mutable milliseconds m_monotonicAnchor{0};    // ...this monotonic time
     std::map<SleeperId, std::unique_ptr<QTimer>> m_wakeTimers;
 };
 

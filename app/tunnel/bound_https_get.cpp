@@ -1,6 +1,6 @@
 #include "tunnel/bound_https_get.h"
 
-#include "tunnel/deadline.h"
+#include "core/async/deadline.h"
 #include "core/errors.h"
 #include "core/http_response_parser.h"
 #include "core/watched_tls_socket.h"

@@ -1,8 +1,8 @@
 #include "tunnel/tunnel_command.h"
 
+#include "core/async/deadline.h"
 #include "core/errors.h"
 #include "protocol/tunnel_commands.h"
-#include "tunnel/deadline.h"
 #include "tunnel/watched_process.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/platform.h"
+#include "core/async/wakeup.h"
 #include "tunnel/output_pipe.h"
-#include "core/wakeup.h"
 
 #include <QByteArray>
 #include <QProcess>

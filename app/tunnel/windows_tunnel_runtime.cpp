@@ -1,6 +1,6 @@
 #include "tunnel/windows_tunnel_runtime.h"
 
-#include "tunnel/deadline.h"
+#include "core/async/deadline.h"
 #include "core/errors.h"
 #include "tunnel/line_splitter.h"
 #include "tunnel/watched_process.h"

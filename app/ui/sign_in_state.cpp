@@ -4,8 +4,6 @@
 #include "vpn_model/vpn_model.h"
 #include "ui/vpn_shell.h"
 
-#include "ui/next_emission.h"
-
 namespace kavri {
 
 SignInState::~SignInState()
@@ -136,12 +134,9 @@ void SignInState::changeEmail()
 QCoro::Task<> SignInState::requestCode(QString address)
 {
     QPointer<SignInState> self(this);
-    QPointer<VpnShell> shell = m_shell;
     const QString challengeBefore = m_model->challengeId();
     m_model->sendCode(address);
-    // The shell relays every change of the model, and once more when it is disposed.
-    while (self && shell && m_model && m_model->busy() && !m_model->disposed())
-        co_await NextEmission(shell.data(), &VpnShell::changed);
+    co_await m_shell->untilIdle();
     if (!self || !m_model || m_model->challengeId() == challengeBefore)
         co_return;
     m_code.clear();

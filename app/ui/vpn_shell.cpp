@@ -5,7 +5,7 @@
 #include "tray_bridge/vpn_model_tray_source.h"
 #include "tray_bridge/windows_tray.h"
 
-#include "ui/next_emission.h"
+#include "core/async/next_emission.h"
 
 using namespace Qt::StringLiterals;
 

@@ -82,6 +82,8 @@ public:
     Q_INVOKABLE void exitFromTray();
     // The exit confirmation's answer; any way of closing it other than "Exit" is a no.
     Q_INVOKABLE void answerExit(bool exit);
+    // Resumes once the model's running action has ended (or the shell was disposed).
+    QCoro::Task<> untilIdle();
 
     Q_INVOKABLE static bool isWide(double availableWidth) { return kavri::isWide(availableWidth); }
     Q_INVOKABLE static QString pageLabel(kavri::ShellPages::Page page) { return kavri::pageLabel(page); }
@@ -99,8 +101,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<> exitFlow();
     QCoro::Task<> signOutFlow();
-    // Resumes once the model's running action has ended (or the shell was disposed).
-    QCoro::Task<> untilIdle();
     ThemeMode themeMode() const;
     QVariantList visiblePageList() const;
     QString shownLabel() const { return kavri::pageLabel(shownPage()); }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "account/account_storage.h"
+#include "core/async/completion.h"
+#include "core/async/flow_guard.h"
+#include "core/async/outcome.h"
 #include "core/errors.h"
 #include "vpn_model/vpn_model.h"
 
-#include <QObject>
+#include <QPointer>
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <exception>
@@ -14,22 +16,36 @@
 
 namespace kavri {
 
-// A flow met a disposed or deleted model after an await; it unwinds without touching it.
-class ModelGone : public std::exception
+// One refresh run, shared by the callers of refresh() of the session it was started in.
+struct RefreshRun
 {
-public:
-    const char *what() const noexcept override { return "the session model is gone"; }
+    explicit RefreshRun(FlowGuard session) : session(session) {}
+    FlowGuard session;
+    Completion done;
 };
 
-// One refresh in flight, shared by every caller of refresh().
-class RefreshRun : public QObject
+// Raises one of the state's flags (`busy`, `maintaining`, `verifying`) for the length of a flow
+// and lowers it, with a notification, on every way out, as long as the model exists.
+class VpnModel::RaisedFlag
 {
-    Q_OBJECT
 public:
-    bool done = false;
-    std::exception_ptr failure;
-Q_SIGNALS:
-    void finished();
+    RaisedFlag(VpnModel &model, bool VpnModelState::*flag) : m_model(&model), m_flag(flag)
+    {
+        model.m_state.*flag = true;
+    }
+    RaisedFlag(const RaisedFlag &) = delete;
+    RaisedFlag &operator=(const RaisedFlag &) = delete;
+    ~RaisedFlag()
+    {
+        if (!m_model)
+            return;
+        m_model->m_state.*m_flag = false;
+        m_model->notifyListeners();
+    }
+
+private:
+    QPointer<VpnModel> m_model;
+    bool VpnModelState::*m_flag;
 };
 
 // The account service said the session has ended (status 401).
@@ -46,34 +62,10 @@ inline bool isSessionEnd(const std::exception_ptr &error)
     }
 }
 
-template<typename T>
-QCoro::Task<T> VpnModel::guarded([[maybe_unused]] std::shared_ptr<void> owner, QCoro::Task<T> call)
-{
-    QPointer<VpnModel> self(this);
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> answer;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(call);
-            answer = true;
-        } else {
-            answer = co_await std::move(call);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive(self))
-        throw ModelGone();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        co_return std::move(*answer);
-}
-
 template<typename Action, typename... Inputs>
 auto VpnModel::stored(Action action, Inputs... inputs)
 {
-    return guarded(m_accountClient, action(m_accountClient.get(), std::move(inputs)...));
+    return holding(m_accountClient, action(m_accountClient.get(), std::move(inputs)...));
 }
 
 } // namespace kavri

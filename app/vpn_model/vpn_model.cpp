@@ -42,7 +42,7 @@ VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, s
 VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
                    Options options, QObject *parent)
     : QObject(parent), m_clock(clock), m_accountClient(std::move(accountClient)), m_tunnel(std::move(tunnel)),
-      m_options(options)
+      m_options(options), m_accountCheck(Stopwatch::stopped(clock))
 {
 }
 
@@ -61,6 +61,7 @@ void VpnModel::dispose()
     if (m_state.disposed)
         return;
     m_state.disposed = true;
+    m_flows.close();
     if (m_maintainTimer)
         m_maintainTimer->stop();
     if (m_freshnessTimer)
@@ -78,60 +79,36 @@ void VpnModel::notifyListeners()
         Q_EMIT changed();
 }
 
-bool VpnModel::alive(const QPointer<VpnModel> &self)
-{
-    return self && !self->m_state.disposed;
-}
-
 QCoro::Task<> VpnModel::action(std::function<QCoro::Task<>()> work)
 {
     if (m_state.busy || m_state.disposed)
         co_return;
-    QPointer<VpnModel> self(this);
-    m_state.busy = true;
+    const FlowGuard guard = m_flows.lifeGuard();
+    const RaisedFlag busy(*this, &VpnModelState::busy);
     m_state.message.clear();
     notifyListeners();
 
-    std::exception_ptr failure;
-    try {
-        co_await work();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive(self))
+    const Outcome<void> outcome = co_await guard(outcomeOf(work()));
+    const std::exception_ptr failure = outcome.failure();
+    // A work stopped by the end of its session leaves the next session's picture alone.
+    if (!failure || wasStopped(failure))
         co_return;
-
-    if (failure) {
-        m_state.message = friendly(failure);
-        if (isSessionEnd(failure) && !m_accountClient->token().isEmpty()) {
-            std::exception_ptr endFailure;
-            try {
-                co_await handleSessionEnded();
-            } catch (...) {
-                endFailure = std::current_exception();
-            }
-            if (!alive(self))
-                co_return;
-            if (endFailure) {
-                m_state.busy = false;
-                notifyListeners();
-                std::rethrow_exception(endFailure);
-            }
-        } else {
-            if (m_accountClient->token().isEmpty())
-                m_state.account.reset();
-            const VpnPhase phase = m_state.phase;
-            if (phase == VpnPhase::authorizing || phase == VpnPhase::connecting || phase == VpnPhase::verifying)
-                m_state.phase = m_state.tunnelUp ? VpnPhase::blocked : VpnPhase::disconnected;
-        }
+    m_state.message = friendly(failure);
+    if (isSessionEnd(failure) && !m_accountClient->token().isEmpty()) {
+        // A failure of the session-end handling goes on to the caller, `busy` lowered.
+        co_await guard(handleSessionEnded());
+        co_return;
     }
-    m_state.busy = false;
-    notifyListeners();
+    if (m_accountClient->token().isEmpty())
+        m_state.account.reset();
+    const VpnPhase phase = m_state.phase;
+    if (phase == VpnPhase::authorizing || phase == VpnPhase::connecting || phase == VpnPhase::verifying)
+        m_state.phase = m_state.tunnelUp ? VpnPhase::blocked : VpnPhase::disconnected;
 }
 
 QCoro::Task<QJsonObject> VpnModel::request(QString path, std::optional<QJsonObject> body, std::optional<QString> method)
 {
-    return guarded(m_accountClient, m_accountClient->request(path, body, method));
+    return holding(m_accountClient, m_accountClient->request(path, body, method));
 }
 
 QCoro::Task<QJsonArray> VpnModel::installedApps()
@@ -145,17 +122,15 @@ QCoro::Task<QJsonArray> VpnModel::installedApps()
 
 QCoro::Task<> VpnModel::start()
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.lifeGuard();
     if (!m_telemetryFollower && !m_state.disposed)
         m_telemetryFollower.emplace(followTelemetry(m_tunnel));
-    co_await action([this] { return loadWork(); });
-    if (!alive(self))
-        co_return;
+    co_await guard(action([this] { return loadWork(); }));
     m_state.loading = false;
     notifyListeners();
     startTimers();
     if (m_state.tunnelUp)
-        co_await verifyConnection();
+        co_await guard(verifyConnection());
 }
 
 void VpnModel::startTimers()
@@ -166,11 +141,12 @@ void VpnModel::startTimers()
 
 OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.lifeGuard();
     auto stream = tunnel->telemetry();
     auto sample = co_await stream.begin();
     while (sample != stream.end()) {
-        if (!alive(self))
+        // The stream's steps are no tasks to pass through the guard: it is read here instead.
+        if (!guard.holds())
             co_return;
         handleTelemetrySample(*sample);
         co_await ++sample;
@@ -179,144 +155,133 @@ OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 
 QCoro::Task<> VpnModel::loadWork()
 {
-    QPointer<VpnModel> self(this);
-    co_await readKillSwitch();
-    if (!alive(self))
-        co_return;
-    m_accountClient->setToken(co_await stored(storage::loadToken));
-    co_await _loadBypassPreferences();
-    if (!alive(self))
-        co_return;
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(readKillSwitch());
+    m_accountClient->setToken(co_await guard(stored(storage::loadToken)));
+    co_await guard(_loadBypassPreferences());
     if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))
-        co_await refresh();
+        co_await guard(refresh());
 }
 
 // ---- refresh ----
 
 QCoro::Task<> VpnModel::refresh()
 {
+    // A caller of a newer session never joins a run of an older one.
     std::shared_ptr<RefreshRun> run = m_pendingRefresh;
-    if (!run) {
-        run = std::make_shared<RefreshRun>();
+    if (!run || run->done.done() || !run->session.holds()) {
+        run = std::make_shared<RefreshRun>(m_flows.epochGuard());
         m_pendingRefresh = run;
         runRefresh(run);
     }
-    if (!run->done)
-        co_await qCoro(run.get(), &RefreshRun::finished);
-    if (run->failure)
-        std::rethrow_exception(run->failure);
+    co_await run->done;
+    if (run->done.failure())
+        std::rethrow_exception(run->done.failure());
 }
 
 QCoro::Task<> VpnModel::runRefresh(std::shared_ptr<RefreshRun> run)
 {
-    QPointer<VpnModel> self(this);
-    try {
-        co_await _refresh();
-    } catch (const ModelGone &) {
-    } catch (...) {
-        run->failure = std::current_exception();
-    }
-    if (self && m_pendingRefresh == run)
-        m_pendingRefresh.reset();
-    run->done = true;
-    Q_EMIT run->finished();
+    const Outcome<void> outcome = co_await outcomeOf(_refresh());
+    // A stopped refresh fails none of its callers: each of them goes by its own guard.
+    run->done.finish(wasStopped(outcome.failure()) ? std::exception_ptr() : outcome.failure());
+}
+
+QCoro::Task<> VpnModel::refreshAnew()
+{
+    const FlowGuard guard = m_flows.epochGuard();
+    const std::shared_ptr<RefreshRun> earlier = m_pendingRefresh;
+    if (earlier && !earlier->done.done() && earlier->session.holds())
+            co_await guard(outcomeOf(refresh()));  // to its end; it reports its own failure
+    co_await guard(refresh());
 }
 
 QCoro::Task<> VpnModel::_refresh()
 {
     if (m_accountClient->token().isEmpty() || m_state.disposed)
         co_return;
-    QPointer<VpnModel> self(this);
-    std::exception_ptr failure;
-    try {
-        const QJsonObject me = co_await request(u"/v1/me"_s);
-        restartAccountCheck();
-        m_state.account = objectMember(me, QLatin1String("account"));
-
-        const QJsonObject devices = co_await request(u"/v1/devices"_s);
-        const QJsonValue list = devices.value(QLatin1String("devices"));
-        if (!list.isArray())
-            throw TypeError(u"The account service answered without a device list."_s);
-        m_state.devices = list.toArray();
-
-        m_state.publicKey = co_await stored(storage::publicKey, accountId());
-
-        m_state.deviceId.reset();
-        for (const QJsonValue &device : std::as_const(m_state.devices)) {
-            const QJsonObject record = device.toObject();
-            const QJsonValue revokedAt = record.value(QLatin1String("revoked_at"));
-            if (record.value(QLatin1String("public_key")) == *m_state.publicKey
-                && (revokedAt.isUndefined() || revokedAt.isNull()) && record.value(QLatin1String("id")).isString()) {
-                m_state.deviceId = record.value(QLatin1String("id")).toString();
-                break;
-            }
-        }
-
-        QString usagePath = u"/v1/usage"_s;
-        if (m_state.deviceId)
-            usagePath += u"?device_id="_s + QString::fromLatin1(QUrl::toPercentEncoding(*m_state.deviceId));
-        m_state.usage = co_await request(usagePath);
-        if (!m_state.region) {
-            const QJsonValue usageRegion = m_state.deviceUsage().value_or(QJsonObject()).value(QLatin1String("region"));
-            if (usageRegion.isString())
-                m_state.region = usageRegion.toString();
-        }
-
-        co_await refreshGateways();
-
-        const auto deviceUsage = m_state.deviceUsage();
-        if (m_state.tunnelUp && !m_state.connection && m_state.deviceId && deviceUsage
-            && deviceUsage->value(QLatin1String("status")) == QLatin1String("active")) {
-            QJsonObject body;
-            body.insert(u"device_id"_s, *m_state.deviceId);
-            const QJsonObject running = co_await request(u"/v1/connections"_s, body);
-            if (running.value(QLatin1String("status")) == QLatin1String("authorized"))
-                m_state.connection = running;
-        }
-
-        if (m_state.tunnelUp && m_state._deviceRevoked()) {
-            m_state.phase = VpnPhase::blocked;
-            m_state.verifiedAt = {};
-            m_state.message = u"This device has been removed. Disconnect to end the VPN session."_s;
-        }
-        const auto usageNow = m_state.deviceUsage();
-        if (m_state.tunnelUp && usageNow && usageNow->value(QLatin1String("status")) != QLatin1String("active")) {
-            m_state.phase = VpnPhase::blocked;
-            m_state.verifiedAt = {};
-            m_state.message = u"This device\u2019s access has ended. Disconnect to end the VPN session."_s;
-        }
-    } catch (const ModelGone &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-
-    if (failure) {
-        std::exception_ptr handlingFailure;
-        try {
-            co_await handleRefreshFailure(failure);
-        } catch (...) {
-            handlingFailure = std::current_exception();
-        }
-        if (!alive(self))
-            throw ModelGone();
+    const FlowGuard guard = m_flows.epochGuard();
+    const Outcome<void> read = co_await guard(outcomeOf(readAccount()));
+    if (read.succeeded()) {
         notifyListeners();
-        if (handlingFailure)
-            std::rethrow_exception(handlingFailure);
         co_return;
     }
+    // The failure handling may end the session itself (a 401), so only the model's life stops it.
+    const FlowGuard life = m_flows.lifeGuard();
+    const Outcome<void> handled = co_await life(outcomeOf(handleRefreshFailure(read.failure())));
     notifyListeners();
+    handled.take();
+}
+
+QCoro::Task<> VpnModel::readAccount()
+{
+    const FlowGuard guard = m_flows.epochGuard();
+    const QJsonObject me = co_await guard(request(u"/v1/me"_s));
+    m_accountCheck.restart();
+    m_state.account = objectMember(me, QLatin1String("account"));
+
+    const QJsonObject devices = co_await guard(request(u"/v1/devices"_s));
+    const QJsonValue list = devices.value(QLatin1String("devices"));
+    if (!list.isArray())
+        throw TypeError(u"The account service answered without a device list."_s);
+    m_state.devices = list.toArray();
+
+    m_state.publicKey = co_await guard(stored(storage::publicKey, accountId()));
+
+    m_state.deviceId.reset();
+    for (const QJsonValue &device : std::as_const(m_state.devices)) {
+        const QJsonObject record = device.toObject();
+        const QJsonValue revokedAt = record.value(QLatin1String("revoked_at"));
+        if (record.value(QLatin1String("public_key")) == *m_state.publicKey
+            && (revokedAt.isUndefined() || revokedAt.isNull()) && record.value(QLatin1String("id")).isString()) {
+            m_state.deviceId = record.value(QLatin1String("id")).toString();
+            break;
+        }
+    }
+
+    QString usagePath = u"/v1/usage"_s;
+    if (m_state.deviceId)
+        usagePath += u"?device_id="_s + QString::fromLatin1(QUrl::toPercentEncoding(*m_state.deviceId));
+    m_state.usage = co_await guard(request(usagePath));
+    if (!m_state.region) {
+        const QJsonValue usageRegion = m_state.deviceUsage().value_or(QJsonObject()).value(QLatin1String("region"));
+        if (usageRegion.isString())
+            m_state.region = usageRegion.toString();
+    }
+
+    co_await guard(refreshGateways());
+
+    const auto deviceUsage = m_state.deviceUsage();
+    if (m_state.tunnelUp && !m_state.connection && m_state.deviceId && deviceUsage
+        && deviceUsage->value(QLatin1String("status")) == QLatin1String("active")) {
+        QJsonObject body;
+        body.insert(u"device_id"_s, *m_state.deviceId);
+        const QJsonObject running = co_await guard(request(u"/v1/connections"_s, body));
+        if (running.value(QLatin1String("status")) == QLatin1String("authorized"))
+            m_state.connection = running;
+    }
+
+    if (m_state.tunnelUp && m_state._deviceRevoked()) {
+        m_state.phase = VpnPhase::blocked;
+        m_state.verifiedAt = {};
+        m_state.message = u"This device has been removed. Disconnect to end the VPN session."_s;
+    }
+    const auto usageNow = m_state.deviceUsage();
+    if (m_state.tunnelUp && usageNow && usageNow->value(QLatin1String("status")) != QLatin1String("active")) {
+        m_state.phase = VpnPhase::blocked;
+        m_state.verifiedAt = {};
+        m_state.message = u"This device\u2019s access has ended. Disconnect to end the VPN session."_s;
+    }
 }
 
 QCoro::Task<> VpnModel::handleRefreshFailure(std::exception_ptr failure)
 {
-    QPointer<VpnModel> self(this);
     if (isSessionEnd(failure)) {
         co_await handleSessionEnded();
         co_return;
     }
-    const bool ended = co_await endUnverifiedConnection();
-    if (!alive(self) || ended)
+    const FlowGuard guard = m_flows.epochGuard();
+    const bool ended = co_await guard(endUnverifiedConnection());
+    if (ended)
         co_return;
     if (m_accountClient->token().isEmpty()) {
         m_state.account.reset();
@@ -329,8 +294,9 @@ QCoro::Task<> VpnModel::handleRefreshFailure(std::exception_ptr failure)
 
 QCoro::Task<> VpnModel::refreshGateways()
 {
+    const FlowGuard guard = m_flows.epochGuard();
     try {
-        const QJsonObject answer = co_await request(u"/v1/gateways"_s);
+        const QJsonObject answer = co_await guard(request(u"/v1/gateways"_s));
         m_state.switchSupported = answer.value(QLatin1String("switch_supported")) == QJsonValue(true);
         const QJsonValue list = answer.value(QLatin1String("gateways"));
         if (!list.isArray())
@@ -361,10 +327,8 @@ QString VpnModel::accountId() const
 
 QCoro::Task<> VpnModel::refreshAccessWork()
 {
-    QPointer<VpnModel> self(this);
-    co_await refresh();
-    if (!alive(self))
-        co_return;
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(refresh());
     const auto device = m_state.deviceUsage();
     const QJsonValue expires = device ? device->value(QLatin1String("expires")) : QJsonValue();
     const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true;
@@ -380,50 +344,19 @@ QCoro::Task<> VpnModel::refreshAccessWork()
 
 QCoro::Task<> VpnModel::checkProtectionWork()
 {
-    QPointer<VpnModel> self(this);
-    co_await refresh();
-    if (alive(self))
-        co_await verifyConnection();
-}
-
-// ---- the sign-in confirmation stopwatch ----
-
-void VpnModel::restartAccountCheck()
-{
-    m_accountCheckStart = m_clock.elapsed();
-}
-
-void VpnModel::startAccountCheckIfStopped()
-{
-    if (!m_accountCheckStart)
-        m_accountCheckStart = m_clock.elapsed();
-}
-
-void VpnModel::stopAccountCheck()
-{
-    m_accountCheckStart.reset();
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(refresh());
+    co_await guard(verifyConnection());
 }
 
 qint64 VpnModel::nowMs() const
 {
-    // A local-time reading costs time zone look-ups, and a screen rebuild reads the time many
-    // times over: read the wall clock at most once a second and move it on by monotonic time.
-    const milliseconds monotonic = m_clock.elapsed();
-    if (!m_wallAnchor || monotonic - m_monotonicAnchor >= 1s || monotonic < m_monotonicAnchor) {
-        m_wallAnchor = m_clock.now().toMSecsSinceEpoch();
-        m_monotonicAnchor = monotonic;
-    }
-    return *m_wallAnchor + (monotonic - m_monotonicAnchor).count();
+    return m_clock.nowMs();
 }
 
 QDateTime VpnModel::nowUtc() const
 {
     return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC);
-}
-
-std::chrono::milliseconds VpnModel::accountCheckElapsed() const
-{
-    return m_accountCheckStart ? m_clock.elapsed() - *m_accountCheckStart : 0ms;
 }
 
 // ---- starters ----

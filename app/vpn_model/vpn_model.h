@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/async/flow_guard.h"
+#include "core/async/owned_coroutine.h"
 #include "core/clock.h"
-#include "core/owned_coroutine.h"
 #include "tunnel/tunnel_runtime.h"
 #include "vpn_model/vpn_model_state.h"
 
@@ -24,13 +25,16 @@
 namespace kavri {
 
 class AccountClient;
-class RefreshRun;
+struct RefreshRun;
 
 // The one state object of the client and every flow that changes it. Readers use the typed
 // getters and connect to changed(); the screens reach it through their views, and QML reads
 // only the notice, `message`.
-// Everything runs on the UI thread; flows re-check `disposed` (and the model's life) after every
-// await, so disposing or deleting the model in the middle of a flow is safe.
+// Everything runs on the UI thread. Every await of a flow goes through a FlowGuard of the model's
+// scope: a flow that belongs to the session stops once the session ended (clearAccount) or the
+// model was disposed or deleted; the device-wide flows (telemetry, the tunnel service's states)
+// stop only with the model. Disposing or deleting the model, or signing out, in the middle of a
+// flow is therefore safe.
 class VpnModel : public QObject
 {
     Q_OBJECT
@@ -150,26 +154,33 @@ Q_SIGNALS:
 private:
     friend class VpnModelTestAccess;
 
-    static bool alive(const QPointer<VpnModel> &self);
+    class RaisedFlag;
+
     // The clock's reading as a UTC instant (cheap to compare).
     QDateTime nowUtc() const;
     QCoro::Task<> action(std::function<QCoro::Task<>()> work);
 
-    // Awaits a service call while keeping its client (`owner`) alive; when the model was disposed
-    // or deleted meanwhile it fails with ModelGone, whatever the call's outcome.
+    // Service calls; each keeps its client alive until it ends, even past the model's life.
     template<typename T>
-    QCoro::Task<T> guarded(std::shared_ptr<void> owner, QCoro::Task<T> call);
+    QCoro::Task<T> onTunnel(QCoro::Task<T> call)
+    {
+        return holding(m_tunnel, std::move(call));
+    }
     QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body = std::nullopt,
                                      std::optional<QString> method = std::nullopt);
-    // Runs one typed storage action (account/account_storage.h) on the model's client, as
-    // guarded() does: stored(storage::publicKey, accountId()).
+    // Runs one typed storage action (account/account_storage.h) on the model's client:
+    // stored(storage::publicKey, accountId()).
     template<typename Action, typename... Inputs>
     auto stored(Action action, Inputs... inputs);
 
     // Start-up and refresh.
     QCoro::Task<> loadWork();
     QCoro::Task<> runRefresh(std::shared_ptr<RefreshRun> run);
+    // A refresh that starts from now: one already in flight may have read before a change the
+    // caller just made.
+    QCoro::Task<> refreshAnew();
     QCoro::Task<> _refresh();
+    QCoro::Task<> readAccount();
     QCoro::Task<> handleRefreshFailure(std::exception_ptr failure);
     QCoro::Task<> refreshGateways();
     QCoro::Task<> refreshAccessWork();
@@ -177,12 +188,6 @@ private:
     void startTimers();
     OwnedCoroutine followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
     QString accountId() const;
-
-    // The sign-in confirmation stopwatch: stopped means zero.
-    void restartAccountCheck();
-    void startAccountCheckIfStopped();
-    void stopAccountCheck();
-    std::chrono::milliseconds accountCheckElapsed() const;
 
     // Sign-in and sign-out.
     QCoro::Task<> sendCodeWork(QString address);
@@ -200,7 +205,7 @@ private:
 
     // Connect and verify.
     QCoro::Task<> connectWork();
-    QCoro::Task<std::optional<QJsonObject>> requestLocation(QString region, bool preview = false);
+    QCoro::Task<QJsonObject> requestLocation(QString region, bool preview = false);
     QCoro::Task<QString> prepareTunnel(QJsonObject connection);
     QCoro::Task<> startAssignedTunnel(std::optional<QString> profilePath = std::nullopt, bool switching = false);
     // After the service configured the tunnel: the policies it must hold, the tunnel's address, the egress.
@@ -234,12 +239,14 @@ private:
     std::shared_ptr<TunnelRuntime> m_tunnel;
     Options m_options;
     VpnModelState m_state;
-    std::optional<std::chrono::milliseconds> m_accountCheckStart;
+    // The sessions: clearAccount begins the next one, dispose ends them all.
+    FlowScope m_flows;
+    // Time since the sign-in was last confirmed by the service.
+    Stopwatch m_accountCheck;
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
+    // The latest refresh run; callers of its session join it until it is done.
     std::shared_ptr<RefreshRun> m_pendingRefresh;
-    mutable std::optional<qint64> m_wallAnchor;  // wall clock, ms since the epoch, read at...
-    mutable std::chrono::milliseconds m_monotonicAnchor{0};  // ...this monotonic time
     // Last, so it goes first: its frame holds the telemetry stream and the child behind it.
     std::optional<OwnedCoroutine> m_telemetryFollower;
 };

@@ -45,13 +45,11 @@ QString endpointAddressOf(const QJsonObject &connection)
 
 QCoro::Task<> VpnModel::connectWork()
 {
-    QPointer<VpnModel> self(this);
     if (m_state.endingSession)
         throw AccountError(u"Wait for the previous tunnel to stop before reconnecting."_s);
+    const FlowGuard guard = m_flows.epochGuard();
     if (m_state.appSplit.enabled()) {
-        co_await readAppRouting();
-        if (!alive(self))
-            co_return;
+        co_await guard(readAppRouting());
         if (m_state.useAppBypass() && m_state.appRouting == AppRoutingState::unavailable)
             throw AccountError(
                 u"The app routing driver is unavailable. Turn off app bypass in Settings to connect."_s);
@@ -62,9 +60,7 @@ QCoro::Task<> VpnModel::connectWork()
         if (!canRetryWithKillSwitch())
             throw AccountError(u"Turn off the kill switch to request new VPN access."_s);
         m_state.reconnectAttempts = 0;
-        co_await startAssignedTunnel();
-        if (!alive(self))
-            co_return;
+        co_await guard(startAssignedTunnel());
         m_state.tunnelWanted = true;
         co_return;
     }
@@ -76,63 +72,56 @@ QCoro::Task<> VpnModel::connectWork()
     voidVerification();
     m_state.phase = VpnPhase::authorizing;
     notifyListeners();
-    co_await refresh();
-    if (!alive(self))
-        co_return;
-    if (!m_state.account)
+    // A session that ended in this refresh is this flow's refusal, not a silent stop.
+    const FlowGuard life = m_flows.lifeGuard();
+    co_await life(refresh());
+    if (!m_state.account || !guard.holds())
         throw AccountError(u"Sign in to connect."_s);
 
     QString publicKey;
     if (m_state.publicKey)
         publicKey = *m_state.publicKey;
     else
-        publicKey = co_await stored(storage::publicKey, accountId());
+        publicKey = co_await guard(stored(storage::publicKey, accountId()));
     if (m_state.keyRevoked(publicKey))
-        publicKey = co_await stored(storage::newKey, accountId());
+        publicKey = co_await guard(stored(storage::newKey, accountId()));
 
     QJsonObject device;
     device.insert(u"public_key"_s, publicKey);
     device.insert(u"name"_s, hostName());
-    const QJsonObject registration = co_await request(u"/v1/devices"_s, device);
+    const QJsonObject registration = co_await guard(request(u"/v1/devices"_s, device));
     const QJsonValue deviceId = registration.value(QLatin1String("device")).toObject().value(QLatin1String("id"));
     if (!deviceId.isString())
         throw TypeError(u"The account service answered without a device id."_s);
     m_state.deviceId = deviceId.toString();
     m_state.publicKey = publicKey;
 
-    const std::optional<QJsonObject> assignment = co_await requestLocation(m_state.targetRegion());
-    if (!alive(self) || !assignment)
-        co_return;
-    m_state.connection = *assignment;
-    const QJsonValue region = assignment->value(QLatin1String("region"));
+    const QJsonObject assignment = co_await guard(requestLocation(m_state.targetRegion()));
+    m_state.connection = assignment;
+    const QJsonValue region = assignment.value(QLatin1String("region"));
     if (region.isString())
         m_state.region = region.toString();
 
-    co_await startAssignedTunnel();
-    if (!alive(self))
-        co_return;
+    co_await guard(startAssignedTunnel());
     m_state.tunnelWanted = true;
-    co_await refresh();
+    co_await guard(refresh());
 }
 
-QCoro::Task<std::optional<QJsonObject>> VpnModel::requestLocation(QString region, bool preview)
+QCoro::Task<QJsonObject> VpnModel::requestLocation(QString region, bool preview)
 {
-    QPointer<VpnModel> self(this);
-    Clock &clock = m_clock;
-    const Stopwatch stopwatch(clock);
+    const FlowGuard guard = m_flows.epochGuard();
+    const Stopwatch stopwatch(m_clock);
     const QString ready = preview ? u"ready_to_switch"_s : u"authorized"_s;
-    while (alive(self) && stopwatch.elapsed() < assignmentBudget) {
+    while (stopwatch.elapsed() < assignmentBudget) {
         QJsonObject body{{u"device_id"_s, m_state.deviceId ? QJsonValue(*m_state.deviceId) : QJsonValue()},
                          {u"region"_s, region}};
         if (preview)
             body.insert(u"switch"_s, u"preview"_s);
-        const QJsonObject answer = co_await request(u"/v1/connections"_s, body);
+        const QJsonObject answer = co_await guard(request(u"/v1/connections"_s, body));
         if (answer.value(QLatin1String("status")) == ready)
             co_return answer;
-        co_await clock.sleep(assignmentPoll);
+        co_await guard(m_clock.sleep(assignmentPoll));
     }
-    if (!alive(self))
-        co_return std::nullopt;
     throw AccountError(u"The connection is taking too long. Try again or choose another location."_s);
 }
 
@@ -144,71 +133,45 @@ QCoro::Task<QString> VpnModel::prepareTunnel(QJsonObject connection)
     profile.insert(u"bypass_networks"_s, m_state.bypassNetworks.join(QLatin1Char(',')));
     if (appBypass)
         profile.insert(u"bypass_apps"_s, QJsonArray::fromStringList(m_state.appSplit.paths()));
-    co_return co_await stored(storage::prepare, profile);
+    const FlowGuard guard = m_flows.epochGuard();
+    co_return co_await guard(stored(storage::prepare, profile));
 }
 
 QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, bool switching)
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     const QJsonObject connection = m_state.connection.value_or(QJsonObject());
     const bool appBypass = m_state.useAppBypass();
     QString path;
-    if (profilePath) {
+    if (profilePath)
         path = *profilePath;
-    } else {
-        path = co_await prepareTunnel(connection);
-        if (!alive(self))
-            co_return;
-    }
+    else
+        path = co_await guard(prepareTunnel(connection));
 
     m_state.verifiedAt = {};
     if (m_state.phase != VpnPhase::reconnecting)
         m_state.phase = VpnPhase::connecting;
     notifyListeners();
 
-    std::exception_ptr configureFailure;
-    try {
-        co_await guarded(m_tunnel, m_tunnel->configure(path));
-    } catch (const ModelGone &) {
-        throw;
-    } catch (...) {
-        configureFailure = std::current_exception();
-    }
-    if (!m_state.bypassNetworks.isEmpty() || appBypass) {
-        co_await readKillSwitch();
-        if (!alive(self))
-            co_return;
-    }
-    if (configureFailure)
-        std::rethrow_exception(configureFailure);
+    Outcome<void> configured = co_await guard(outcomeOf(onTunnel(m_tunnel->configure(path))));
+    if (!m_state.bypassNetworks.isEmpty() || appBypass)
+        co_await guard(readKillSwitch());
+    configured.take();
 
-    std::exception_ptr startFailure;
-    try {
-        co_await proveConfiguredTunnel(connection, appBypass, switching);
-    } catch (const ModelGone &) {
-        throw;
-    } catch (...) {
-        startFailure = std::current_exception();
-    }
-    if (!startFailure || !alive(self))
+    Outcome<void> started = co_await guard(outcomeOf(proveConfiguredTunnel(connection, appBypass, switching)));
+    if (started.succeeded())
         co_return;
     // A tunnel that came up for a start that failed is one nobody wants, and one that would look
     // protected once the upkeep found it verifiable: it goes down, and the failure stays the message.
-    if (!switching) {
-        try {
-            co_await stopTunnel();
-        } catch (const ModelGone &) {
-            throw;
-        } catch (...) {
-            // The start's failure is what the user must read; the upkeep sees the tunnel as it is.
-        }
-    }
-    std::rethrow_exception(startFailure);
+    // The start's failure is what the user must read; the upkeep sees the tunnel as it is.
+    if (!switching)
+        co_await guard(outcomeOf(stopTunnel()));
+    started.take();
 }
 
 QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching)
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     if (!m_state.bypassNetworks.isEmpty() && m_state.splitProtection != true)
         throw AccountError(platformText(runningSystem, PlatformText::SplitPolicyUnverified));
     if (appBypass && (m_state.splitProtection != true || m_state.appRouting != AppRoutingState::active))
@@ -216,34 +179,22 @@ QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBy
 
     m_state.phase = VpnPhase::verifying;
     notifyListeners();
-    co_await waitForTunnel(tunnelAddressOf(connection));
-    if (!alive(self))
-        co_return;
+    co_await guard(waitForTunnel(tunnelAddressOf(connection)));
 
     if (!switching) {
-        co_await verifyAssignment(connection);
+        co_await guard(verifyAssignment(connection));
     } else {
         // Samples of the changing tunnel void verifications in flight for a while; keep trying.
-        Clock &clock = m_clock;
-        const Stopwatch stopwatch(clock);
-        while (alive(self)) {
-            std::exception_ptr failure;
-            try {
-                co_await verifyAssignment(connection);
-            } catch (const ModelGone &) {
-                throw;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!failure)
+        const Stopwatch stopwatch(m_clock);
+        for (;;) {
+            Outcome<void> verified = co_await guard(outcomeOf(verifyAssignment(connection)));
+            if (verified.succeeded())
                 break;
             if (stopwatch.elapsed() >= switchVerifyBudget)
-                std::rethrow_exception(failure);
-            co_await clock.sleep(switchVerifyPause);
+                verified.take();
+            co_await guard(m_clock.sleep(switchVerifyPause));
         }
     }
-    if (!alive(self))
-        co_return;
     m_state.message.clear();
 }
 
@@ -255,14 +206,11 @@ bool VpnModel::latestSampleLists(const QString &address) const
 
 QCoro::Task<> VpnModel::waitForTunnel(QString tunnelAddress)
 {
-    QPointer<VpnModel> self(this);
-    Clock &clock = m_clock;
+    const FlowGuard guard = m_flows.epochGuard();
     for (int wait = 0; wait < tunnelWaits; ++wait) {
-        if (!alive(self))
-            co_return;
         if (m_state._telemetryFresh(nowMs()) && m_state.tunnelUp && latestSampleLists(tunnelAddress))
             co_return;
-        co_await clock.sleep(tunnelWait);
+        co_await guard(m_clock.sleep(tunnelWait));
     }
 }
 
@@ -271,7 +219,8 @@ QCoro::Task<> VpnModel::verifyAssignment(QJsonObject connection)
     const qint64 generation = m_state.verifyGeneration;
     const QString tunnelAddress = tunnelAddressOf(connection);
     const QString endpointAddress = endpointAddressOf(connection);
-    co_await guarded(m_tunnel, m_tunnel->verify(endpointAddress, tunnelAddress));
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(onTunnel(m_tunnel->verify(endpointAddress, tunnelAddress)));
     const qint64 now = nowMs();
     if (m_state.verifyGeneration == generation && m_state._telemetryFresh(now) && m_state.tunnelUp
         && latestSampleLists(tunnelAddress) && !m_state.accessIssue(now) && !m_state._deviceRevoked()) {
@@ -286,23 +235,14 @@ QCoro::Task<> VpnModel::verifyConnection()
 {
     if (m_state.verifying || m_state.busy || m_state.disposed || !m_state.tunnelUp || !m_state.connection)
         co_return;
-    QPointer<VpnModel> self(this);
-    m_state.verifying = true;
+    const FlowGuard guard = m_flows.epochGuard();
+    const RaisedFlag verifying(*this, &VpnModelState::verifying);
     notifyListeners();
     const qint64 generation = m_state.verifyGeneration;
     const qint64 now = nowMs();
     if (!m_state.accessIssue(now) && !m_state._deviceRevoked() && m_state._telemetryFresh(now)) {
-        bool failed = false;
-        try {
-            co_await verifyAssignment(*m_state.connection);
-        } catch (const ModelGone &) {
-            co_return;
-        } catch (...) {
-            failed = true;
-        }
-        if (!alive(self))
-            co_return;
-        if (failed && m_state.verifyGeneration == generation) {
+        const Outcome<void> verified = co_await guard(outcomeOf(verifyAssignment(*m_state.connection)));
+        if (!verified.succeeded() && m_state.verifyGeneration == generation) {
             m_state.phase = VpnPhase::blocked;
             m_state.verifiedAt = {};
         }
@@ -310,8 +250,6 @@ QCoro::Task<> VpnModel::verifyConnection()
         m_state.phase = VpnPhase::blocked;
         m_state.verifiedAt = {};
     }
-    m_state.verifying = false;
-    notifyListeners();
 }
 
 } // namespace kavri

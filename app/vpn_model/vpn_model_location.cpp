@@ -16,37 +16,15 @@ namespace {
 // The connection-end request is a courtesy: it never holds up a disconnect for longer.
 constexpr auto courtesyLimit = 2s;
 
-// The wait for the courtesy request: done when it answered, failed, or the limit passed.
-class CourtesyWait : public QObject
-{
-    Q_OBJECT
-public:
-    bool done = false;
-    std::exception_ptr failure;
-    void finish(std::exception_ptr error = {})
-    {
-        if (done)
-            return;
-        done = true;
-        failure = error;
-        Q_EMIT finished();
-    }
-Q_SIGNALS:
-    void finished();
-};
-
+// The wait for the courtesy request is done when it answered, failed, or the limit passed.
 // Holds the client for as long as its request runs, even past the model's life.
-QCoro::Task<> sendCourtesy(std::shared_ptr<AccountClient> client, QString path, std::shared_ptr<CourtesyWait> wait)
+QCoro::Task<> sendCourtesy(std::shared_ptr<AccountClient> client, QString path, std::shared_ptr<Completion> wait)
 {
-    try {
-        co_await client->request(path, QJsonObject());
-        wait->finish();
-    } catch (...) {
-        wait->finish(std::current_exception());
-    }
+    const Outcome<QJsonObject> answer = co_await outcomeOf(client->request(path, QJsonObject()));
+    wait->finish(answer.failure());
 }
 
-QCoro::Task<> courtesyTimer(Clock &clock, std::shared_ptr<CourtesyWait> wait)
+QCoro::Task<> courtesyTimer(Clock &clock, std::shared_ptr<Completion> wait)
 {
     co_await clock.sleep(courtesyLimit);
     wait->finish();
@@ -79,36 +57,30 @@ QCoro::Task<> VpnModel::switchLocationWork()
 {
     if (!switchSelected())
         co_return;
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     const QString target = m_state.targetRegion();
-    const std::optional<QJsonObject> preview = co_await requestLocation(target, true);
-    if (!alive(self) || !preview)
-        co_return;
+    const QJsonObject preview = co_await guard(requestLocation(target, true));
     // The old tunnel still runs while the new profile is written.
-    const QString profilePath = co_await prepareTunnel(*preview);
-    co_await commitSwitch(target);
+    const QString profilePath = co_await guard(prepareTunnel(preview));
+    co_await guard(commitSwitch(target));
     voidVerification();
     m_state.tunnelWanted = false;
-    m_state.connection = *preview;
-    co_await startAssignedTunnel(profilePath, true);
-    if (!alive(self))
-        co_return;
+    m_state.connection = preview;
+    co_await guard(startAssignedTunnel(profilePath, true));
     m_state.tunnelWanted = true;
-    co_await refresh();
+    co_await guard(refresh());
 }
 
 QCoro::Task<> VpnModel::commitSwitch(QString target)
 {
-    std::exception_ptr failure;
+    const FlowGuard guard = m_flows.epochGuard();
     QJsonObject answer;
     try {
         QJsonObject body;
         body.insert(u"device_id"_s, m_state.deviceId ? QJsonValue(*m_state.deviceId) : QJsonValue());
         body.insert(u"region"_s, target);
         body.insert(u"switch"_s, u"commit"_s);
-        answer = co_await request(u"/v1/connections"_s, body);
-    } catch (const ModelGone &) {
-        throw;
+        answer = co_await guard(request(u"/v1/connections"_s, body));
     } catch (const AccountError &error) {
         // Out of reach (no status): the service may have switched; go on as if it had.
         if (error.status())
@@ -123,55 +95,46 @@ QCoro::Task<> VpnModel::commitSwitch(QString target)
 
 QCoro::Task<> VpnModel::disconnectWork()
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     m_state.tunnelWanted = false;
     voidVerification();
     const QJsonValue sessionId = m_state.connection ? m_state.connection->value(QLatin1String("session_id")) : QJsonValue();
-    if (sessionId.isString() && !m_accountClient->token().isEmpty()) {
-        co_await endConnectionCourtesy(sessionId.toString());
-        if (!alive(self))
-            co_return;
-    }
-    co_await stopTunnel();
-    if (!alive(self))
-        co_return;
+    if (sessionId.isString() && !m_accountClient->token().isEmpty())
+        co_await guard(endConnectionCourtesy(sessionId.toString()));
+    co_await guard(stopTunnel());
     m_state.phase = VpnPhase::disconnected;
     m_state.message.clear();
 }
 
 QCoro::Task<> VpnModel::stopTunnel()
 {
-    QPointer<VpnModel> self(this);
-    co_await guarded(m_tunnel, m_tunnel->disconnect());
-    if (m_state.splitProtection == true) {
-        co_await readKillSwitch();
-        if (!alive(self))
-            co_return;
-    }
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(onTunnel(m_tunnel->disconnect()));
+    if (m_state.splitProtection == true)
+        co_await guard(readKillSwitch());
     m_state.tunnelUp = false;
     m_state.verifiedAt = {};
 }
 
 QCoro::Task<> VpnModel::endConnectionCourtesy(QString sessionId)
 {
-    auto wait = std::make_shared<CourtesyWait>();
+    auto wait = std::make_shared<Completion>();
     const QString path = u"/v1/connections/"_s + QString::fromLatin1(QUrl::toPercentEncoding(sessionId))
         + u"/end"_s;
     sendCourtesy(m_accountClient, path, wait);
-    if (!wait->done)
+    if (!wait->done())
         courtesyTimer(m_clock, wait);
-    if (!wait->done)
-        co_await qCoro(wait.get(), &CourtesyWait::finished);
+    co_await *wait;
     // Only a 401 matters: the sign-in ended, and the session-end handling stops the tunnel.
-    if (isSessionEnd(wait->failure))
-        std::rethrow_exception(wait->failure);
+    if (isSessionEnd(wait->failure()))
+        std::rethrow_exception(wait->failure());
 }
 
 QCoro::Task<> VpnModel::revokeWork(QString id)
 {
-    QPointer<VpnModel> self(this);
-    co_await request(u"/v1/devices/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), std::nullopt,
-                     u"DELETE"_s);
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(request(u"/v1/devices/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), std::nullopt,
+                           u"DELETE"_s));
     const bool thisDevice = m_state.deviceId == id;
     if (thisDevice) {
         m_state.tunnelWanted = false;
@@ -182,9 +145,8 @@ QCoro::Task<> VpnModel::revokeWork(QString id)
         m_state.verifiedAt = {};
         m_state.message = u"Device access is being removed. Disconnect to end the VPN session."_s;
     }
-    co_await refresh();
+    // The list shown must be read after the removal.
+    co_await guard(refreshAnew());
 }
 
 } // namespace kavri
-
-#include "vpn_model_location.moc"

@@ -16,41 +16,22 @@ const QString cannotApplyAppSplit = u"App bypass settings cannot be applied."_s;
 
 QCoro::Task<> VpnModel::readKillSwitch()
 {
-    QPointer<VpnModel> self(this);
-    std::optional<bool> killSwitch;
-    std::optional<bool> splitProtection;
-    try {
-        killSwitch = co_await guarded(m_tunnel, m_tunnel->killSwitchStatus());
-    } catch (...) {
-    }
-    if (!alive(self))
-        co_return;
-    m_state.killSwitch = killSwitch;
-    try {
-        splitProtection = co_await guarded(m_tunnel, m_tunnel->splitStatus());
-    } catch (...) {
-    }
-    if (!alive(self))
-        co_return;
-    m_state.splitProtection = splitProtection;
-    co_await readAppRouting();
-    if (!alive(self))
-        co_return;
+    // The tunnel service's states are the device's, not the session's.
+    const FlowGuard guard = m_flows.lifeGuard();
+    Outcome<bool> killSwitch = co_await guard(outcomeOf(onTunnel(m_tunnel->killSwitchStatus())));
+    m_state.killSwitch = killSwitch.succeeded() ? std::optional(killSwitch.take()) : std::nullopt;
+    Outcome<bool> splitProtection = co_await guard(outcomeOf(onTunnel(m_tunnel->splitStatus())));
+    m_state.splitProtection = splitProtection.succeeded() ? std::optional(splitProtection.take()) : std::nullopt;
+    co_await guard(readAppRouting());
     notifyListeners();
 }
 
 QCoro::Task<> VpnModel::readAppRouting()
 {
-    QPointer<VpnModel> self(this);
-    std::optional<AppRoutingState> routing;
-    try {
-        routing = co_await guarded(m_tunnel, m_tunnel->appRoutingStatus());
-    } catch (...) {
-    }
-    if (!alive(self))
-        co_return;
-    if (routing) {
-        m_state.appRouting = *routing;
+    const FlowGuard guard = m_flows.lifeGuard();
+    Outcome<AppRoutingState> routing = co_await guard(outcomeOf(onTunnel(m_tunnel->appRoutingStatus())));
+    if (routing.succeeded()) {
+        m_state.appRouting = routing.take();
         co_return;
     }
     const bool wasApplied = m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused;
@@ -59,25 +40,19 @@ QCoro::Task<> VpnModel::readAppRouting()
 
 QCoro::Task<> VpnModel::changeKillSwitchWork(bool on)
 {
-    QPointer<VpnModel> self(this);
     if (m_state.splitProtection == true)
         throw AccountError(u"Disconnect to change split tunneling protection."_s);
     if (on && !isProtected())
         throw AccountError(u"Connect and wait for VPN verification before enabling the kill switch."_s);
-    std::exception_ptr failure;
-    try {
-        m_state.killSwitch = co_await guarded(m_tunnel, m_tunnel->setKillSwitch(on));
-    } catch (const ModelGone &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    const FlowGuard guard = m_flows.epochGuard();
+    Outcome<bool> changed = co_await guard(outcomeOf(onTunnel(m_tunnel->setKillSwitch(on))));
+    if (!changed.succeeded()) {
+        co_await guard(readKillSwitch());
+        changed.take();
     }
-    if (failure) {
-        co_await readKillSwitch();
-        std::rethrow_exception(failure);
-    }
+    m_state.killSwitch = changed.take();
     if (!on && !m_state.tunnelUp)
-        co_await refresh();
+        co_await guard(refresh());
 }
 
 QCoro::Task<> VpnModel::saveBypassWork(QString text)
@@ -85,7 +60,8 @@ QCoro::Task<> VpnModel::saveBypassWork(QString text)
     const QStringList networks = parseBypassNetworks(text);
     if (!networks.isEmpty() && m_state.useAppBypass())
         throw AccountError(u"Turn off app bypass before saving IP bypass rules."_s);
-    co_await stored(storage::saveBypass, networks.join(QLatin1Char(',')));
+    const FlowGuard guard = m_flows.epochGuard();
+    co_await guard(stored(storage::saveBypass, networks.join(QLatin1Char(','))));
     m_state.bypassNetworks = networks;
 }
 
@@ -96,47 +72,30 @@ QCoro::Task<> VpnModel::saveAppSplit(AppSplitSettings settings)
     if (settings.enabled()
         && (m_state.appRouting != AppRoutingState::ready || !m_state.bypassNetworks.isEmpty() || settings.paths().isEmpty()))
         throw AccountError(cannotApplyAppSplit);
-    QPointer<VpnModel> self(this);
-    m_state.busy = true;
+    const FlowGuard guard = m_flows.epochGuard();
+    const RaisedFlag busy(*this, &VpnModelState::busy);
     notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await stored(storage::saveApplications, settings.encode());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive(self))
-        throw ModelGone();
-    if (!failure)
-        m_state.appSplit = settings;
-    m_state.busy = false;
-    notifyListeners();
-    if (failure)
-        std::rethrow_exception(failure);
+    co_await guard(stored(storage::saveApplications, settings.encode()));
+    m_state.appSplit = settings;
 }
 
 QCoro::Task<> VpnModel::_loadBypassPreferences()
 {
-    QPointer<VpnModel> self(this);
-    QStringList networks;
+    const FlowGuard guard = m_flows.epochGuard();
+    // Anything unreadable counts as nothing saved.
+    Outcome<std::optional<QString>> bypass = co_await guard(outcomeOf(stored(storage::loadBypass)));
+    m_state.bypassNetworks.clear();
     try {
-        networks = parseBypassNetworks((co_await stored(storage::loadBypass)).value_or(QString()));
+        m_state.bypassNetworks = parseBypassNetworks(bypass.take().value_or(QString()));
     } catch (...) {
-        networks.clear();
     }
-    if (!alive(self))
-        co_return;
-    m_state.bypassNetworks = networks;
 
-    AppSplitSettings appSplit;
+    Outcome<std::optional<QString>> applications = co_await guard(outcomeOf(stored(storage::loadApplications)));
+    m_state.appSplit = {};
     try {
-        appSplit = AppSplitSettings::decode(co_await stored(storage::loadApplications));
+        m_state.appSplit = AppSplitSettings::decode(applications.take());
     } catch (...) {
-        appSplit = {};
     }
-    if (!alive(self))
-        co_return;
-    m_state.appSplit = appSplit;
 }
 
 } // namespace kavri

@@ -70,50 +70,34 @@ QCoro::Task<> VpnModel::maintainConnection()
 {
     if (m_state.busy || m_state.disposed || m_state.maintaining)
         co_return;
-    QPointer<VpnModel> self(this);
-    m_state.maintaining = true;
-    std::exception_ptr failure;
-    try {
-        co_await maintainSteps();
-    } catch (const ModelGone &) {
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive(self))
-        co_return;
-    m_state.maintaining = false;
-    notifyListeners();
-    if (failure)
-        std::rethrow_exception(failure);
+    const RaisedFlag maintaining(*this, &VpnModelState::maintaining);
+    co_await maintainSteps();
 }
 
 QCoro::Task<> VpnModel::maintainSteps()
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     if (m_state.endingSession) {
         // Retries stopping a tunnel that failed to stop when the session ended.
-        co_await finishRemoteDisconnect();
+        co_await guard(finishRemoteDisconnect());
         co_return;
     }
-    if (m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused) {
-        co_await readAppRouting();
-        if (!alive(self))
-            co_return;
-    }
+    if (m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused)
+        co_await guard(readAppRouting());
     // The kill switch blocks the internet while the tunnel is down, so the service is out of reach.
     const bool closed = m_state.killSwitch == true && !m_state.tunnelUp;
     if (closed) {
-        const bool ended = co_await endUnverifiedConnection();
+        const bool ended = co_await guard(endUnverifiedConnection());
         if (ended)
             co_return;
     } else {
-        co_await refresh();
+        co_await guard(refresh());
     }
-    if (!alive(self) || m_state.busy || m_state.endingSession)
+    if (m_state.busy || m_state.endingSession)
         co_return;
 
     if (m_state.tunnelUp) {
-        co_await verifyConnection();
+        co_await guard(verifyConnection());
         co_return;
     }
     const auto &latest = m_state.traffic.latest();
@@ -133,18 +117,16 @@ QCoro::Task<> VpnModel::maintainSteps()
     if (device && device->value(QLatin1String("status")) == QLatin1String("active") && m_state.deviceId
         && connectionDevice == *m_state.deviceId && device->value(QLatin1String("id")) == *m_state.deviceId) {
         ++m_state.reconnectAttempts;
-        co_await action([this] { return reconnectWork(); });
+        co_await guard(action([this] { return reconnectWork(); }));
     }
 }
 
 QCoro::Task<> VpnModel::reconnectWork()
 {
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     m_state.phase = VpnPhase::reconnecting;
     notifyListeners();
-    co_await startAssignedTunnel();
-    if (!alive(self))
-        co_return;
+    co_await guard(startAssignedTunnel());
     m_state.reconnectAttempts = 0;
 }
 
@@ -152,19 +134,17 @@ QCoro::Task<bool> VpnModel::endUnverifiedConnection()
 {
     if (!m_state.canDisconnect() || m_accountClient->token().isEmpty())
         co_return false;
-    startAccountCheckIfStopped();
-    if (accountCheckElapsed() < m_options.unverifiedGrace)
+    m_accountCheck.start();
+    if (m_accountCheck.elapsed() < m_options.unverifiedGrace)
         co_return false;
-    QPointer<VpnModel> self(this);
+    const FlowGuard guard = m_flows.epochGuard();
     m_state.endingSession = true;
     m_state.tunnelWanted = false;
     voidVerification();
     m_state.connection.reset();
     if (m_state.usage)
         m_state.usage->insert(u"stale"_s, true);
-    co_await finishRemoteDisconnect();
-    if (!alive(self))
-        throw ModelGone();
+    co_await guard(finishRemoteDisconnect());
     co_return true;
 }
 

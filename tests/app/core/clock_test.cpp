@@ -85,6 +85,25 @@ private Q_SLOTS:
         QCOMPARE(stopwatch.elapsed(), 1500ms);
     }
 
+    void stopwatchStopsAtZero()
+    {
+        VirtualClock clock;
+        auto stopwatch = kavri::Stopwatch::stopped(clock);
+        clock.advance(5s);
+        QCOMPARE(stopwatch.elapsed(), 0ms);
+        stopwatch.start();
+        clock.advance(2s);
+        stopwatch.start();  // already running: goes on
+        clock.advance(1s);
+        QCOMPARE(stopwatch.elapsed(), 3s);
+        stopwatch.stop();
+        QVERIFY(!stopwatch.running());
+        QCOMPARE(stopwatch.elapsed(), 0ms);
+        stopwatch.restart();
+        clock.advance(1s);
+        QCOMPARE(stopwatch.elapsed(), 1s);
+    }
+
     void stoppedTimerNeverFiresAgain()
     {
         VirtualClock clock;
@@ -145,6 +164,12 @@ private Q_SLOTS:
         const int stoppedAt = ticks;
         kavri::test::awaitTask(clock.sleep(40ms), "a 40 ms sleep");
         QCOMPARE(ticks, stoppedAt);
+
+        // The cheap wall-clock reading keeps within a few milliseconds of the real one.
+        for (int reading = 0; reading < 3; ++reading) {
+            QVERIFY(qAbs(clock.nowMs() - QDateTime::currentMSecsSinceEpoch()) < 50);
+            kavri::test::awaitTask(clock.sleep(20ms), "a 20 ms sleep");
+        }
     }
 };
 

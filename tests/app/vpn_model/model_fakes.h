@@ -3,7 +3,7 @@
 #include "account/account_client.h"
 #include "tunnel/tunnel_runtime.h"
 #include "virtual_clock.h"
-#include "core/wakeup.h"
+#include "core/async/wakeup.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -652,8 +652,10 @@ private Q_SLOTS:
     void revokeThisDeviceWhileDisconnected()
     {
         Started h;
+        const qint64 generation = h.model->verifyGeneration();
         h.model->revoke(u"device-1"_s);
         h.waitIdle("revoke");
+        QCOMPARE(h.model->verifyGeneration(), generation + 1);
         QVERIFY(h.model->message().isEmpty());
         QCOMPARE(h.model->phase(), VpnPhase::disconnected);
     }

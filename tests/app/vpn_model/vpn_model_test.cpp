@@ -66,6 +66,20 @@ private Q_SLOTS:
         QCOMPARE(h.model->message(), u"The connection is taking too long. Check your internet connection and try again."_s);
     }
 
+    void actionDisposedDuringItsWorkLowersBusy()
+    {
+        ModelHarness h;
+        auto work = VpnModelTestAccess::action(*h.model, [&h]() -> QCoro::Task<> {
+            h.model->dispose();
+            co_await h.clock.sleep(1s);
+        });
+        h.settle();
+        QVERIFY(h.model->busy());
+        h.pass(1s);
+        QVERIFY(work.isReady());
+        QVERIFY(!h.model->busy());
+    }
+
     void sessionEndInTheMiddleOfAnAction()
     {
         ModelHarness h;
@@ -219,6 +233,54 @@ private Q_SLOTS:
         QVERIFY(h.model->usage());
         QVERIFY(h.model->usageStale());
         QCOMPARE(h.model->message(), u"Usage is resting."_s);
+    }
+
+    void failedRefreshWithoutTheTokenForgetsTheAccount()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        QVERIFY(h.model->usage());
+        // A renewed session that could not be saved signs the client out in the middle of a refresh.
+        h.account->handlers[u"/v1/devices"_s] = [&h](const RequestCall &) -> QJsonObject {
+            h.account->setToken(QString());
+            throw AccountError(u"Windows protected storage is unavailable. Retry this action."_s);
+        };
+        h.await(h.model->refresh());
+        QVERIFY(!h.model->account());
+        QVERIFY(!h.model->usage());
+        QCOMPARE(h.model->message(), u"Windows protected storage is unavailable. Retry this action."_s);
+    }
+
+    void nextSessionNeverJoinsTheOldRefresh()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        h.account->delays[u"/v1/me"_s] = 5s;
+        auto upkeep = VpnModelTestAccess::maintain(*h.model);
+        h.pass(1s);
+        QVERIFY(h.model->maintaining());
+        h.account->delays.remove(u"/v1/me"_s);
+        h.model->signOut();
+        h.runUntil([&] { return !h.model->busy(); }, "sign-out");
+        QVERIFY(!h.model->signedIn());
+
+        // The next user signs in while the old "/v1/me" is still on its way.
+        h.account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-2"_s},
+                                                                                  {u"email"_s, u"next@example.test"_s}}}});
+        h.account->handlers[u"/v1/auth/otp/verify"_s] = [&h](const RequestCall &) {
+            h.account->setToken(u"next-token"_s);
+            return QJsonObject();
+        };
+        const int meBefore = h.account->count(u"/v1/me"_s);
+        h.model->signIn(u"123456"_s);
+        h.runUntil([&] { return !h.model->busy(); }, "sign-in");
+        QCOMPARE(h.account->count(u"/v1/me"_s), meBefore + 1);  // a run of its own
+        h.runUntil([&] { return upkeep.isReady(); }, "the old upkeep");
+        QCOMPARE(h.model->account()->value(u"email"_s).toString(), u"next@example.test"_s);
+        QVERIFY(h.model->message().isEmpty());
+        QVERIFY(!h.model->maintaining());
     }
 
     void gatewayFailuresAreIgnored()

@@ -23,6 +23,17 @@ int countOf(const QJsonArray &requests, const QString &operation)
     }));
 }
 
+// Another device of the same account, registered by its own session; its id.
+QString registerAnotherDevice(ModelWorld &w)
+{
+    const QString otherSession = w.service.signIn(email);
+    const RawAnswer registered = w.service.send(
+        u"POST"_s, u"/v1/devices"_s,
+        QJsonObject{{u"public_key"_s, QString::fromLatin1(QByteArray(32, 'o').toBase64())}, {u"name"_s, u"laptop"_s}},
+        otherSession);
+    return registered.json().value(u"device"_s).toObject().value(u"id"_s).toString();
+}
+
 QJsonObject failing(const QString &operation, int status, const QString &error)
 {
     return QJsonObject{{u"endpoints"_s, QJsonObject{{operation, QJsonObject{{u"status"_s, status}, {u"error"_s, error}}}}}};
@@ -113,6 +124,26 @@ private Q_SLOTS:
         w.waitIdle("refresh with an ended session");
         QVERIFY(!w.model->signedIn());
         QCOMPARE(w.model->message(), u"Your sign-in ended. Sign in again to use Kavri VPN."_s);
+    }
+
+    void signOutDuringTheUpkeepsRefresh()
+    {
+        ModelWorld w;
+        w.start();
+        w.signIn(email);
+        // The upkeep's "/v1/me" is answered (for the first user) only after the next user signed in.
+        w.service.scenario(QJsonObject{{u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 2000}, {u"times"_s, 1}}}}}});
+        w.runUntil([&] { return w.model->maintaining(); }, "the upkeep", 20s);
+        w.model->signOut();
+        w.waitIdle("sign-out");
+        QVERIFY(!w.model->signedIn());
+        const QString next = u"next.user@example.test"_s;
+        w.signIn(next);
+        w.runUntil([&] { return !w.model->maintaining(); }, "the old upkeep's end");
+        QVERIFY2(w.model->message().isEmpty(), qPrintable(w.model->message()));
+        QVERIFY(w.model->signedIn());
+        QVERIFY(w.model->account());
+        QCOMPARE(w.model->account()->value(u"email"_s).toString(), next);
     }
 
     void sessionEndInTheMiddleOfAnAction()
@@ -395,13 +426,7 @@ private Q_SLOTS:
         w.start();
         w.signIn(email);
         w.connect();
-        // Another device of the same account.
-        const QString otherSession = w.service.signIn(email);
-        const RawAnswer registered = w.service.send(
-            u"POST"_s, u"/v1/devices"_s,
-            QJsonObject{{u"public_key"_s, QString::fromLatin1(QByteArray(32, 'o').toBase64())}, {u"name"_s, u"laptop"_s}},
-            otherSession);
-        const QString other = registered.json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        const QString other = registerAnotherDevice(w);
         QVERIFY(!other.isEmpty());
         awaitTask(runRefresh(w));
         QCOMPARE(w.model->devices().size(), 2);
@@ -421,6 +446,37 @@ private Q_SLOTS:
         w.model->disconnect();
         w.waitIdle("disconnect");
         QCOMPARE(w.model->phase(), VpnPhase::disconnected);
+    }
+
+    void removalIsReadAfterItWasMade()
+    {
+        ModelWorld w;
+        w.start();
+        w.signIn(email);
+        const QString other = registerAnotherDevice(w);
+        // A refresh in flight has read the device list before the removal.
+        w.service.scenario(QJsonObject{{u"endpoints"_s, QJsonObject{{u"usage"_s, QJsonObject{{u"delay_ms"_s, 1000}, {u"times"_s, 1}}}}}});
+        w.service.clearRequests();
+        auto inFlight = w.model->refresh();
+        w.runUntil([&] { return countOf(w.service.requests(), u"usage"_s) == 1; }, "the refresh's usage request");
+        w.model->revoke(other);
+        w.waitIdle("remove the other device");
+        w.runUntil([&] { return inFlight.isReady(); }, "the earlier refresh");
+
+        const QJsonArray requests = w.service.requests();
+        const auto removal = std::find_if(requests.begin(), requests.end(), [](const QJsonValue &entry) {
+            return entry.toObject().value(u"operation"_s) == u"revoke_device"_s;
+        });
+        QVERIFY(removal != requests.end());
+        QVERIFY(std::any_of(removal, requests.end(), [](const QJsonValue &entry) {
+            return entry.toObject().value(u"operation"_s) == u"devices"_s;
+        }));
+        const QJsonArray devices = w.model->devices();
+        const auto shown = std::find_if(devices.begin(), devices.end(), [&other](const QJsonValue &device) {
+            return device.toObject().value(u"id"_s) == other;
+        });
+        QVERIFY(shown != devices.end());
+        QVERIFY(!shown->toObject().value(u"revoked_at"_s).isNull());
     }
 
     void disposeInTheMiddle_data()

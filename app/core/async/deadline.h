@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/async/wakeup.h"
 #include "core/clock.h"
-#include "core/wakeup.h"
 
 #include <memory>
 
