@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "channel/messenger.h"
 #include "core/platform.h"
+#include "quick_renderer.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     if (!options.root.isEmpty())
         environment.root = options.root;
 
+    selectQuickRenderer(platform);  // before the window exists
     MainWindow window(environment);
     if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
         return 1;

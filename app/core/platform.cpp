@@ -211,4 +211,38 @@ QString hostName()
     return QSysInfo::machineHostName();
 }
 
+namespace {
+
+// Mesa's reading of a yes/no variable.
+bool mesaFlag(const QString &value)
+{
+    static const QStringList yes{u"1"_s, u"true"_s, u"y"_s, u"yes"_s};
+    return yes.contains(value.toLower());
+}
+
+} // namespace
+
+QuickRendererChoice chooseQuickRenderer(const PlatformContext &context, const OpenGlProbe &probe)
+{
+    const QProcessEnvironment &env = context.environment;
+    for (const QString &variable : {u"QT_QUICK_BACKEND"_s, u"QSG_RHI_BACKEND"_s}) {
+        if (!env.value(variable).isEmpty())
+            return {QuickRenderer::Default, variable + u" is set to \""_s + env.value(variable) + u"\""_s};
+    }
+    if (context.os == OperatingSystem::Windows)
+        return {QuickRenderer::Default, u"Windows picks its graphics API"_s};
+    static const QStringList rasterisers{u"llvmpipe"_s, u"softpipe"_s, u"swrast"_s};
+    const QString gallium = env.value(u"GALLIUM_DRIVER"_s).toLower();
+    if (rasterisers.contains(gallium))
+        return {QuickRenderer::Software, u"OpenGL is the software rasteriser "_s + gallium + u" (GALLIUM_DRIVER)"_s};
+    if (mesaFlag(env.value(u"LIBGL_ALWAYS_SOFTWARE"_s)))
+        return {QuickRenderer::Software, u"OpenGL is a software rasteriser (LIBGL_ALWAYS_SOFTWARE)"_s};
+    if (!probe.directRendering)
+        return {QuickRenderer::Software,
+                u"the display server offers no direct rendering, so OpenGL is a software rasteriser"_s};
+    if (!probe.gpuDevice)
+        return {QuickRenderer::Software, u"there is no GPU device, so OpenGL is a software rasteriser"_s};
+    return {QuickRenderer::Default, u"a GPU is available"_s};
+}
+
 } // namespace kavri

@@ -96,4 +96,32 @@ QString applicationKey(OperatingSystem os, const QString &path);
 // The name this computer registers its device under.
 QString hostName();
 
+// What the host can tell about the OpenGL a window would get without loading OpenGL, which
+// costs more than the first frame.
+struct OpenGlProbe
+{
+    // The display server lets its clients render on a GPU themselves (on X: DRI3 or DRI2).
+    bool directRendering = true;
+    // The system has a device a GPU driver could render on.
+    bool gpuDevice = true;
+};
+
+enum class QuickRenderer {
+    Default,   // what Qt Quick picks by itself: a GPU API, or what the user asked for
+    Software,  // Qt Quick's own software renderer
+};
+
+struct QuickRendererChoice
+{
+    QuickRenderer renderer = QuickRenderer::Default;
+    QString reason;
+
+    bool operator==(const QuickRendererChoice &) const = default;
+};
+
+// Qt Quick's renderer for the main window. A software OpenGL rasteriser drawing Qt Quick costs
+// far more CPU and memory than Qt Quick's own software renderer, so it is avoided, unless the
+// user chose a renderer.
+QuickRendererChoice chooseQuickRenderer(const PlatformContext &context, const OpenGlProbe &probe);
+
 } // namespace kavri

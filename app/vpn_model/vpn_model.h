@@ -209,10 +209,13 @@ private:
     QCoro::Task<QString> prepareTunnel(QJsonObject connection);
     QCoro::Task<> startAssignedTunnel(std::optional<QString> profilePath = std::nullopt, bool switching = false);
     // After the service configured the tunnel: the policies it must hold, the tunnel's address, the egress.
-    QCoro::Task<> proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching);
-    QCoro::Task<> waitForTunnel(QString tunnelAddress);
+    QCoro::Task<> proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching,
+                                        QString replacedTunnel);
+    QCoro::Task<> waitForTunnel(QString tunnelAddress, QString replacedTunnel);
     QCoro::Task<> verifyAssignment(QJsonObject connection);
     bool latestSampleLists(const QString &address) const;
+    // The tunnel instance the latest sample reports; empty when there is none.
+    QString latestTunnelId() const;
 
     // Upkeep.
     void handleTelemetrySample(const TrafficSample &sample);

@@ -152,13 +152,17 @@ QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, 
     if (m_state.phase != VpnPhase::reconnecting)
         m_state.phase = VpnPhase::connecting;
     notifyListeners();
+    // Every configuration starts a new tunnel instance. The one running now (a switch keeps it
+    // until the new one is up) may hold the same address, so its samples prove nothing.
+    const QString replacedTunnel = latestTunnelId();
 
     Outcome<void> configured = co_await guard(outcomeOf(onTunnel(m_tunnel->configure(path))));
     if (!m_state.bypassNetworks.isEmpty() || appBypass)
         co_await guard(readKillSwitch());
     configured.take();
 
-    Outcome<void> started = co_await guard(outcomeOf(proveConfiguredTunnel(connection, appBypass, switching)));
+    Outcome<void> started =
+        co_await guard(outcomeOf(proveConfiguredTunnel(connection, appBypass, switching, replacedTunnel)));
     if (started.succeeded())
         co_return;
     // A tunnel that came up for a start that failed is one nobody wants, and one that would look
@@ -169,7 +173,8 @@ QCoro::Task<> VpnModel::startAssignedTunnel(std::optional<QString> profilePath, 
     started.take();
 }
 
-QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching)
+QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching,
+                                              QString replacedTunnel)
 {
     const FlowGuard guard = m_flows.epochGuard();
     if (!m_state.bypassNetworks.isEmpty() && m_state.splitProtection != true)
@@ -179,7 +184,7 @@ QCoro::Task<> VpnModel::proveConfiguredTunnel(QJsonObject connection, bool appBy
 
     m_state.phase = VpnPhase::verifying;
     notifyListeners();
-    co_await guard(waitForTunnel(tunnelAddressOf(connection)));
+    co_await guard(waitForTunnel(tunnelAddressOf(connection), replacedTunnel));
 
     if (!switching) {
         co_await guard(verifyAssignment(connection));
@@ -204,11 +209,18 @@ bool VpnModel::latestSampleLists(const QString &address) const
     return latest && latest->addresses.contains(address);
 }
 
-QCoro::Task<> VpnModel::waitForTunnel(QString tunnelAddress)
+QString VpnModel::latestTunnelId() const
+{
+    const auto &latest = m_state.traffic.latest();
+    return latest ? latest->id : QString();
+}
+
+QCoro::Task<> VpnModel::waitForTunnel(QString tunnelAddress, QString replacedTunnel)
 {
     const FlowGuard guard = m_flows.epochGuard();
     for (int wait = 0; wait < tunnelWaits; ++wait) {
-        if (m_state._telemetryFresh(nowMs()) && m_state.tunnelUp && latestSampleLists(tunnelAddress))
+        const bool newTunnel = replacedTunnel.isEmpty() || latestTunnelId() != replacedTunnel;
+        if (m_state._telemetryFresh(nowMs()) && m_state.tunnelUp && latestSampleLists(tunnelAddress) && newTunnel)
             co_return;
         co_await guard(m_clock.sleep(tunnelWait));
     }

@@ -1,7 +1,9 @@
-// Start-up benchmark: KavriVPN next to a bare Material window of the same size, in one run.
-// For each program and round: time from process start to the first frame on screen (over several
-// starts), resident memory after 10 s idle, and (KavriVPN only, its model started) CPU used over
-// the next 30 s idle. Prints the medians. Run it on a display with software rendering, for example:
+// Start-up benchmark: KavriVPN next to a bare Material window of the same size, in one run, with
+// each of Qt Quick's two renderers on this display: OpenGL and Qt Quick's software renderer.
+// For each renderer, program and round: time from process start to the first frame on screen
+// (over several starts), resident memory after 10 s idle, and (KavriVPN only, its model started)
+// CPU used over the next 30 s idle. Prints the medians, then the figures of the renderer KavriVPN
+// picks by itself here. For example, on a display without a GPU:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -51,17 +53,31 @@ double cpuSeconds(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+enum class Renderer { OpenGl, Software, ChosenByTheClient };
+
+// The variable that asks Qt Quick for the renderer; the client leaves a renderer the user asked
+// for alone.
+void askFor(Renderer renderer, QProcessEnvironment &environment)
+{
+    environment.remove(u"QT_QUICK_BACKEND"_s);
+    environment.remove(u"QSG_RHI_BACKEND"_s);
+    if (renderer == Renderer::Software)
+        environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+    if (renderer == Renderer::OpenGl)
+        environment.insert(u"QSG_RHI_BACKEND"_s, u"opengl"_s);
+}
+
 // One start of a program on fresh state: started by the constructor, which returns once the
 // program has announced its first frame (or has failed to), and killed by the destructor.
 class Launch
 {
 public:
-    explicit Launch(const QString &program)
+    Launch(const QString &program, Renderer renderer)
         : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
                                                             : m_home.filePath(u"runtime-XXXXXX"_s))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+        askFor(renderer, environment);
         environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
         environment.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"config"_s));
         environment.insert(u"XDG_DATA_HOME"_s, m_home.filePath(u"data"_s));
@@ -92,6 +108,8 @@ public:
 
     double firstFrameMs() const { return m_firstFrameMs; }
     qint64 pid() const { return m_process.processId(); }
+    // What the program wrote on standard error until now.
+    QByteArray log() { return m_process.readAllStandardError(); }
 
 private:
     // A desktop session keeps its runtime folder in memory (a tmpfs under /run/user); so does this.
@@ -108,6 +126,57 @@ private:
 // of all starts.
 constexpr int quickStartsPerRound = 4;
 
+struct Figures
+{
+    double bareFrame = 0, appFrame = 0, bareRss = 0, appRss = 0, appCpu = 0;
+};
+
+Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram)
+{
+    QList<double> bareFrame, bareRss, appFrame, appRss, appCpu;
+    for (int round = 0; round < rounds; ++round) {
+        const qsizetype framesBefore = appFrame.size();
+        for (int start = 0; start < quickStartsPerRound; ++start) {
+            bareFrame << Launch(bareProgram, renderer).firstFrameMs();
+            appFrame << Launch(appProgram, renderer).firstFrameMs();
+        }
+        double bareMb = 0, appMb = 0, appCpuPercent = 0;
+        {
+            const Launch bare(bareProgram, renderer);
+            bareFrame << bare.firstFrameMs();
+            QThread::sleep(10);
+            bareMb = residentMegabytes(bare.pid());
+        }
+        {
+            const Launch app(appProgram, renderer);
+            appFrame << app.firstFrameMs();
+            QThread::sleep(10);
+            appMb = residentMegabytes(app.pid());
+            const double before = cpuSeconds(app.pid());
+            QThread::sleep(30);
+            appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
+        }
+        std::printf("%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
+                    name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)),
+                    appMb, appCpuPercent, quickStartsPerRound + 1);
+        std::fflush(stdout);
+        bareRss << bareMb;
+        appRss << appMb;
+        appCpu << appCpuPercent;
+    }
+    return {median(bareFrame), median(appFrame), median(bareRss), median(appRss), median(appCpu)};
+}
+
+void report(const char *name, const Figures &figures)
+{
+    std::printf("%s\n", name);
+    std::printf("  first frame   bare %.1f ms   KavriVPN %.1f ms   ratio %.2f (target <= 1.3)\n", figures.bareFrame,
+                figures.appFrame, figures.appFrame / figures.bareFrame);
+    std::printf("  RSS after 10s bare %.1f MB   KavriVPN %.1f MB   ratio %.2f (target <= 1.3)\n", figures.bareRss,
+                figures.appRss, figures.appRss / figures.bareRss);
+    std::printf("  idle CPU 30s  KavriVPN %.3f %% of a core (target <= 0.3)\n", figures.appCpu);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -117,45 +186,21 @@ int main(int argc, char *argv[])
     const QString dir = QCoreApplication::applicationDirPath();
     const QString bareProgram = dir + u"/bare_material_window"_s;
     const QString appProgram = dir + u"/kavri_startup_probe"_s;
-    QList<double> bareFrame, bareRss, appFrame, appRss, appCpu;
-    for (int round = 0; round < rounds; ++round) {
-        const qsizetype framesBefore = appFrame.size();
-        for (int start = 0; start < quickStartsPerRound; ++start) {
-            bareFrame << Launch(bareProgram).firstFrameMs();
-            appFrame << Launch(appProgram).firstFrameMs();
-        }
-        double bareMb = 0, appMb = 0, appCpuPercent = 0;
-        {
-            const Launch bare(bareProgram);
-            bareFrame << bare.firstFrameMs();
-            QThread::sleep(10);
-            bareMb = residentMegabytes(bare.pid());
-        }
-        {
-            const Launch app(appProgram);
-            appFrame << app.firstFrameMs();
-            QThread::sleep(10);
-            appMb = residentMegabytes(app.pid());
-            const double before = cpuSeconds(app.pid());
-            QThread::sleep(30);
-            appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
-        }
-        std::printf("round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
-                    round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)), appMb,
-                    appCpuPercent, quickStartsPerRound + 1);
-        std::fflush(stdout);
-        bareRss << bareMb;
-        appRss << appMb;
-        appCpu << appCpuPercent;
-    }
-    const double frameRatio = median(appFrame) / median(bareFrame);
-    const double rssRatio = median(appRss) / median(bareRss);
-    std::printf("\nmedians over %d rounds (first frames over %lld starts of each)\n", rounds,
-                static_cast<long long>(appFrame.size()));
-    std::printf("first frame   bare %.1f ms   KavriVPN %.1f ms   ratio %.2f (target <= 1.3)\n", median(bareFrame),
-                median(appFrame), frameRatio);
-    std::printf("RSS after 10s bare %.1f MB   KavriVPN %.1f MB   ratio %.2f (target <= 1.3)\n", median(bareRss),
-                median(appRss), rssRatio);
-    std::printf("idle CPU 30s  KavriVPN %.3f %% of a core (target <= 0.3)\n", median(appCpu));
+    // The client says in its log which renderer it picked.
+    const bool clientPicksSoftware = [&appProgram] {
+        Launch probe(appProgram, Renderer::ChosenByTheClient);
+        return probe.log().contains("Qt Quick renderer: software");
+    }();
+    const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram);
+    const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram);
+    std::printf("\nmedians over %d rounds (first frames over %d starts of each)\n", rounds,
+                rounds * (quickStartsPerRound + 1));
+    report("OpenGL", openGl);
+    report("software renderer", software);
+    std::printf("\nKavriVPN, software renderer / OpenGL: first frame %.2f, RSS %.2f, idle CPU %.2f\n",
+                software.appFrame / openGl.appFrame, software.appRss / openGl.appRss,
+                openGl.appCpu > 0 ? software.appCpu / openGl.appCpu : 0.0);
+    std::printf("KavriVPN picks the %s here\n", clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)");
+    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL", clientPicksSoftware ? software : openGl);
     return 0;
 }

@@ -141,7 +141,7 @@ KavriDialog {
 
             ThemedProgressBar {
                 Layout.fillWidth: true
-                visible: dialog.picker ? dialog.picker.working : false
+                visible: dialog.picker ? dialog.picker.showsProgress : false
             }
 
             ActionNotice {

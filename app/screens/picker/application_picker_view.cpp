@@ -153,10 +153,12 @@ void ApplicationPickerView::save()
 QCoro::Task<> ApplicationPickerView::browseFlow()
 {
     QPointer<ApplicationPickerView> self(this);
+    m_choosingFiles = true;
     beginOperation();
     const std::optional<QStringList> chosen = co_await resultOf(m_operations.pickFiles());
     if (!self)
         co_return;
+    m_choosingFiles = false;
     if (chosen)
         addPaths(*chosen);
     endOperation(chosen ? QString() : platformText(m_os, PlatformText::ApplicationPickerFailed));

@@ -32,6 +32,7 @@ class ApplicationPickerView : public QObject
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(bool needsApp READ needsApp NOTIFY changed)
     Q_PROPERTY(bool working READ working NOTIFY changed)
+    Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(QString browseLabel READ browseLabel CONSTANT)
@@ -62,6 +63,9 @@ public:
     bool canAdd() const;
     bool needsApp() const;
     bool working() const { return m_working; }
+    // The dialog's progress bar: only for work it waits on, not while the file chooser is open
+    // over it, where nobody would see it move.
+    bool showsProgress() const { return m_working && !m_choosingFiles; }
     QString error() const { return m_error; }
     bool canSave() const;
     QString browseLabel() const { return platformText(m_os, PlatformText::BrowseForApplications); }
@@ -98,6 +102,7 @@ private:
     QStringList m_paths;
     QString m_error;
     bool m_working = false;
+    bool m_choosingFiles = false;
     QPointer<InstalledAppSearch> m_search;
 };
 

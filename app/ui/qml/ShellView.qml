@@ -81,7 +81,7 @@ Item {
         BusyIndicator {
             anchors.centerIn: parent
             visible: root.shell.loading
-            running: visible
+            running: Sight.seen
         }
 
         // A page is made when first shown after start-up and then kept, with its scroll

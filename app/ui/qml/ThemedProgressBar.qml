@@ -3,8 +3,9 @@ import QtQuick.Controls.Material
 import Kavri.App
 
 // A busy bar: the moving part in the primary colour over a track in the outline-variant colour.
+// It moves only where it can be seen.
 ProgressBar {
-    indeterminate: true
+    indeterminate: Sight.seen
     Material.accent: AppColors.colors.primary
     background: Rectangle {
         implicitHeight: 4

@@ -266,6 +266,47 @@ private Q_SLOTS:
         QCOMPARE(kavri::helperFolder(context(OperatingSystem::Windows, {}, windowsDir)), windowsDir);
     }
 
+    void quickRenderer_data()
+    {
+        QTest::addColumn<PlatformContext>("platform");
+        QTest::addColumn<bool>("directRendering");
+        QTest::addColumn<bool>("gpuDevice");
+        QTest::addColumn<bool>("software");
+
+        const auto linux = [](const QStringList &variables) { return context(OperatingSystem::Linux, variables, u"/opt"_s); };
+        QTest::newRow("a GPU") << linux({}) << true << true << false;
+        QTest::newRow("llvmpipe") << linux({u"GALLIUM_DRIVER=llvmpipe"_s}) << true << true << true;
+        QTest::newRow("softpipe") << linux({u"GALLIUM_DRIVER=softpipe"_s}) << true << true << true;
+        QTest::newRow("swrast") << linux({u"GALLIUM_DRIVER=swrast"_s}) << true << true << true;
+        QTest::newRow("a GPU driver named") << linux({u"GALLIUM_DRIVER=radeonsi"_s}) << true << true << false;
+        QTest::newRow("software forced") << linux({u"LIBGL_ALWAYS_SOFTWARE=true"_s}) << true << true << true;
+        QTest::newRow("software not forced") << linux({u"LIBGL_ALWAYS_SOFTWARE=0"_s}) << true << true << false;
+        QTest::newRow("no direct rendering (Xvfb, VNC)") << linux({}) << false << true << true;
+        QTest::newRow("no GPU device") << linux({}) << true << false << true;
+        QTest::newRow("QT_QUICK_BACKEND over a rasteriser") << linux({u"QT_QUICK_BACKEND=opengl"_s}) << false << false << false;
+        QTest::newRow("QSG_RHI_BACKEND over a rasteriser")
+            << linux({u"QSG_RHI_BACKEND=vulkan"_s, u"GALLIUM_DRIVER=llvmpipe"_s}) << true << true << false;
+        QTest::newRow("empty QT_QUICK_BACKEND") << linux({u"QT_QUICK_BACKEND="_s}) << false << true << true;
+        QTest::newRow("windows") << context(OperatingSystem::Windows, {}, windowsDir) << false << false << false;
+    }
+
+    void quickRenderer()
+    {
+        QFETCH(PlatformContext, platform);
+        QFETCH(bool, directRendering);
+        QFETCH(bool, gpuDevice);
+        QFETCH(bool, software);
+        const kavri::QuickRendererChoice choice = kavri::chooseQuickRenderer(platform, {directRendering, gpuDevice});
+        QCOMPARE(choice.renderer, software ? kavri::QuickRenderer::Software : kavri::QuickRenderer::Default);
+        QVERIFY(!choice.reason.isEmpty());
+    }
+
+    void quickRendererSaysWhatTheUserChose()
+    {
+        const PlatformContext platform = context(OperatingSystem::Linux, {u"QT_QUICK_BACKEND=opengl"_s}, u"/opt"_s);
+        QCOMPARE(kavri::chooseQuickRenderer(platform, {false, false}).reason, u"QT_QUICK_BACKEND is set to \"opengl\""_s);
+    }
+
     void currentContextIsThisProcess()
     {
         const PlatformContext current = PlatformContext::current();

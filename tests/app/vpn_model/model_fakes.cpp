@@ -87,8 +87,11 @@ QCoro::Task<> FakeTunnel::step(QString command)
     co_await pause(m_clock, delays.value(command, 0ms));
     if (failures.contains(command))
         throw FormatError(failures.value(command));
-    if (command == u"Configure"_s)
+    if (command == u"Configure"_s) {
+        // Every configuration starts a new tunnel instance.
         up = true;
+        tunnelId = u"tunnel-%1"_s.arg(++instances);
+    }
     if (command == u"Disconnect"_s || command == u"EndSession"_s)
         up = false;
     if (onCommand)

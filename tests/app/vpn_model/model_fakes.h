@@ -83,7 +83,8 @@ public:
     bool disposed = false;
     // The simulated tunnel: up after "Configure", down after "Disconnect" or "EndSession".
     bool up = false;
-    QString tunnelId = QStringLiteral("tunnel-1");
+    QString tunnelId;
+    int instances = 0;
     QStringList addresses{QStringLiteral("127.77.0.2")};
     TrafficSample currentSample(const QDateTime &now) const;
     QString lastProfile;

@@ -440,6 +440,24 @@ private Q_SLOTS:
         }
     }
 
+    // Until the new tunnel is up the old one runs on, here with the same address: its samples
+    // prove nothing about the new tunnel, so the switch verifies only once telemetry shows the new one.
+    void switchVerifiesTheNewTunnelNotTheOldOne()
+    {
+        Started h;
+        h.connected();
+        h.model->selectRegion(u"eu-central-1"_s);
+        h.model->switchLocation();
+        h.waitIdle("switch");
+        QVERIFY(h.model->message().isEmpty());
+        QCOMPARE(h.state().traffic.latest()->id, u"tunnel-2"_s);
+        const qint64 generation = h.state().verifyGeneration;
+        h.pass(5s);
+        QCOMPARE(h.state().verifyGeneration, generation);
+        QVERIFY(h.model->isProtected());
+        QCOMPARE(h.model->phase(), VpnPhase::connected);
+    }
+
     void switchRetriesAVerificationOvertakenBySamples()
     {
         Started h;

@@ -394,7 +394,6 @@ private Q_SLOTS:
         w.waitIdle("switch");
         QCOMPARE(w.model->message(), message);
         QVERIFY(w.model->tunnelWanted());
-        // Samples of the new tunnel may void the switch's verification; the upkeep verifies again.
         w.runUntil([&] { return w.model->isProtected(); }, "protected", 20s);
         QCOMPARE(w.model->activeRegion(), std::optional(message.isEmpty() ? u"eu-central-1"_s : u"ap-southeast-1"_s));
         QCOMPARE(w.model->connection()->value(u"endpoint"_s).toString(),

@@ -17,7 +17,7 @@ Item {
     BusyIndicator {
         anchors.fill: parent
         visible: root.mark.busyIndicator
-        running: visible
+        running: Sight.seen
         Material.accent: root.color
     }
     PathIcon {

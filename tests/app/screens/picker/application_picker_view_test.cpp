@@ -60,6 +60,12 @@ QCoro::Task<QStringList> chosenFiles(QStringList files)
     co_return files;
 }
 
+QCoro::Task<QStringList> gatedChoice(Gate *gate, QStringList files)
+{
+    co_await qCoro(gate, &Gate::opened);
+    co_return files;
+}
+
 QCoro::Task<QStringList> failingPicker()
 {
     throw std::runtime_error("no dialog");
@@ -114,6 +120,7 @@ private Q_SLOTS:
     void saveHandsOverTheWholeSelection();
     void refusedSaveKeepsTheDialogOpen();
     void controlsWaitWhileAnOperationRuns();
+    void noProgressBehindTheFileChooser();
     void closingDuringAnOperationIsSafe();
     void linuxAddsExecutableFiles_data();
     void linuxAddsExecutableFiles();
@@ -323,6 +330,7 @@ void ApplicationPickerViewTest::controlsWaitWhileAnOperationRuns()
     QSignalSpy saved(picker.model.get(), &ApplicationPickerView::saved);
     picker.model->save();
     QVERIFY(picker.model->working());
+    QVERIFY(picker.model->showsProgress());
     QVERIFY(!picker.model->canSave());
     QVERIFY(!picker.model->canAdd());
     QVERIFY(!picker.model->switchEnabled());
@@ -334,6 +342,20 @@ void ApplicationPickerViewTest::controlsWaitWhileAnOperationRuns()
     gate.open();
     QTRY_VERIFY(!picker.model->working());
     QCOMPARE(saved.size(), 1);
+}
+
+// The file chooser is modal over the dialog: a progress bar would only animate unseen behind it.
+void ApplicationPickerViewTest::noProgressBehindTheFileChooser()
+{
+    Gate gate;
+    Picker picker(AppSplitSettings(), true, {{}, {}, [&gate] { return gatedChoice(&gate, {u"C:\\A\\one.exe"_s}); }});
+    picker.model->browse();
+    QVERIFY(picker.model->working());
+    QVERIFY(!picker.model->showsProgress());
+    gate.open();
+    QTRY_VERIFY(!picker.model->working());
+    QCOMPARE(picker.model->paths(), QStringList{u"C:\\A\\one.exe"_s});
+    QVERIFY(!picker.model->showsProgress());
 }
 
 void ApplicationPickerViewTest::closingDuringAnOperationIsSafe()
