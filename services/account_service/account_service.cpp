@@ -5,7 +5,8 @@ using namespace Qt::StringLiterals;
 namespace kavri::service {
 
 AccountService::AccountService(ServiceOptions options, std::function<int()> heldConnections)
-    : m_world(std::move(options)), m_api(m_world), m_devControls(m_world, m_scenario, m_log, std::move(heldConnections))
+    : m_world(std::move(options)), m_api(m_world), m_devControls(m_world, m_scenario, m_log, std::move(heldConnections)),
+      m_tunnelUsage(m_world, m_world.options().tunnelStateDir), m_sessionsPage(m_world)
 {
 }
 
@@ -16,6 +17,9 @@ std::optional<HttpResponse> AccountService::handle(const HttpRequest &request)
             return HttpResponse::error(404, u"There is no such endpoint."_s);
         return m_devControls.handle(request);
     }
+    if (request.method == u"GET"_s && request.path == u"/"_s)
+        return m_sessionsPage.render(m_api.sessionOf(request));
+    m_tunnelUsage.count();
     const QString operation = AccountApi::operationOf(request);
     const auto session = m_api.sessionOf(request);
     m_log.record(request, operation, session ? session->value(u"id"_s) : QJsonValue(QJsonValue::Null));

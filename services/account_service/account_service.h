@@ -5,6 +5,8 @@
 #include "dev_controls.h"
 #include "request_log.h"
 #include "scenario.h"
+#include "sessions_page.h"
+#include "tunnel_usage.h"
 
 #include <functional>
 #include <optional>
@@ -27,6 +29,8 @@ private:
     Scenario m_scenario;
     RequestLog m_log;
     DevControls m_devControls;
+    TunnelUsage m_tunnelUsage;
+    SessionsPage m_sessionsPage;
 };
 
 } // namespace kavri::service

@@ -196,6 +196,16 @@ void AccountWorld::makeSessionsDueForRenewal()
     }
 }
 
+QJsonArray AccountWorld::sessionsOf(const QString &accountId) const
+{
+    QJsonArray list;
+    for (const QJsonValue &value : m_sessions) {
+        if (value.toObject().value(u"account_id"_s).toString() == accountId)
+            list.append(value);
+    }
+    return list;
+}
+
 QJsonArray AccountWorld::devicesOf(const QString &accountId) const
 {
     QJsonArray list;
@@ -327,6 +337,29 @@ std::optional<QJsonObject> AccountWorld::runningAssignment(const QString &device
     if (record.isEmpty())
         return std::nullopt;
     return record;
+}
+
+std::optional<QString> AccountWorld::deviceWithAssignmentTo(const QString &endpoint) const
+{
+    for (auto it = m_assignments.constBegin(); it != m_assignments.constEnd(); ++it) {
+        if (it.value().toObject().value(u"endpoint"_s).toString() == endpoint)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+void AccountWorld::addUsage(const QString &deviceId, qint64 bytes)
+{
+    if (!m_devices.contains(deviceId))
+        return;
+    QJsonObject device = m_devices.value(deviceId).toObject();
+    device.insert(u"used"_s, device.value(u"used"_s).toDouble() + double(bytes));
+    m_devices.insert(deviceId, device);
+    const QString accountId = device.value(u"account_id"_s).toString();
+    QJsonObject account = m_accounts.value(accountId).toObject();
+    account.insert(u"used"_s, account.value(u"used"_s).toDouble() + double(bytes));
+    m_accounts.insert(accountId, account);
+    save();
 }
 
 void AccountWorld::setRunningAssignment(const QString &deviceId, const QJsonObject &assignment)

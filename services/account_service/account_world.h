@@ -53,6 +53,7 @@ public:
     // The session of a token, or none when it is unknown or ended. `renewedToken` is set when
     // the session was due a new cookie.
     std::optional<QJsonObject> resolveSession(const QString &token, std::optional<QString> *renewedToken);
+    QJsonArray sessionsOf(const QString &accountId) const;
     void endSession(const QString &sessionId);
     void endAllSessions();
     void makeSessionsDueForRenewal();
@@ -65,6 +66,8 @@ public:
     QJsonObject newDevice(const QString &accountId, const QString &name, const QString &publicKey) const;
     void revokeDevice(const QString &deviceId);
     void exhaustAll();
+    // Adds bytes to the usage of a device and of its account.
+    void addUsage(const QString &deviceId, qint64 bytes);
     void expireAll();
 
     // Gateways and assignments.
@@ -72,6 +75,8 @@ public:
     const Gateway *gateway(const QString &id) const;
     QJsonObject makeAssignment(const QJsonObject &device, const Gateway &gateway, const QString &status) const;
     std::optional<QJsonObject> runningAssignment(const QString &deviceId) const;
+    // The device whose running assignment has this gateway endpoint ("a.b.c.d:port"), if any.
+    std::optional<QString> deviceWithAssignmentTo(const QString &endpoint) const;
     void setRunningAssignment(const QString &deviceId, const QJsonObject &assignment);
     bool endAssignment(const QString &accountId, const QString &sessionId);
     // Counts one more ask for an assignment; true once it has been asked for often enough.

@@ -81,6 +81,7 @@ int main(int argc, char *argv[])
         {u"gateway-endpoint"_s, u"WireGuard endpoint of a region's gateway (repeatable)."_s, u"region=address:port"_s},
         {u"gateway-public-key"_s, u"WireGuard public key of a region's gateway (repeatable)."_s, u"region=key"_s},
         {u"peers-file"_s, u"File rewritten with a WireGuard [Peer] section per registered device."_s, u"file"_s},
+        {u"tunnel-state"_s, u"State folder of the simulated tunnel, whose bytes count as usage."_s, u"dir"_s},
     });
     parser.addOptions(serverTlsOptions());
     parser.process(app);
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
                                          [](QStringView text) { return parseIpv4Endpoint(text).has_value(); });
     options.gatewayPublicKeys = perRegion(parser, u"gateway-public-key"_s, isWireGuardKey);
     options.peersFile = parser.value(u"peers-file"_s);
+    options.tunnelStateDir = parser.value(u"tunnel-state"_s);
     const int port = number(parser, u"port"_s, 0);
     if (port > 65535)
         fail(u"--port must be at most 65535"_s);

@@ -23,6 +23,9 @@ struct ServiceOptions
     QMap<QString, QString> gatewayPublicKeys;
     // Rewritten whenever the devices change: a [Peer] section per active device, for a gateway.
     QString peersFile;
+    // The simulated tunnel's state folder, whose bytes count into the usage of the device it runs
+    // for; empty: usage moves only through the development controls.
+    QString tunnelStateDir;
 };
 
 } // namespace kavri::service

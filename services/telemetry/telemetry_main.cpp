@@ -28,10 +28,6 @@ using namespace kavri::world;
 
 namespace {
 
-// Bytes per millisecond the simulated tunnel carries while it is up.
-constexpr qint64 receivedPerMillisecond = 120;
-constexpr qint64 sentPerMillisecond = 30;
-
 struct Fault
 {
     QString kind;
@@ -69,15 +65,14 @@ QJsonObject reading(const std::optional<QString> &folder, bool forceUnavailable)
         line.insert(u"available"_s, false);
         return line;
     }
-    const qint64 upFor = state.up ? std::max<qint64>(0, now - state.upSince) : 0;
     QJsonArray addresses;
     if (state.up && state.profile)
         addresses.append(state.profile->address);
     line.insert(u"available"_s, true);
     line.insert(u"connected"_s, state.up);
     line.insert(u"id"_s, state.instance);
-    line.insert(u"received"_s, upFor * receivedPerMillisecond);
-    line.insert(u"sent"_s, upFor * sentPerMillisecond);
+    line.insert(u"received"_s, state.receivedBytes(now));
+    line.insert(u"sent"_s, state.sentBytes(now));
     line.insert(u"addresses"_s, addresses);
     line.insert(u"stoppedByUser"_s, state.stoppedByUser);
     return line;

@@ -60,7 +60,21 @@ RunningProfile profileFromJson(const QJsonObject &json)
     return profile;
 }
 
+// Bytes per millisecond the simulated tunnel carries while it is up.
+constexpr qint64 receivedPerMillisecond = 120;
+constexpr qint64 sentPerMillisecond = 30;
+
 } // namespace
+
+qint64 TunnelState::receivedBytes(qint64 nowMs) const
+{
+    return up ? std::max<qint64>(0, nowMs - upSince) * receivedPerMillisecond : 0;
+}
+
+qint64 TunnelState::sentBytes(qint64 nowMs) const
+{
+    return up ? std::max<qint64>(0, nowMs - upSince) * sentPerMillisecond : 0;
+}
 
 TunnelState TunnelState::load(const QString &folder)
 {

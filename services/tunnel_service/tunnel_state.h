@@ -36,6 +36,11 @@ struct TunnelState
     bool stoppedByUser = false;  // the tunnel was stopped outside the app
     std::optional<RunningProfile> profile;
 
+    // The bytes the tunnel instance has carried by `nowMs` (milliseconds since the epoch): they
+    // grow at a steady pace while it is up and are zero without a tunnel.
+    qint64 receivedBytes(qint64 nowMs) const;
+    qint64 sentBytes(qint64 nowMs) const;
+
     // The state in `folder`; a folder without a state file is a machine with no tunnel.
     // Throws std::runtime_error with a sentence when the file cannot be read.
     static TunnelState load(const QString &folder);

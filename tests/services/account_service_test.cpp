@@ -264,6 +264,65 @@ private Q_SLOTS:
         QCOMPARE(peersText(), QByteArray());  // a removed device is no peer any more
     }
 
+    void countTheSimulatedTunnelsBytesAsUsage()
+    {
+        kavri::test::TempFolder tunnel;
+        AccountServiceFixture world({u"--assignment-polls"_s, u"0"_s, u"--tunnel-state"_s, tunnel.path()});
+        const QString token = world.signIn(email);
+        const QString device = world.send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}}, token)
+                                   .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        const auto used = [&] {
+            const QJsonObject usage = world.send(u"GET"_s, u"/v1/usage?device_id="_s + device, std::nullopt, token).json();
+            return std::pair{usage.value(u"device"_s).toObject().value(u"used"_s).toDouble(),
+                             usage.value(u"account"_s).toObject().value(u"used"_s).toDouble()};
+        };
+        const auto runTunnel = [&](const QString &instance, const QString &endpointHost) {
+            QFile state(tunnel.filePath(u"state.json"_s));
+            QVERIFY(state.open(QIODevice::WriteOnly));
+            const QJsonObject profile{{u"address"_s, u"127.77.0.2"_s}, {u"endpointHost"_s, endpointHost},
+                                      {u"endpointPort"_s, 51820}};
+            state.write(QJsonDocument(QJsonObject{{u"up"_s, true}, {u"instance"_s, instance}, {u"profile"_s, profile},
+                                                  {u"upSince"_s, QDateTime::currentMSecsSinceEpoch() - 10'000}}).toJson());
+        };
+
+        runTunnel(u"before-the-assignment"_s, u"203.0.113.10"_s);
+        QCOMPARE(used(), std::pair(0.0, 0.0));  // no assignment runs there: nobody's usage
+
+        QCOMPARE(world.send(u"POST"_s, u"/v1/connections"_s,
+                            QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"ap-southeast-1"_s}}, token).status, 200);
+        runTunnel(u"first"_s, u"203.0.113.10"_s);
+        const auto [first, firstAccount] = used();
+        QVERIFY2(first >= 10'000 * 150, QByteArray::number(first));  // ten seconds of the tunnel's pace
+        QCOMPARE(firstAccount, first);
+        QTest::qWait(50);
+        const double later = used().first;
+        QVERIFY(later > first);
+        QVERIFY2(later < first * 1.1, QByteArray::number(later));  // counted once, not again in full
+
+        runTunnel(u"elsewhere"_s, u"203.0.113.20"_s);  // a gateway this device is not assigned
+        QCOMPARE(used().first, later);
+    }
+
+    void listTheAccountsSessionsAndDevicesOnThePortalPage()
+    {
+        const QString device = post(u"/v1/devices"_s, {{u"public_key"_s, validKey}, {u"name"_s, u"<b>Ben’s</b> & \"laptop\""_s}})
+                                   .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        QVERIFY(!device.isEmpty());
+        const RawAnswer page = get(u"/"_s);
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.headers.value("content-type").value(0), "text/html; charset=utf-8");
+        const QString html = QString::fromUtf8(page.body);
+        QVERIFY2(html.contains(u"&lt;b&gt;Ben’s&lt;/b&gt; &amp; &quot;laptop&quot;"_s), qPrintable(html));
+        QVERIFY(!html.contains(u"<b>"_s));
+        QVERIFY(html.contains(u"Signed in as <strong>"_s + email));
+        QVERIFY(html.contains(u"Active (this browser)"_s));
+
+        m_token.clear();
+        const QString anonymous = QString::fromUtf8(get(u"/"_s).body);
+        QVERIFY(anonymous.contains(u"This browser is not signed in."_s));
+        QVERIFY(!anonymous.contains(email));
+    }
+
     void refuseMalformedGatewayOptions_data()
     {
         QTest::addColumn<QStringList>("arguments");
