@@ -1,30 +1,25 @@
 #pragma once
 
+#include "protocol/tunnel_commands.h"
+
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace kavri::tunneld {
 
-// Everything the daemon answers. The first eight are the client's command table; the rest are
-// spoken only by the daemon's own programs (telemetry and the administrator's stop).
-enum class Command {
-    Configure,
-    Disconnect,
-    EndSession,
-    KillSwitchStatus,
-    SplitStatus,
-    AppRoutingStatus,
-    EnableKillSwitch,
-    DisableKillSwitch,
+// Commands spoken only by the daemon's own programs (telemetry and the administrator's stop);
+// the front end never forwards them.
+enum class DaemonCommand {
     Status,
     StopTunnel,
 };
 
+// Everything the daemon answers: the client's command table or one of its own.
+using Command = std::variant<TunnelCommand, DaemonCommand>;
+
 // Exact, case-sensitive lookup of a command's name.
 std::optional<Command> commandFromName(const QString &name);
-QString commandName(Command command);
-// True for the commands of the client's table, the only ones the front end forwards.
-bool isClientCommand(Command command);
 
 } // namespace kavri::tunneld

@@ -1,8 +1,8 @@
 // KavriVpnTunnelService --request CMD: hands one command and its standard input to the tunnel
 // daemon, prints the daemon's answer and exits with the daemon's exit code.
-#include "command.h"
 #include "control_client.h"
 #include "control_message.h"
+#include "protocol/tunnel_commands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,12 +27,13 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3 || arguments.at(1) != u"--request")
         return fail("Usage: KavriVpnTunnelService --request COMMAND", 2);
-    const auto command = commandFromName(arguments.at(2));
-    if (!command || !isClientCommand(*command))
+    // Only the client's table; the daemon's own commands are not forwarded.
+    const auto command = kavri::tunnelCommandFromName(arguments.at(2));
+    if (!command)
         return fail("The tunnel service does not know this command.", 2);
 
     QByteArray input;
-    if (*command == Command::Configure) {
+    if (*command == kavri::TunnelCommand::Configure) {
         QFile standardInput;
         if (!standardInput.open(stdin, QIODevice::ReadOnly))
             return fail("The connection profile could not be read.", 1);

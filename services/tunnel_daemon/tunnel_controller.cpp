@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <variant>
 
 namespace kavri::tunneld {
 
@@ -18,9 +19,9 @@ namespace {
 // WireGuard rejects a session this old, so a handshake past it no longer proves a working tunnel.
 constexpr qint64 handshakeLifetimeSeconds = 180;
 
-QString word(bool on)
+ControlAnswer unsupported()
 {
-    return on ? QStringLiteral("on") : QStringLiteral("off");
+    return {1, QStringLiteral("This command is not supported.")};
 }
 
 void log(const QString &line)
@@ -56,35 +57,47 @@ QString TunnelController::restore()
 ControlAnswer TunnelController::handle(Command command, const QByteArray &input, uid_t peer)
 {
     try {
-        switch (command) {
-        case Command::Configure:
-            return configure(input, peer);
-        case Command::Disconnect:
-            return stop(false, false);
-        case Command::EndSession:
-            return stop(true, false);
-        case Command::KillSwitchStatus:
-            keepFirewallInForce();
-            return {0, word(m_state.killSwitch)};
-        case Command::SplitStatus:
-            return {0, splitStatus()};
-        case Command::AppRoutingStatus:
-            return {0, appRoutingStatus()};
-        case Command::EnableKillSwitch:
-            return setKillSwitch(true);
-        case Command::DisableKillSwitch:
-            return setKillSwitch(false);
-        case Command::Status:
-            return status();
-        case Command::StopTunnel:
-            if (peer != 0)
-                return {1, QStringLiteral("Only the administrator can stop the tunnel this way.")};
-            return stop(false, true);
-        }
+        return std::visit([&](auto each) { return carryOut(each, input, peer); }, command);
     } catch (const TunnelError &error) {
         return {1, error.sentence()};
     }
-    return {1, QStringLiteral("This command is not supported.")};
+}
+
+ControlAnswer TunnelController::carryOut(TunnelCommand command, const QByteArray &input, uid_t peer)
+{
+    switch (command) {
+    case TunnelCommand::Configure:
+        return configure(input, peer);
+    case TunnelCommand::Disconnect:
+        return stop(false, false);
+    case TunnelCommand::EndSession:
+        return stop(true, false);
+    case TunnelCommand::KillSwitchStatus:
+        keepFirewallInForce();
+        return {0, killSwitchAnswer(m_state.killSwitch)};
+    case TunnelCommand::SplitStatus:
+        return {0, splitStatus()};
+    case TunnelCommand::AppRoutingStatus:
+        return {0, appRoutingStateName(appRoutingState())};
+    case TunnelCommand::EnableKillSwitch:
+        return setKillSwitch(true);
+    case TunnelCommand::DisableKillSwitch:
+        return setKillSwitch(false);
+    }
+    return unsupported();
+}
+
+ControlAnswer TunnelController::carryOut(DaemonCommand command, const QByteArray &, uid_t peer)
+{
+    switch (command) {
+    case DaemonCommand::Status:
+        return status();
+    case DaemonCommand::StopTunnel:
+        if (peer != 0)
+            return {1, QStringLiteral("Only the administrator can stop the tunnel this way.")};
+        return stop(false, true);
+    }
+    return unsupported();
 }
 
 ControlAnswer TunnelController::configure(const QByteArray &input, uid_t peer)
@@ -141,7 +154,7 @@ ControlAnswer TunnelController::setKillSwitch(bool on)
     DaemonState next = m_state;
     next.killSwitch = on;
     commit(next);
-    return {0, word(m_state.killSwitch)};
+    return {0, killSwitchAnswer(m_state.killSwitch)};
 }
 
 QString TunnelController::splitStatus()
@@ -149,16 +162,16 @@ QString TunnelController::splitStatus()
     // Bypassing applications are a split policy as much as bypass networks are.
     const bool split = m_state.tunnelWanted && m_state.profile
                        && (!m_state.profile->bypassNetworks.isEmpty() || routesApps(m_state)) && m_tunnel.read().present;
-    return split ? QStringLiteral("split") : QStringLiteral("full");
+    return splitAnswer(split);
 }
 
-QString TunnelController::appRoutingStatus()
+AppRoutingState TunnelController::appRoutingState()
 {
     if (!m_apps.cgroup())
-        return QStringLiteral("unavailable");
+        return AppRoutingState::unavailable;
     if (!m_state.profile || m_state.profile->bypassApps.isEmpty())
-        return QStringLiteral("ready");
-    return routesApps(m_state) && m_tunnel.read().present ? QStringLiteral("active") : QStringLiteral("paused");
+        return AppRoutingState::ready;
+    return routesApps(m_state) && m_tunnel.read().present ? AppRoutingState::active : AppRoutingState::paused;
 }
 
 void TunnelController::bringUp(const TunnelProfile &profile)

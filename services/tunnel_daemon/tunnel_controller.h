@@ -34,12 +34,14 @@ public:
     void keepFirewallInForce();
 
 private:
+    ControlAnswer carryOut(TunnelCommand command, const QByteArray &input, uid_t peer);
+    ControlAnswer carryOut(DaemonCommand command, const QByteArray &input, uid_t peer);
     ControlAnswer configure(const QByteArray &input, uid_t peer);
     ControlAnswer stop(bool forgetProfile, bool byAdministrator);
     ControlAnswer setKillSwitch(bool on);
     ControlAnswer status();
     QString splitStatus();
-    QString appRoutingStatus();
+    AppRoutingState appRoutingState();
     // Brings the tunnel of the saved profile up, with its applications routed past it.
     void bringUp(const TunnelProfile &profile);
     bool routesApps(const DaemonState &state) const;

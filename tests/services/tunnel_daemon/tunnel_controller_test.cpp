@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(first.input.contains("udp dport 51820 accept"));
         QVERIFY(std::any_of(m_runner.calls.begin(), m_runner.calls.end(),
                             [](const HelperCall &call) { return call.program == helper::wg; }));
-        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
+        QCOMPARE(controller.handle(TunnelCommand::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
     }
 
     void unreadableStateStartsWithTheKillSwitchOn()
@@ -96,13 +96,13 @@ private Q_SLOTS:
         controller.restore();
         QVERIFY(!m_runner.calls.isEmpty());
         QVERIFY(m_runner.calls.first().input.contains("counter drop"));
-        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
+        QCOMPARE(controller.handle(TunnelCommand::KillSwitchStatus, {}, 0).text, QStringLiteral("on"));
     }
 
     void refusedProfileRunsNoHelperAndSavesNothing()
     {
         TunnelController controller(m_settings, m_runner);
-        const ControlAnswer answer = controller.handle(Command::Configure, QByteArray("[Interface]\n").toBase64(), 1000);
+        const ControlAnswer answer = controller.handle(TunnelCommand::Configure, QByteArray("[Interface]\n").toBase64(), 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("The connection profile needs one [Interface] and one [Peer] section."));
         QVERIFY(m_runner.calls.isEmpty());
@@ -113,13 +113,13 @@ private Q_SLOTS:
     {
         TunnelController controller(m_settings, m_runner);
         m_runner.failing = {helper::nft};
-        const ControlAnswer answer = controller.handle(Command::EnableKillSwitch, {}, 1000);
+        const ControlAnswer answer = controller.handle(TunnelCommand::EnableKillSwitch, {}, 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("The firewall rules could not be applied."));
         // Rules that cannot be read are never reported as a setting.
-        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 1000).exitCode, 1);
+        QCOMPARE(controller.handle(TunnelCommand::KillSwitchStatus, {}, 1000).exitCode, 1);
         m_runner.failing.clear();
-        QCOMPARE(controller.handle(Command::KillSwitchStatus, {}, 1000).text, QStringLiteral("off"));
+        QCOMPARE(controller.handle(TunnelCommand::KillSwitchStatus, {}, 1000).text, QStringLiteral("off"));
         QVERIFY(!StateStore(m_settings.stateDir).load().killSwitch);
     }
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
     {
         TunnelController controller(m_settings, m_runner);
         m_runner.failing = {helper::wg};
-        const ControlAnswer answer = controller.handle(Command::Configure, QByteArray(sampleProfile).toBase64(), 1000);
+        const ControlAnswer answer = controller.handle(TunnelCommand::Configure, QByteArray(sampleProfile).toBase64(), 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("The tunnel could not be configured with this profile."));
         const DaemonState saved = StateStore(m_settings.stateDir).load();
@@ -150,8 +150,8 @@ private Q_SLOTS:
     void changedRulesArePutBackBeforeAnswering_data()
     {
         QTest::addColumn<Command>("command");
-        QTest::newRow("kill switch status") << Command::KillSwitchStatus;
-        QTest::newRow("status") << Command::Status;
+        QTest::newRow("kill switch status") << Command{TunnelCommand::KillSwitchStatus};
+        QTest::newRow("status") << Command{DaemonCommand::Status};
     }
 
     void changedRulesArePutBackBeforeAnswering()
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QFETCH(Command, command);
         TunnelController controller(m_settings, m_runner);
         QCOMPARE(controller.restore(), QString());
-        QCOMPARE(controller.handle(Command::EnableKillSwitch, {}, 1000).text, QStringLiteral("on"));
+        QCOMPARE(controller.handle(TunnelCommand::EnableKillSwitch, {}, 1000).text, QStringLiteral("on"));
         const auto applied = [this] {
             return std::count_if(m_runner.calls.begin(), m_runner.calls.end(), [](const HelperCall &call) {
                 return call.program == helper::nft && call.arguments.contains(QStringLiteral("-f"));
@@ -178,7 +178,7 @@ private Q_SLOTS:
     void onlyRootStopsTheTunnelFromOutside()
     {
         TunnelController controller(m_settings, m_runner);
-        const ControlAnswer answer = controller.handle(Command::StopTunnel, {}, 1000);
+        const ControlAnswer answer = controller.handle(DaemonCommand::StopTunnel, {}, 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("Only the administrator can stop the tunnel this way."));
         QVERIFY(m_runner.calls.isEmpty());
