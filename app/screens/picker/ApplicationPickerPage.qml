@@ -18,7 +18,9 @@ KavriDialog {
     contentPreferredWidth: 440
     onPickerChanged: picker ? open() : close()
 
-    contentItem: Flickable {
+    contentItem: body
+    // Made with its control rather than deferred, as its parts are reached by id.
+    readonly property Flickable body: Flickable {
         id: scroller
         clip: true
         implicitHeight: content.implicitHeight

@@ -117,7 +117,7 @@ Item {
             function onExitConfirmationRequested() {
                 if (!exitDialog.item)
                     exitDialog.setSource("ExitDialog.qml", { objectName: "exitDialog", shell: root.shell })
-                exitDialog.item.open()
+                (exitDialog.item as ExitDialog).open()
             }
         }
     }
