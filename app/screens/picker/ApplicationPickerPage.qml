@@ -172,6 +172,8 @@ KavriDialog {
 
     InstalledAppSearchDialog {
         id: search
+        // Opened over this dialog's content, which is set only once this dialog is made.
+        parent: dialog.contentItem
         label: dialog.picker ? dialog.picker.searchLabel : ""
         onChosen: (path) => dialog.picker.addInstalled(path)
     }
