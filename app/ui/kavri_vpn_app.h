@@ -26,7 +26,7 @@ class KavriVpnApp : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the app's entry")
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(kavri::ThemeMode mode READ mode NOTIFY modeChanged)
+    Q_PROPERTY(kavri::ThemeModes::ThemeMode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(kavri::TransientMessages *messages READ messages CONSTANT)
     Q_PROPERTY(kavri::VpnShell *shell READ shell CONSTANT)
 public:
@@ -48,7 +48,7 @@ public:
     void setShell(std::unique_ptr<VpnShell> shell);
 
     // Shows the new appearance at once, then remembers it for the next start.
-    Q_INVOKABLE void changeTheme(kavri::ThemeMode mode);
+    Q_INVOKABLE void changeTheme(kavri::ThemeModes::ThemeMode mode);
 
 Q_SIGNALS:
     void modeChanged();

@@ -16,7 +16,7 @@ class Sight : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Sight is an attached property")
-    QML_ATTACHED(Sight)
+    QML_ATTACHED(kavri::Sight)
     Q_PROPERTY(bool seen READ seen NOTIFY seenChanged)
 
 public:

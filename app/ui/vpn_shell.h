@@ -31,7 +31,7 @@ class VpnShell : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the app")
     Q_PROPERTY(kavri::VpnModel *model READ model NOTIFY changed)
-    Q_PROPERTY(kavri::ThemeMode themeMode READ themeMode NOTIFY changed)
+    Q_PROPERTY(kavri::ThemeModes::ThemeMode themeMode READ themeMode NOTIFY changed)
     Q_PROPERTY(QVariantList visiblePages READ visiblePageList NOTIFY changed)
     Q_PROPERTY(kavri::ShellPages::Page currentPage READ currentPage NOTIFY changed)
     Q_PROPERTY(kavri::ShellPages::Page shownPage READ shownPage NOTIFY changed)
@@ -75,7 +75,7 @@ public:
     Q_INVOKABLE void disconnect();
     // The account panel's button: the settings page when blocked, else another refresh.
     Q_INVOKABLE void panelAction();
-    Q_INVOKABLE void changeTheme(kavri::ThemeMode mode);
+    Q_INVOKABLE void changeTheme(kavri::ThemeModes::ThemeMode mode);
     // The account page's sign-out: back to the connection page once the account is gone.
     Q_INVOKABLE void signOut();
     // The tray's exit request.

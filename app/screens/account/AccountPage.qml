@@ -49,7 +49,6 @@ ColumnLayout {
             Accessible.role: Accessible.StaticText
             Accessible.name: "Signed in as " + text
             FocusRing {
-                control: email
                 shown: email.activeFocus
                 shapeRadius: 4
             }

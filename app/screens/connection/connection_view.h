@@ -11,7 +11,7 @@ namespace kavri {
 
 // The connection page: status, main button, location, safety and session cards; and the
 // buttons' operations, each a model action (or the shell's settings page).
-class ConnectionView : public ModelView
+class ConnectionView : public kavri::ModelView
 {
     Q_OBJECT
     QML_ELEMENT

@@ -18,7 +18,9 @@ KavriDialog {
     contentPreferredWidth: 440
     onPickerChanged: picker ? open() : close()
 
-    contentItem: Flickable {
+    contentItem: body
+    // Made with its control rather than deferred, as its parts are reached by id.
+    readonly property Flickable body: Flickable {
         id: scroller
         clip: true
         implicitHeight: content.implicitHeight
@@ -170,6 +172,8 @@ KavriDialog {
 
     InstalledAppSearchDialog {
         id: search
+        // Opened over this dialog's content, which is set only once this dialog is made.
+        parent: dialog.contentItem
         label: dialog.picker ? dialog.picker.searchLabel : ""
         onChosen: (path) => dialog.picker.addInstalled(path)
     }

@@ -21,7 +21,9 @@ KavriDialog {
         query.forceActiveFocus()
     }
 
-    contentItem: ColumnLayout {
+    contentItem: body
+    // Made with its control rather than deferred, as its parts are reached by id.
+    readonly property ColumnLayout body: ColumnLayout {
         spacing: 8
 
         ThemedTextField {

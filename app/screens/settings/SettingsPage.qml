@@ -98,7 +98,7 @@ ColumnLayout {
             radius: 12
             color: rowButton.down || rowButton.hovered ? AppColors.colors.surface : "transparent"
             FocusRing {
-                control: rowButton
+                shown: rowButton.visualFocus
                 shapeRadius: parent.radius
             }
         }
@@ -110,11 +110,12 @@ ColumnLayout {
         spacing: 16
         CardTitle { text: "Appearance" }
         Item {
+            id: appearanceModes
             readonly property bool visualFocus: lightMode.visualFocus || darkMode.visualFocus
             implicitWidth: modeRow.implicitWidth
             implicitHeight: modeRow.implicitHeight
             FocusRing {
-                control: parent
+                shown: appearanceModes.visualFocus
                 shapeRadius: height / 2
             }
             RowLayout {
@@ -179,7 +180,7 @@ ColumnLayout {
                     checked = Qt.binding(() => page.killSwitchOn)
                 }
                 FocusRing {
-                    control: killSwitch
+                    shown: killSwitch.visualFocus
                     shapeRadius: height / 2
                 }
             }

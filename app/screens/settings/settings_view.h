@@ -16,7 +16,7 @@ namespace kavri {
 
 // What the settings page shows and starts: the kill switch row, the IP bypass editor, the entry
 // to the application picker and the version line, all read from the model on every change.
-class SettingsView : public ModelView
+class SettingsView : public kavri::ModelView
 {
     Q_OBJECT
     QML_ELEMENT

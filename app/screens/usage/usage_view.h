@@ -8,7 +8,7 @@
 namespace kavri {
 
 // The usage page's three cards.
-class UsageView : public ModelView
+class UsageView : public kavri::ModelView
 {
     Q_OBJECT
     QML_ELEMENT

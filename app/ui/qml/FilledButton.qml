@@ -20,7 +20,7 @@ Button {
         color: control.enabled ? AppColors.colors.primary : Qt.rgba(AppColors.colors.onSurface.r, AppColors.colors.onSurface.g, AppColors.colors.onSurface.b, 0.12)
         opacity: control.down ? 0.85 : 1
         FocusRing {
-            control: control
+            shown: control.visualFocus
             shapeRadius: parent.radius
         }
     }

@@ -2,11 +2,10 @@ import QtQuick
 import Kavri.App
 
 // The keyboard-focus mark of every control we draw: a ring in the primary colour just outside the
-// control's shape, shown only while the focus came from the keyboard.
+// control's shape, shown while `shown` holds: the control binds it to its keyboard focus.
 Rectangle {
-    required property Item control
+    required property bool shown
     property real shapeRadius: 0
-    property bool shown: control.visualFocus
 
     readonly property real gap: AppColors.theme.focusRingGap + AppColors.theme.focusRingWidth
     x: -gap

@@ -32,7 +32,7 @@ AbstractButton {
         color: Qt.rgba(AppColors.colors.onSurface.r, AppColors.colors.onSurface.g, AppColors.colors.onSurface.b,
                        control.down ? 0.12 : control.hovered ? 0.08 : 0)
         FocusRing {
-            control: control
+            shown: control.visualFocus
             shapeRadius: parent.radius
         }
     }

@@ -11,7 +11,8 @@ ApplicationWindow {
     title: app.title
     color: AppColors.colors.surface
     font: AppColors.theme.font
-    locale: Qt.locale("en_US")
+    // Set once made: Qt 6.4 declares no QML type for a locale, so a binding cannot be checked.
+    Component.onCompleted: window.locale = Qt.locale("en_US")
     Material.theme: AppColors.theme.dark ? Material.Dark : Material.Light
     Material.primary: AppColors.colors.primary
     Material.accent: AppColors.colors.primary

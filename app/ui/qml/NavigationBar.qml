@@ -42,7 +42,7 @@ Rectangle {
                         radius: 16
                         color: destination.selected ? AppColors.colors.primaryContainer : "transparent"
                         FocusRing {
-                            control: destination
+                            shown: destination.visualFocus
                             shapeRadius: parent.radius
                         }
                         PathIcon {

@@ -47,11 +47,13 @@ Item {
                         color: entry.selected ? AppColors.colors.primaryContainer
                                               : entry.hovered ? AppColors.colors.surfaceContainer : "transparent"
                         FocusRing {
-                            control: entry
+                            shown: entry.visualFocus
                             shapeRadius: parent.radius
                         }
                     }
-                    contentItem: Item {
+                    contentItem: body
+                    // Made with its control rather than deferred, as its parts are reached by id.
+                    readonly property Item body: Item {
                         PathIcon {
                             id: icon
                             anchors.verticalCenter: parent.verticalCenter

@@ -41,7 +41,7 @@ Button {
         border.width: 1
         border.color: control.enabled ? AppColors.colors.outline : AppColors.colors.outlineVariant
         FocusRing {
-            control: control
+            shown: control.visualFocus
             shapeRadius: parent.radius
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Kavri.App
 
 // The window's content: navigation (a column when wide, a bottom bar when narrow), the header
@@ -117,7 +118,8 @@ Item {
             function onExitConfirmationRequested() {
                 if (!exitDialog.item)
                     exitDialog.setSource("ExitDialog.qml", { objectName: "exitDialog", shell: root.shell })
-                exitDialog.item.open()
+                const dialog = exitDialog.item as T.Popup
+                dialog.open()
             }
         }
     }

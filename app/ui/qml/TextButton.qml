@@ -30,7 +30,7 @@ Button {
         color: Qt.rgba(AppColors.colors.primary.r, AppColors.colors.primary.g, AppColors.colors.primary.b,
                        control.down ? 0.16 : control.hovered ? 0.08 : 0)
         FocusRing {
-            control: control
+            shown: control.visualFocus
             shapeRadius: parent.radius
         }
     }

@@ -1,11 +1,12 @@
 import QtQuick
+import Kavri.App
 import Kavri.Connection
 
 // The connection page. Two columns (3 to 2) from 670 points of content width: status and
 // session on the left, location and safety on the right; one column below that.
 Item {
     id: root
-    required property QtObject model
+    required property VpnModel model
     signal openSettings()
 
     readonly property bool twoColumns: view.twoColumns(width)

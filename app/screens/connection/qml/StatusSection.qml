@@ -8,7 +8,7 @@ import Kavri.Connection
 Card {
     id: root
     required property ConnectionView view
-    required property QtObject model
+    required property VpnModel model
     spacing: 14
 
     StatusMarkIcon {

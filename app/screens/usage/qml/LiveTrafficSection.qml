@@ -9,7 +9,7 @@ import Kavri.Usage
 Card {
     id: root
     required property UsageView view
-    required property QtObject model
+    required property VpnModel model
     readonly property var traffic: view.traffic
     spacing: 12
 

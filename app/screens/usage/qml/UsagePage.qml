@@ -7,7 +7,7 @@ import Kavri.Usage
 // The usage page: live traffic, this device's allowance and the account's usage.
 ColumnLayout {
     id: root
-    required property QtObject model
+    required property VpnModel model
 
     spacing: 16
 
