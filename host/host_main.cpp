@@ -1,13 +1,13 @@
 #include "host_main.h"
 
-#include "ui/app_entry.h"
+#include "channel/messenger.h"
 #include "core/clock.h"
+#include "core/platform.h"
 #include "internet_connectivity.h"
 #include "main_window.h"
-#include "channel/messenger.h"
-#include "core/platform.h"
 #include "quick_renderer.h"
 #include "single_instance.h"
+#include "ui/app_entry.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -40,8 +40,8 @@ std::unique_ptr<SystemTrayIcon> makeTrayIcon(MainWindow &window, SystemTrayIcon:
 int runHost(int &argc, char **argv, const HostOptions &options)
 {
     QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);  // the main window ends the loop itself
-    QGuiApplication::setDesktopFileName(u"kavri-vpn"_s);  // the desktop entry installed with the program
+    application.setQuitOnLastWindowClosed(false);        // the main window ends the loop itself
+    QGuiApplication::setDesktopFileName(u"kavri-vpn"_s); // the desktop entry installed with the program
 
     const PlatformContext platform = PlatformContext::current();
     SingleInstance instance(instanceServerName(platform, QString::number(getuid()),
@@ -56,7 +56,7 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     }
 
     SystemClock clock;
-    Messenger messenger;  // the tray channel between the app and the tray icon
+    Messenger messenger; // the tray channel between the app and the tray icon
     AppEnvironment environment;
     environment.clock = &clock;
     environment.messenger = &messenger;
@@ -65,13 +65,13 @@ int runHost(int &argc, char **argv, const HostOptions &options)
     if (!options.root.isEmpty())
         environment.root = options.root;
 
-    selectQuickRenderer(platform);  // before the window exists
+    selectQuickRenderer(platform); // before the window exists
     MainWindow window(environment);
     if (!window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)))
         return 1;
     // Before the loop runs, so the app's first "update" finds the icon's handler.
-    window.setTrayIcon(makeTrayIcon(
-        window, [backend = connectivityBackend(platform)] { return readPlatformInternet(backend); }));
+    window.setTrayIcon(
+        makeTrayIcon(window, [backend = connectivityBackend(platform)] { return readPlatformInternet(backend); }));
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &MainWindow::activate);
     QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     if (options.onShown)

@@ -27,8 +27,7 @@ QByteArrayList entryArguments(const QStringList &processArguments);
 // The main window's notification-area icon, speaking on the window's messenger: it brings the
 // window back, closes it for good once the app has asked to quit, and answers "internet" with
 // `readInternet`.
-std::unique_ptr<SystemTrayIcon> makeTrayIcon(MainWindow &window,
-                                             SystemTrayIcon::InternetReader readInternet);
+std::unique_ptr<SystemTrayIcon> makeTrayIcon(MainWindow &window, SystemTrayIcon::InternetReader readInternet);
 
 // The KavriVPN program: one copy per user, the main window, the event loop. Returns the exit
 // code: 0 after a normal end and for a later copy, 1 when the window cannot be made.

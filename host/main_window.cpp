@@ -1,8 +1,8 @@
 #include "main_window.h"
 
+#include "title_bar_theme.h"
 #include "ui/product_mark.h"
 #include "ui/shell_rules.h"
-#include "title_bar_theme.h"
 
 #include <QCloseEvent>
 #include <QQmlEngine>
@@ -14,8 +14,7 @@ namespace kavri {
 
 MainWindow::MainWindow(AppEnvironment environment, QObject *parent)
     : QObject(parent), m_environment(std::move(environment))
-{
-}
+{}
 
 MainWindow::~MainWindow()
 {
@@ -66,10 +65,13 @@ void MainWindow::showAfterFirstFrame()
     // appears.
     if (m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
         m_window->grabWindow();
-    connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this] {
-        m_firstFrameShown = true;
-        Q_EMIT shown();
-    }, Qt::SingleShotConnection);
+    connect(
+        m_window.get(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            m_firstFrameShown = true;
+            Q_EMIT shown();
+        },
+        Qt::SingleShotConnection);
     m_window->show();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app_entry.h"
 #include "tray_icon.h"
+#include "ui/app_entry.h"
 
 #include <QObject>
 #include <QPoint>

@@ -46,8 +46,8 @@ OpenGlProbe probeOpenGl()
     if (x11 && x11->connection())
         probe.directRendering = offersDirectRendering(x11->connection());
     // A render node for every DRM driver that can render; the NVIDIA driver may offer only its own device.
-    probe.gpuDevice = !QDir(u"/dev/dri"_s).entryList({u"renderD*"_s}, QDir::System).isEmpty()
-        || QFileInfo::exists(u"/dev/nvidiactl"_s);
+    probe.gpuDevice = !QDir(u"/dev/dri"_s).entryList({u"renderD*"_s}, QDir::System).isEmpty() ||
+        QFileInfo::exists(u"/dev/nvidiactl"_s);
 #endif
     return probe;
 }

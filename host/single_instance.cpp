@@ -62,7 +62,7 @@ bool SingleInstance::lockHeldByAnotherUser() const
     const QFileInfo lock(m_serverName + u".lock"_s);
     return lock.exists() && lock.ownerId() != ::getuid();
 #else
-    return false;  // the Windows name lives in the user's own session
+    return false; // the Windows name lives in the user's own session
 #endif
 }
 
@@ -73,7 +73,7 @@ void SingleInstance::acceptConnections()
         QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > activationMessage().size())
-                    socket->abort();  // not one of ours
+                    socket->abort(); // not one of ours
                 return;
             }
             if (socket->readLine(activationMessage().size() + 1) == activationMessage())

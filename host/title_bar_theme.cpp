@@ -21,8 +21,9 @@ std::optional<bool> titleBarDark(OperatingSystem os, std::optional<quint32> apps
 namespace {
 std::optional<quint32> appsUseLightTheme()
 {
-    const QSettings personalize(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-                                QSettings::NativeFormat);
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
     const QVariant value = personalize.value(QStringLiteral("AppsUseLightTheme"));
     if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::UInt)
         return std::nullopt;
@@ -40,9 +41,7 @@ void applyTitleBarTheme(QWindow &window)
     DwmSetWindowAttribute(reinterpret_cast<HWND>(window.winId()), immersiveDarkMode, &value, sizeof value);
 }
 #else
-void applyTitleBarTheme(QWindow &)
-{
-}
+void applyTitleBarTheme(QWindow &) {}
 #endif
 
 } // namespace kavri

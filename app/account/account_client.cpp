@@ -33,8 +33,7 @@ public:
 
 AccountClient::AccountClient(PlatformContext platform, QString origin, Limits limits)
     : m_platform(std::move(platform)), m_origin(std::move(origin)), m_limits(limits)
-{
-}
+{}
 
 QCoro::Task<QJsonObject> AccountClient::request(QString path, std::optional<QJsonObject> body,
                                                 std::optional<QString> method)
@@ -60,8 +59,7 @@ QCoro::Task<QJsonObject> AccountClient::request(QString path, std::optional<QJso
         // or not, the user is signed out here and learns why the save failed.
         try {
             co_await exchange(origin + u"/v1/auth/logout"_s, origin, limits, session, QJsonObject{}, u"POST"_s);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (!alive.expired())
             m_token.clear();
         std::rethrow_exception(saveFailure);

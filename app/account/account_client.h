@@ -19,9 +19,9 @@ namespace kavri {
 // a default argument of the constructor.)
 struct AccountRequestLimits
 {
-    std::chrono::milliseconds connect{5'000};   // TCP + TLS set-up
-    std::chrono::milliseconds head{10'000};     // send the request, receive the response head
-    std::chrono::milliseconds body{5'000};      // read the whole body
+    std::chrono::milliseconds connect{5'000}; // TCP + TLS set-up
+    std::chrono::milliseconds head{10'000};   // send the request, receive the response head
+    std::chrono::milliseconds body{5'000};    // read the whole body
 };
 
 // The client's only way to the account service (HTTPS, JSON) and to the protected storage
@@ -53,7 +53,7 @@ private:
     struct Answer
     {
         QJsonObject body;
-        QStringList sessionCookies;  // non-empty session cookie values, in the order received
+        QStringList sessionCookies; // non-empty session cookie values, in the order received
     };
     // One HTTP exchange on a client of its own; everything it needs is passed by value, so it
     // never touches this object while it waits.

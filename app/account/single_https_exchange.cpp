@@ -1,9 +1,9 @@
 #include "account/single_https_exchange.h"
 
-#include "core/errors.h"
-#include "core/watched_tls_socket.h"
-#include "core/http_response_parser.h"
 #include "core/async/wakeup.h"
+#include "core/errors.h"
+#include "core/http_response_parser.h"
+#include "core/watched_tls_socket.h"
 
 #include <QTimer>
 
@@ -32,7 +32,7 @@ public:
 
 private:
     WatchedTlsSocket m_watched;
-    QTimer m_timer;  // after the socket, so it stops first
+    QTimer m_timer; // after the socket, so it stops first
 };
 
 QByteArray requestMessage(const HttpsRequest &request)
@@ -46,8 +46,8 @@ QByteArray requestMessage(const HttpsRequest &request)
     QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
     if (url.port() > 0)
         host += ':' + QByteArray::number(url.port());
-    QByteArray message = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host
-        + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n";
+    QByteArray message = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host +
+        "\r\nAccept-Encoding: identity\r\nConnection: close\r\n";
     for (const auto &[name, value] : request.headers)
         message += name + ": " + value + "\r\n";
     if (!request.body.isEmpty() || request.method != "GET")
@@ -67,7 +67,8 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
     socket.connectToHostEncrypted(request.url.host(), quint16(request.url.port(443)));
     while (!socket.isEncrypted()) {
         if (connection.watched().tlsFailed())
-            throw Error(u"The secure connection to the account service failed: %1"_s.arg(connection.watched().tlsErrorText()));
+            throw Error(
+                u"The secure connection to the account service failed: %1"_s.arg(connection.watched().tlsErrorText()));
         if (connection.watched().failed() || connection.watched().ended() || connection.phaseOver())
             throw AccountError(unavailableText);
         co_await news;
@@ -77,9 +78,10 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
     socket.write(requestMessage(request));
     HttpResponseParser parser;
     connection.startPhase(limits.head);
-    for (parser.feed(socket.readAll()); parser.state() == HttpResponseParser::State::Head; parser.feed(socket.readAll())) {
+    for (parser.feed(socket.readAll()); parser.state() == HttpResponseParser::State::Head;
+         parser.feed(socket.readAll())) {
         if (connection.watched().failed() || connection.watched().ended())
-            throw AccountError(unavailableText);  // dropped before it answered
+            throw AccountError(unavailableText); // dropped before it answered
         if (connection.phaseOver())
             throw TimeoutError(u"The account service did not answer in time."_s);
         co_await news;
@@ -89,7 +91,7 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
         if (connection.watched().ended()) {
             parser.feed(socket.readAll());
             if (parser.state() == HttpResponseParser::State::Body)
-                parser.finish();  // a body that runs to the end of the connection ends here
+                parser.finish(); // a body that runs to the end of the connection ends here
             break;
         }
         if (connection.watched().failed())

@@ -14,9 +14,9 @@ namespace kavri {
 
 struct HttpsExchangeLimits
 {
-    std::chrono::milliseconds connect;  // TCP + TLS set-up
-    std::chrono::milliseconds head;     // send the request, receive the response head
-    std::chrono::milliseconds body;     // read the whole body
+    std::chrono::milliseconds connect; // TCP + TLS set-up
+    std::chrono::milliseconds head;    // send the request, receive the response head
+    std::chrono::milliseconds body;    // read the whole body
 };
 
 struct HttpsRequest
@@ -31,7 +31,7 @@ struct HttpsAnswer
 {
     int status = 0;
     QByteArray body;
-    QByteArrayList setCookies;  // the raw Set-Cookie values, in the order received
+    QByteArrayList setCookies; // the raw Set-Cookie values, in the order received
 };
 
 // One HTTPS request on a connection of its own, written exactly once: a connection that drops

@@ -29,7 +29,8 @@ public:
     ChannelValue(std::nullptr_t) {}
     // Only a real bool: a pointer must not quietly turn into a truth value.
     template<std::same_as<bool> B>
-    ChannelValue(B value) : m_value(bool(value)) {}
+    ChannelValue(B value) : m_value(bool(value))
+    {}
     ChannelValue(qint32 value) : m_value(value) {}
     ChannelValue(qint64 value) : m_value(value) {}
     ChannelValue(double value) : m_value(value) {}

@@ -22,11 +22,10 @@ qsizetype float64Padding(qsizetype position)
 } // namespace
 
 DecodeError::DecodeError(const QString &what, qsizetype offset)
-    : std::invalid_argument(QStringLiteral("malformed message at byte %1: %2").arg(offset).arg(what).toStdString())
-    , m_message(QString::fromStdString(std::invalid_argument::what()))
-    , m_offset(offset)
-{
-}
+    : std::invalid_argument(QStringLiteral("malformed message at byte %1: %2").arg(offset).arg(what).toStdString()),
+      m_message(QString::fromStdString(std::invalid_argument::what())),
+      m_offset(offset)
+{}
 
 MessageWriter::MessageWriter() : m_out(initialCapacity, Qt::Uninitialized) {}
 
@@ -207,7 +206,7 @@ ChannelValue MessageReader::readText(qsizetype start)
 {
     const QByteArrayView utf8 = take(readSize());
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return quint8(c) < 0x80; }))
-        return QString::fromLatin1(utf8);  // ASCII: the fast conversion gives the same text
+        return QString::fromLatin1(utf8); // ASCII: the fast conversion gives the same text
     if (!utf8.isValidUtf8()) {
         m_pos = start;
         fail(QStringLiteral("text is not valid UTF-8"));

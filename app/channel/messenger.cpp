@@ -82,7 +82,7 @@ void Messenger::deliverCall(End *receiver, const QString &channel, const QByteAr
     QByteArray reply;
     std::exception_ptr error;
     if (const auto it = receiver->m_handlers.find(channel); it != receiver->m_handlers.end()) {
-        const Handler handler = it->second;  // the handler may replace or remove itself
+        const Handler handler = it->second; // the handler may replace or remove itself
         try {
             reply = ownedCopy(handler(message));
         } catch (...) {

@@ -116,8 +116,8 @@ protected:
 
 private:
     QElapsedTimer m_monotonic;
-    mutable std::optional<qint64> m_wallAnchor;  // wall clock, ms since the epoch, read at...
-    mutable milliseconds m_monotonicAnchor{0};    // ...this monotonic time
+    mutable std::optional<qint64> m_wallAnchor; // wall clock, ms since the epoch, read at...
+    mutable milliseconds m_monotonicAnchor{0};  // ...this monotonic time
     std::map<SleeperId, std::unique_ptr<QTimer>> m_wakeTimers;
 };
 

@@ -13,8 +13,7 @@ namespace kavri {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -26,7 +25,8 @@ class AccountError : public Error
 {
 public:
     explicit AccountError(const QString &message, std::optional<int> status = std::nullopt)
-        : Error(message), m_status(status) {}
+        : Error(message), m_status(status)
+    {}
     std::optional<int> status() const { return m_status; }
 
 private:

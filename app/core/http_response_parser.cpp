@@ -14,9 +14,8 @@ bool isDigits(QByteArrayView text)
 bool isToken(QByteArrayView text)
 {
     static constexpr QByteArrayView separators = "()<>@,;:\\\"/[]?={} \t";
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return c > 32 && c < 127 && !separators.contains(c);
-    });
+    return !text.isEmpty() &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c > 32 && c < 127 && !separators.contains(c); });
 }
 
 // A decimal number that fits comfortably in 64 bits, or none.
@@ -126,7 +125,7 @@ bool HttpResponseParser::parseHead()
     if (!parseHeadLines(lines))
         return false;
     if (m_status >= 100 && m_status < 200 && m_status != 101) {
-        m_headers.clear();  // an interim response; the real one follows
+        m_headers.clear(); // an interim response; the real one follows
         return true;
     }
     return chooseFraming();
@@ -136,8 +135,8 @@ bool HttpResponseParser::parseHeadLines(const QByteArrayList &lines)
 {
     const QByteArray &statusLine = lines.front();
     const QList<QByteArray> parts = statusLine.split(' ');
-    if (parts.size() < 2 || (parts[0] != "HTTP/1.1" && parts[0] != "HTTP/1.0") || parts[1].size() != 3
-        || !isDigits(parts[1])) {
+    if (parts.size() < 2 || (parts[0] != "HTTP/1.1" && parts[0] != "HTTP/1.0") || parts[1].size() != 3 ||
+        !isDigits(parts[1])) {
         fail(u"the status line is malformed"_s);
         return false;
     }

@@ -21,7 +21,8 @@ public:
     static constexpr qsizetype defaultMaxBody = 1024 * 1024;
 
     explicit HttpResponseParser(qsizetype maxHead = defaultMaxHead, qsizetype maxBody = defaultMaxBody)
-        : m_maxHead(maxHead), m_maxBody(maxBody) {}
+        : m_maxHead(maxHead), m_maxBody(maxBody)
+    {}
 
     void feed(QByteArrayView data);
     // The connection has ended: completes a body that runs to the end of the connection and
@@ -57,7 +58,7 @@ private:
     State m_state = State::Head;
     QByteArray m_buffer;
     int m_status = 0;
-    QList<std::pair<QByteArray, QByteArray>> m_headers;  // names in lower case
+    QList<std::pair<QByteArray, QByteArray>> m_headers; // names in lower case
     Framing m_framing = Framing::None;
     qint64 m_remaining = 0;
     ChunkStep m_chunkStep = ChunkStep::Size;

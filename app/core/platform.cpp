@@ -41,17 +41,13 @@ constexpr std::array platformTexts{
     PlatformTexts{PlatformText::StorageHelperMissing,
                   u"Install the latest Kavri VPN build to use Windows account storage.",
                   u"Install the latest Kavri VPN build to use protected account storage."},
-    PlatformTexts{PlatformText::StorageUnavailable,
-                  u"Windows protected storage is unavailable. Retry this action.",
+    PlatformTexts{PlatformText::StorageUnavailable, u"Windows protected storage is unavailable. Retry this action.",
                   u"Protected storage is unavailable. Retry this action."},
-    PlatformTexts{PlatformText::SplitPolicyUnverified,
-                  u"Windows could not verify the split tunneling policy.",
+    PlatformTexts{PlatformText::SplitPolicyUnverified, u"Windows could not verify the split tunneling policy.",
                   u"The tunnel service could not verify the split tunneling policy."},
-    PlatformTexts{PlatformText::AppPolicyUnverified,
-                  u"Windows could not verify the app bypass policy.",
+    PlatformTexts{PlatformText::AppPolicyUnverified, u"Windows could not verify the app bypass policy.",
                   u"The tunnel service could not verify the app bypass policy."},
-    PlatformTexts{PlatformText::FirewallStatusUnavailable,
-                  u"Windows firewall status is unavailable.",
+    PlatformTexts{PlatformText::FirewallStatusUnavailable, u"Windows firewall status is unavailable.",
                   u"Firewall status is unavailable."},
     PlatformTexts{PlatformText::AppRoutingNeeded,
                   u"App bypass needs the Windows routing driver and an empty IP bypass list.",
@@ -59,14 +55,12 @@ constexpr std::array platformTexts{
     PlatformTexts{PlatformText::NoInternetWithKillSwitch,
                   u"Windows reports no internet access. Check the kill switch in Settings.",
                   u"The system reports no internet access. Check the kill switch in Settings."},
-    PlatformTexts{PlatformText::NoInternet,
-                  u"Windows reports no internet access. Check Wi-Fi or Ethernet.",
+    PlatformTexts{PlatformText::NoInternet, u"Windows reports no internet access. Check Wi-Fi or Ethernet.",
                   u"The system reports no internet access. Check Wi-Fi or Ethernet."},
     PlatformTexts{PlatformText::BrowseForApplications, u"Browse for .exe", u"Browse for a program"},
     PlatformTexts{PlatformText::ApplicationFileType, u"Windows applications", u"Programs"},
     PlatformTexts{PlatformText::SearchInstalledApplications, u"Search Start menu", u"Search applications"},
-    PlatformTexts{PlatformText::ApplicationPickerFailed,
-                  u"Kavri VPN could not open the Windows app picker. Try again.",
+    PlatformTexts{PlatformText::ApplicationPickerFailed, u"Kavri VPN could not open the Windows app picker. Try again.",
                   u"Kavri VPN could not open the file chooser. Try again."},
     PlatformTexts{PlatformText::InstalledApplicationsUnreadable,
                   u"Kavri VPN could not read the Windows Start menu. Browse for the app instead.",
@@ -100,7 +94,8 @@ QString helperFolder(const PlatformContext &context)
 
 QString storageHelperPath(const PlatformContext &context)
 {
-    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"account-store.ps1"_s : u"account-store"_s);
+    return inHelperFolder(context,
+                          context.os == OperatingSystem::Windows ? u"account-store.ps1"_s : u"account-store"_s);
 }
 
 CommandLine storageHelperCommand(const PlatformContext &context, const QString &action)
@@ -125,7 +120,8 @@ CommandLine telemetryCommand(const PlatformContext &context)
 
 QString tunnelServicePath(const PlatformContext &context)
 {
-    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
+    return inHelperFolder(
+        context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
 }
 
 CommandLine tunnelServiceCommand(const PlatformContext &context, const QString &command)

@@ -107,8 +107,8 @@ struct OpenGlProbe
 };
 
 enum class QuickRenderer {
-    Default,   // what Qt Quick picks by itself: a GPU API, or what the user asked for
-    Software,  // Qt Quick's own software renderer
+    Default,  // what Qt Quick picks by itself: a GPU API, or what the user asked for
+    Software, // Qt Quick's own software renderer
 };
 
 struct QuickRendererChoice

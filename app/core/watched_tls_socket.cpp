@@ -37,8 +37,8 @@ WatchedTlsSocket::~WatchedTlsSocket()
 
 bool WatchedTlsSocket::tlsFailed() const
 {
-    return !m_tlsErrors.isEmpty() || m_error == QAbstractSocket::SslHandshakeFailedError
-        || m_error == QAbstractSocket::SslInternalError || m_error == QAbstractSocket::SslInvalidUserDataError;
+    return !m_tlsErrors.isEmpty() || m_error == QAbstractSocket::SslHandshakeFailedError ||
+        m_error == QAbstractSocket::SslInternalError || m_error == QAbstractSocket::SslInvalidUserDataError;
 }
 
 QString WatchedTlsSocket::tlsErrorText() const

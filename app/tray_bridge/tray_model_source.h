@@ -8,10 +8,10 @@ namespace kavri {
 
 // The session model's phase, as far as the tray tells phases apart.
 enum class TrayPhase {
-    idle,          // disconnected
-    starting,      // authorizing, connecting or verifying
+    idle,     // disconnected
+    starting, // authorizing, connecting or verifying
     reconnecting,
-    engaged,       // connected or blocked: a tunnel is, or should be, up
+    engaged, // connected or blocked: a tunnel is, or should be, up
 };
 
 // The fields of the session model that the tray's rules read, as they are right now.

@@ -51,17 +51,18 @@ std::optional<TrayNotice> TrayStatus::noticeFor(TrayState state, const TrayModel
             return TrayNotice{QStringLiteral("No internet access"),
                               platformText(runningSystem, PlatformText::NoInternetWithKillSwitch), true};
         }
-        return TrayNotice{QStringLiteral("No internet access"),
-                          platformText(runningSystem, PlatformText::NoInternet), false};
+        return TrayNotice{QStringLiteral("No internet access"), platformText(runningSystem, PlatformText::NoInternet),
+                          false};
     }
     if (changed && state == TrayState::active)
-        return TrayNotice{QStringLiteral("VPN active"), QStringLiteral("Your Kavri VPN connection is verified."), false};
+        return TrayNotice{QStringLiteral("VPN active"), QStringLiteral("Your Kavri VPN connection is verified."),
+                          false};
     if (m_lastKillSwitch == false && model.killSwitch == true) {
         return TrayNotice{QStringLiteral("Persistent kill switch is on"),
                           QStringLiteral("It blocks direct internet access if the VPN disconnects."), true};
     }
-    const bool interrupted = state == TrayState::unverified
-        || (state == TrayState::connecting && model.phase == TrayPhase::reconnecting);
+    const bool interrupted =
+        state == TrayState::unverified || (state == TrayState::connecting && model.phase == TrayPhase::reconnecting);
     if (m_wasProtected && interrupted) {
         return TrayNotice{QStringLiteral("VPN connection interrupted"),
                           QStringLiteral("Kavri VPN can’t verify protection. Open the app for details."), false};

@@ -17,8 +17,7 @@ QCoro::Task<> ignoringFailure(QCoro::Task<T> work)
 {
     try {
         co_await std::move(work);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 std::optional<bool> readingOf(const ChannelValue &value)
@@ -43,14 +42,13 @@ ChannelValue trayUpdateArgument(TrayState state, bool killSwitch, const std::opt
 
 WindowsTray::WindowsTray(TrayModelSource &model, Messenger::End &messenger, Clock &clock, OpenHandler onOpen,
                          ExitHandler onExit, QObject *parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_channel(messenger, channelName)
-    , m_clock(clock)
-    , m_onOpen(std::move(onOpen))
-    , m_onExit(std::move(onExit))
-{
-}
+    : QObject(parent),
+      m_model(model),
+      m_channel(messenger, channelName),
+      m_clock(clock),
+      m_onOpen(std::move(onOpen)),
+      m_onExit(std::move(onExit))
+{}
 
 WindowsTray::~WindowsTray()
 {
@@ -119,7 +117,7 @@ QCoro::Task<> WindowsTray::_checkInternet()
         co_return;
     m_checkingInternet = false;
     if (m_stopped)
-        co_return;  // a reading that arrives after dispose is dropped
+        co_return; // a reading that arrives after dispose is dropped
     m_status.readInternet(reading);
     _update();
 }

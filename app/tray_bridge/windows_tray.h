@@ -1,9 +1,9 @@
 #pragma once
 
 #include "channel/channel_value.h"
-#include "core/clock.h"
 #include "channel/messenger.h"
 #include "channel/method_channel.h"
+#include "core/clock.h"
 #include "tray_bridge/tray_model_source.h"
 #include "tray_bridge/tray_status.h"
 
@@ -39,8 +39,8 @@ public:
     static constexpr std::chrono::milliseconds internetPeriod{5'000};
 
     // Sends nothing yet. `model`, `messenger` and `clock` must outlive the bridge.
-    WindowsTray(TrayModelSource &model, Messenger::End &messenger, Clock &clock, OpenHandler onOpen,
-                ExitHandler onExit, QObject *parent = nullptr);
+    WindowsTray(TrayModelSource &model, Messenger::End &messenger, Clock &clock, OpenHandler onOpen, ExitHandler onExit,
+                QObject *parent = nullptr);
     // Disposes the bridge if the owner has not.
     ~WindowsTray() override;
 

@@ -52,7 +52,7 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
         address = literal;
     } else {
         std::optional<QHostInfo> lookup;
-        QObject lookupContext;  // drops the answer if this request is gone before it comes
+        QObject lookupContext; // drops the answer if this request is gone before it comes
         const int lookupId = QHostInfo::lookupHost(target.host, &lookupContext, [&](const QHostInfo &info) {
             lookup = info;
             news.notify();
@@ -106,8 +106,8 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
     }
     openLimit.reset();
 
-    socket.write("GET / HTTP/1.1\r\nHost: " + authority.toUtf8()
-                 + "\r\nAccept: text/plain\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
+    socket.write("GET / HTTP/1.1\r\nHost: " + authority.toUtf8() +
+                 "\r\nAccept: text/plain\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
     HttpResponseParser parser;
     const auto readAvailable = [&] {
         parser.feed(socket.readAll());

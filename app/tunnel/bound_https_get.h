@@ -13,15 +13,15 @@ namespace kavri {
 
 struct EgressLimits
 {
-    milliseconds connect = std::chrono::seconds(5);  // TCP connection and TLS handshake together
-    milliseconds open = std::chrono::seconds(10);    // name lookup and connection
-    milliseconds head = std::chrono::seconds(5);     // sending the request and receiving the response head
-    milliseconds body = std::chrono::seconds(5);     // reading the whole body
+    milliseconds connect = std::chrono::seconds(5); // TCP connection and TLS handshake together
+    milliseconds open = std::chrono::seconds(10);   // name lookup and connection
+    milliseconds head = std::chrono::seconds(5);    // sending the request and receiving the response head
+    milliseconds body = std::chrono::seconds(5);    // reading the whole body
 };
 
 struct HttpsResponse
 {
-    bool wellFormed = false;  // false: the server's answer was not a complete HTTP response
+    bool wellFormed = false; // false: the server's answer was not a complete HTTP response
     int status = 0;
     QByteArray body;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tunnel/bound_https_get.h"
 #include "core/build_settings.h"
 #include "core/clock.h"
+#include "tunnel/bound_https_get.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +29,8 @@ struct EgressCheckOptions
 
 // Completes when some interface holds exactly `tunnelAddress`; fails with a FormatError for the
 // user otherwise.
-QCoro::Task<> requireTunnelAddress(QString tunnelAddress, InterfaceAddresses interfaceAddresses = localInterfaceAddresses);
+QCoro::Task<> requireTunnelAddress(QString tunnelAddress,
+                                   InterfaceAddresses interfaceAddresses = localInterfaceAddresses);
 
 // Completes when a request that can only leave through the tunnel (its source address bound to
 // `tunnelAddress`) reaches the IP echo service as `endpointAddress`. Fails with a FormatError for

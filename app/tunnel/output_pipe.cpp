@@ -14,7 +14,7 @@ OutputPipe::OutputPipe(std::function<void()> news) : m_news(std::move(news))
 {
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_ended = true;  // nothing can be read; the child's start will fail on its own
+        m_ended = true; // nothing can be read; the child's start will fail on its own
         return;
     }
     m_read = ends[0];

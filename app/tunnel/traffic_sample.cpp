@@ -40,7 +40,7 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
     const double number = value.toDouble();
     constexpr qint64 notIntegral = std::numeric_limits<qint64>::min();
     if (const qint64 exact = value.toInteger(notIntegral); exact != notIntegral)
-        return exact;  // kept exact even beyond the 53 bits of a double
+        return exact; // kept exact even beyond the 53 bits of a double
     const double truncated = std::trunc(number);
     if (!(truncated >= -9.2233720368547758e18 && truncated < 9.2233720368547758e18))
         return std::nullopt;
@@ -52,7 +52,7 @@ qint64 counter(const QJsonObject &record, QLatin1StringView key)
     const QJsonValue value = record.value(key);
     if (absent(value))
         return 0;
-    if (!value.isDouble() || value.toDouble() < 0)  // bytes so far never go below zero
+    if (!value.isDouble() || value.toDouble() < 0) // bytes so far never go below zero
         malformed(key);
     const auto number = wholeNumber(value);
     if (!number)

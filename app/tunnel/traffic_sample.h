@@ -18,7 +18,7 @@ struct TrafficSample
     QString id;
     qint64 received = 0;
     qint64 sent = 0;
-    QDateTime timestamp;  // local time: in the system's time zone
+    QDateTime timestamp; // local time: in the system's time zone
     QStringList addresses;
     bool stoppedByUser = false;
 
@@ -30,8 +30,8 @@ struct TrafficSample
 
 struct TrafficRate
 {
-    double download = 0;  // received bytes per second
-    double upload = 0;    // sent bytes per second
+    double download = 0; // received bytes per second
+    double upload = 0;   // sent bytes per second
     bool operator==(const TrafficRate &) const = default;
 };
 

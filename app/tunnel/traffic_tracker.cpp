@@ -7,16 +7,16 @@ namespace {
 // Rates come from consecutive readings of one running tunnel whose counters did not go back.
 bool continuesTunnel(const TrafficSample &previous, const TrafficSample &sample)
 {
-    return sample.available && sample.connected && previous.available && previous.connected
-        && previous.id == sample.id && sample.received >= previous.received && sample.sent >= previous.sent;
+    return sample.available && sample.connected && previous.available && previous.connected &&
+        previous.id == sample.id && sample.received >= previous.received && sample.sent >= previous.sent;
 }
 
 bool breaksHistory(const std::optional<TrafficSample> &previous, const TrafficSample &sample)
 {
     if (!sample.connected)
         return true;
-    return previous
-        && (previous->id != sample.id || sample.received < previous->received || sample.sent < previous->sent);
+    return previous &&
+        (previous->id != sample.id || sample.received < previous->received || sample.sent < previous->sent);
 }
 
 } // namespace

@@ -24,10 +24,10 @@ struct TunnelCommandOptions
 };
 
 // Runs one command of the tunnel service as a child process and returns its trimmed standard
-// output (past the output bound, its last line). Failures: std::invalid_argument for a command not in the table and for "Configure"
-// without a profile; FormatError with a sentence for the user for a missing service, an
-// oversized profile, a time-out or a non-zero exit; kavri::Error for what the system refused
-// (reading the profile, starting the child). `clock` must outlive the command.
+// output (past the output bound, its last line). Failures: std::invalid_argument for a command not in the table and for
+// "Configure" without a profile; FormatError with a sentence for the user for a missing service, an oversized profile,
+// a time-out or a non-zero exit; kavri::Error for what the system refused (reading the profile, starting the child).
+// `clock` must outlive the command.
 QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QString command,
                                    std::optional<QString> profilePath = std::nullopt,
                                    TunnelCommandOptions options = {});

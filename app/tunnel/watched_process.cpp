@@ -12,7 +12,7 @@ WatchedProcess::WatchedProcess(const CommandLine &command, const QProcessEnviron
 {
     m_process.setProgram(command.program);
     m_process.setArguments(command.arguments);
-    if (!environment.isEmpty())  // an empty environment means the child inherits this one
+    if (!environment.isEmpty()) // an empty environment means the child inherits this one
         m_process.setProcessEnvironment(environment);
     if (errorOutput == ErrorOutput::Discard)
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -25,7 +25,7 @@ WatchedProcess::WatchedProcess(const CommandLine &command, const QProcessEnviron
 #endif
     QObject::connect(&m_process, &QProcess::finished, [this] {
 #ifdef Q_OS_UNIX
-        m_output.drain();  // what the child wrote just before it exited
+        m_output.drain(); // what the child wrote just before it exited
 #endif
         m_ended = true;
         m_news.notify();
@@ -55,7 +55,7 @@ void WatchedProcess::start(const QByteArray &input)
     m_output.closeWriteEnd();
 #endif
     if (m_process.state() == QProcess::NotRunning)
-        return;  // failed at once; errorOccurred has said so
+        return; // failed at once; errorOccurred has said so
     if (!input.isEmpty())
         m_process.write(input);
     m_process.closeWriteChannel();
@@ -75,7 +75,7 @@ bool WatchedProcess::outputEnded() const
 #ifdef Q_OS_UNIX
     return m_output.ended();
 #else
-    return m_ended;  // elsewhere the end of the output is seen only with the child's exit
+    return m_ended; // elsewhere the end of the output is seen only with the child's exit
 #endif
 }
 

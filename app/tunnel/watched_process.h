@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/platform.h"
 #include "core/async/wakeup.h"
+#include "core/platform.h"
 #include "tunnel/output_pipe.h"
 
 #include <QByteArray>

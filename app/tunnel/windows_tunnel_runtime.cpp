@@ -16,8 +16,8 @@ namespace kavri {
 struct WindowsTunnelRuntime::TelemetryState
 {
     bool disposed = false;
-    WatchedProcess *process = nullptr;  // telemetryProcess: the running telemetry child
-    Wakeup *restartWait = nullptr;      // the pause before the next run, while it lasts
+    WatchedProcess *process = nullptr; // telemetryProcess: the running telemetry child
+    Wakeup *restartWait = nullptr;     // the pause before the next run, while it lasts
 };
 
 namespace {
@@ -59,7 +59,8 @@ QCoro::AsyncGenerator<TrafficSample> telemetryLoop(std::shared_ptr<TelemetryStat
 {
     while (!state->disposed) {
         if (QFileInfo(telemetryPath(platform)).isFile()) {
-            WatchedProcess child(telemetryCommand(platform), platform.environment, WatchedProcess::ErrorOutput::Discard);
+            WatchedProcess child(telemetryCommand(platform), platform.environment,
+                                 WatchedProcess::ErrorOutput::Discard);
             const Published published(state->process, child);
             LineSplitter splitter(lineLimit);
             child.start({});
@@ -124,8 +125,7 @@ WindowsTunnelRuntime::WindowsTunnelRuntime(Clock &clock, PlatformContext platfor
       m_platform(std::move(platform)),
       m_options(std::move(options)),
       m_telemetry(std::make_shared<TelemetryState>())
-{
-}
+{}
 
 WindowsTunnelRuntime::~WindowsTunnelRuntime()
 {
@@ -175,8 +175,9 @@ QCoro::Task<bool> WindowsTunnelRuntime::setKillSwitch(bool on)
 
 QCoro::Task<> WindowsTunnelRuntime::verify(QString endpointAddress, QString tunnelAddress)
 {
-    return checkSingaporeEgress(m_clock, std::move(endpointAddress), std::move(tunnelAddress),
-                                EgressCheckOptions{m_options.echoHost, m_options.egressLimits, m_options.interfaceAddresses});
+    return checkSingaporeEgress(
+        m_clock, std::move(endpointAddress), std::move(tunnelAddress),
+        EgressCheckOptions{m_options.echoHost, m_options.egressLimits, m_options.interfaceAddresses});
 }
 
 QCoro::AsyncGenerator<TrafficSample> WindowsTunnelRuntime::telemetry()

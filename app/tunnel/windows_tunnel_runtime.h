@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tunnel/bound_https_get.h"
 #include "core/build_settings.h"
 #include "core/clock.h"
-#include "tunnel/egress_check.h"
 #include "core/platform.h"
+#include "tunnel/bound_https_get.h"
+#include "tunnel/egress_check.h"
 #include "tunnel/tunnel_command.h"
 #include "tunnel/tunnel_runtime.h"
 

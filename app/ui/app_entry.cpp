@@ -55,8 +55,8 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     // Qt 6.4 does not look for modules under the resource prefix the screens' modules use.
     engine.addImportPath(u"qrc:/qt/qml"_s);
     auto *app = new KavriVpnApp(appearanceFilePath(environment.platform), *environment.clock, engine);
-    app->setShell(std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(),
-                                              environment.createModel));
+    app->setShell(
+        std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(), environment.createModel));
 
     // The type loader reads the screens on its own thread while this one prepares the text; the
     // synchronous load below then only waits for what is left of the reading.
@@ -64,8 +64,9 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     reading.loadUrl(environment.root, QQmlComponent::Asynchronous);
     prepareFirstFrameText(app->appColors()->theme(), app->title());
     QQmlComponent component(&engine, environment.root);
-    QObject *root = component.isReady() ? component.createWithInitialProperties(rootProperties(app, environment.geometry))
-                                        : nullptr;
+    QObject *root = component.isReady()
+        ? component.createWithInitialProperties(rootProperties(app, environment.geometry))
+        : nullptr;
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(root));
     if (!window) {
         if (component.isError())

@@ -27,8 +27,8 @@ struct ColorScheme
     Q_PROPERTY(QColor outlineVariant MEMBER outlineVariant CONSTANT)
     Q_PROPERTY(QColor error MEMBER error CONSTANT)
 public:
-    QColor primary, onPrimary, primaryContainer, onPrimaryContainer, secondary, surface,
-        surfaceContainer, onSurface, onSurfaceVariant, outline, outlineVariant, error;
+    QColor primary, onPrimary, primaryContainer, onPrimaryContainer, secondary, surface, surfaceContainer, onSurface,
+        onSurfaceVariant, outline, outlineVariant, error;
 
     // The scheme `amount` of the way from `from` to `to` (0 gives `from`, 1 gives `to`).
     static ColorScheme blend(const ColorScheme &from, const ColorScheme &to, double amount);
@@ -78,7 +78,7 @@ public:
     // Darkens what lies behind a modal dialog, in the dark theme as in the light one.
     QColor scrim;
     double focusRingWidth = 2;
-    double focusRingGap = 2;  // between the control's edge and the ring
+    double focusRingGap = 2; // between the control's edge and the ring
     double disabledOpacity = 0.38;
 };
 

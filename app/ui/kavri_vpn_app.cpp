@@ -60,7 +60,7 @@ void KavriVpnApp::changeTheme(ThemeMode mode)
     m_colors.setTheme(themeFor(mode));
     Q_EMIT modeChanged();
     if (!m_appearanceFile)
-        return;  // the choice lasts for this run only
+        return; // the choice lasts for this run only
     if (!saveThemeMode(*m_appearanceFile, mode))
         m_messages.show(u"Couldn\u2019t save the appearance for next time."_s);
 }

@@ -42,12 +42,12 @@ QByteArray ProductMark::svg()
     const ColorScheme colors = kavriTheme(ThemeMode::Light).colors;
     return u"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 %1 %1\">\n"
            "  <path d=\"%2\" fill=\"%3\"/>\n"
-           "  <path d=\"%4\" fill=\"none\" stroke=\"%5\" stroke-width=\"%6\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n"
-           "</svg>\n"_s
-        .arg(gridSize())
-        .arg(shield(), colors.primary.name(), letter(), colors.surface.name())
-        .arg(letterWidth())
-        .toUtf8();
+           "  <path d=\"%4\" fill=\"none\" stroke=\"%5\" stroke-width=\"%6\" stroke-linecap=\"round\" "
+           "stroke-linejoin=\"round\"/>\n"
+           "</svg>\n"_s.arg(gridSize())
+               .arg(shield(), colors.primary.name(), letter(), colors.surface.name())
+               .arg(letterWidth())
+               .toUtf8();
 }
 
 QIcon ProductMark::icon()

@@ -6,7 +6,7 @@ namespace kavri {
 
 // A painted item's property setter: stores `value` and asks for a repaint when it differs.
 // Returns whether it did, so the caller announces the change.
-template <typename T>
+template<typename T>
 bool repaintOnChange(QQuickPaintedItem &item, T &field, const T &value)
 {
     if (field == value)

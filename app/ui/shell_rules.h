@@ -29,7 +29,7 @@ struct ShellFacts
     bool signedIn = false;
     bool hasAccount = false;
     bool canDisconnect = false;
-    bool killSwitch = false;  // true only when known to be on
+    bool killSwitch = false; // true only when known to be on
     bool tunnelUp = false;
     bool busy = false;
     bool loading = false;
@@ -39,7 +39,10 @@ struct ShellFacts
 inline constexpr double wideWindowWidth = 760;
 // The smallest window at which every page and dialog still fits across and its controls are whole.
 inline constexpr QSize minimumWindowSize{520, 560};
-inline bool isWide(double availableWidth) { return availableWidth >= wideWindowWidth; }
+inline bool isWide(double availableWidth)
+{
+    return availableWidth >= wideWindowWidth;
+}
 
 QString pageLabel(Page page);
 // Usage and account are offered only while an account record is loaded.
@@ -57,9 +60,9 @@ bool showsPageNotice(const ShellFacts &facts, Page shown);
 struct AccountPanel
 {
     QString title;
-    QString detail;  // empty when none is shown
+    QString detail; // empty when none is shown
     QString button;
-    bool opensSettings = false;  // else the button retries the refresh
+    bool opensSettings = false; // else the button retries the refresh
 
     bool operator==(const AccountPanel &) const = default;
 };

@@ -22,8 +22,8 @@ void Sight::follow(QQuickWindow *window)
 
 void Sight::recheck()
 {
-    const bool onScreen = m_window && m_window->visibility() != QWindow::Hidden
-        && m_window->visibility() != QWindow::Minimized;
+    const bool onScreen =
+        m_window && m_window->visibility() != QWindow::Hidden && m_window->visibility() != QWindow::Minimized;
     const bool seen = m_item && m_item->isVisible() && onScreen;
     if (seen == m_seen)
         return;

@@ -12,8 +12,8 @@ SignInTexts signInTexts(bool codeEntry, const QString &email)
 {
     if (codeEntry)
         return {u"Check your email"_s,
-                u"Enter the six-digit code sent to "_s + email + u". It expires in 10 minutes."_s,
-                u"Six-digit code"_s, u"Sign in"_s, u"Checking sign-in request"_s};
+                u"Enter the six-digit code sent to "_s + email + u". It expires in 10 minutes."_s, u"Six-digit code"_s,
+                u"Sign in"_s, u"Checking sign-in request"_s};
     return {u"Sign in to Kavri VPN"_s, u"We\u2019ll send you a six-digit sign-in code."_s, u"Email address"_s,
             u"Send sign-in code"_s, u"Requesting a code"_s};
 }

@@ -13,12 +13,12 @@ struct SignInTexts
     QString explanation;
     QString fieldLabel;
     QString mainButton;
-    QString busyLabel;  // how the busy bar is announced
+    QString busyLabel; // how the busy bar is announced
 };
 SignInTexts signInTexts(bool codeEntry, const QString &email);
 
-inline const QString signInHint =
-    QStringLiteral("After you sign in, choose a location and select Connect. Kavri VPN registers this device automatically.");
+inline const QString signInHint = QStringLiteral(
+    "After you sign in, choose a location and select Connect. Kavri VPN registers this device automatically.");
 
 // The field checks run on submit: the problem to show under the field, or none.
 std::optional<QString> emailProblem(const QString &text);

@@ -1,8 +1,8 @@
 #include "ui/sign_in_state.h"
 
 #include "ui/sign_in_rules.h"
-#include "vpn_model/vpn_model.h"
 #include "ui/vpn_shell.h"
+#include "vpn_model/vpn_model.h"
 
 namespace kavri {
 

@@ -14,7 +14,6 @@
 
 namespace kavri {
 
-
 // The sign-in screen's state and rules: e-mail entry while no code has been asked for, code entry
 // after, the field checks, the resend countdown and where the focus goes. Lives while the screen
 // is shown; the screen creates it and hands it the shell.

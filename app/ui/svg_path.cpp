@@ -114,7 +114,7 @@ void addArc(QPainterPath &path, qreal rx, qreal ry, bool largeArc, bool sweep, Q
     }
     const QPointF half = (start - end) / 2;
     const qreal excess = half.x() * half.x() / (rx * rx) + half.y() * half.y() / (ry * ry);
-    if (excess > 1) {  // radii too small to reach: scaled up until they just do
+    if (excess > 1) { // radii too small to reach: scaled up until they just do
         rx *= std::sqrt(excess);
         ry *= std::sqrt(excess);
     }
@@ -141,7 +141,7 @@ void addArc(QPainterPath &path, qreal rx, qreal ry, bool largeArc, bool sweep, Q
 }
 
 // Runs `segment` once, then again for as long as numbers follow: SVG repeats a command that way.
-template <typename Segment>
+template<typename Segment>
 bool repeated(PathDataReader &reader, Segment segment)
 {
     do {
@@ -217,7 +217,7 @@ std::optional<QPainterPath> painterPathFromSvg(QStringView data)
                 return std::nullopt;
         } else if (*command == u'Z') {
             path.closeSubpath();
-            path.moveTo(subpathStart);  // where the next segment starts, as SVG has it
+            path.moveTo(subpathStart); // where the next segment starts, as SVG has it
         } else {
             const auto *segment = std::find_if(std::begin(repeatable), std::end(repeatable),
                                                [&](const auto &entry) { return entry.first == *command; });

@@ -1,9 +1,9 @@
 #include "ui/vpn_shell.h"
 
-#include "ui/kavri_vpn_app.h"
-#include "vpn_model/vpn_model.h"
 #include "tray_bridge/vpn_model_tray_source.h"
 #include "tray_bridge/windows_tray.h"
+#include "ui/kavri_vpn_app.h"
+#include "vpn_model/vpn_model.h"
 
 #include "core/async/next_emission.h"
 
@@ -36,10 +36,9 @@ void VpnShell::start()
     m_traySource = std::make_unique<VpnModelTraySource>(*m_model);
     m_tray = std::make_unique<WindowsTray>(
         *m_traySource, m_trayEnd, m_clock,
-        [this](bool settings) { select(settings ? Page::Settings : Page::Connection); },
-        [this] { exitFromTray(); });
+        [this](bool settings) { select(settings ? Page::Settings : Page::Connection); }, [this] { exitFromTray(); });
     m_tray->start();
-    m_model->start();  // not awaited: the pages show its progress
+    m_model->start(); // not awaited: the pages show its progress
     Q_EMIT changed();
 }
 
@@ -101,7 +100,7 @@ void VpnShell::panelAction()
     if (accountPanel(facts()).opensSettings)
         select(Page::Settings);
     else
-        m_model->refresh();  // not awaited: the model notifies as it goes
+        m_model->refresh(); // not awaited: the model notifies as it goes
 }
 
 void VpnShell::changeTheme(ThemeMode mode)
@@ -126,7 +125,7 @@ QCoro::Task<> VpnShell::signOutFlow()
 
 void VpnShell::exitFromTray()
 {
-    exitFlow();  // runs on by itself; it reports nothing to the tray
+    exitFlow(); // runs on by itself; it reports nothing to the tray
 }
 
 void VpnShell::answerExit(bool exit)
@@ -163,7 +162,7 @@ QCoro::Task<> VpnShell::exitFlow()
         if (!self || m_disposed)
             co_return;
         if (facts().canDisconnect) {
-            select(Page::Connection);  // its notice says why the disconnect failed
+            select(Page::Connection); // its notice says why the disconnect failed
             co_return;
         }
     }
@@ -232,14 +231,14 @@ QString VpnShell::message() const
 QString VpnShell::pageIcon(Page page)
 {
     switch (page) {
-    case Page::Connection:  // an outlined shield
+    case Page::Connection: // an outlined shield
         return u"M12 3 L19.5 6 V11.5 C19.5 16.5 16.3 19.8 12 21.5 C7.7 19.8 4.5 16.5 4.5 11.5 V6 Z"_s;
-    case Page::Usage:  // a line chart
+    case Page::Usage: // a line chart
         return u"M4 19.5 H20 M5 16 L9.5 11 L13 14 L19.5 6.5"_s;
-    case Page::Account:  // an outlined person
+    case Page::Account: // an outlined person
         return u"M15.5 8.5 A3.5 3.5 0 1 1 8.5 8.5 A3.5 3.5 0 1 1 15.5 8.5 Z "
                u"M5.5 20 C5.5 15.8 8.4 13.5 12 13.5 C15.6 13.5 18.5 15.8 18.5 20"_s;
-    case Page::Settings:  // an outlined gear
+    case Page::Settings: // an outlined gear
         return u"M18.66 9.84 L20.99 10.03 L20.99 13.97 L18.66 14.16 L18.24 15.18 L19.75 16.96 L16.96 19.75 "
                u"L15.18 18.24 L14.16 18.66 L13.97 20.99 L10.03 20.99 L9.84 18.66 L8.82 18.24 L7.04 19.75 "
                u"L4.25 16.96 L5.76 15.18 L5.34 14.16 L3.01 13.97 L3.01 10.03 L5.34 9.84 L5.76 8.82 L4.25 7.04 "

@@ -53,8 +53,7 @@ public:
     // The production model: the real account client and tunnel runtime.
     static ModelFactory productionModel();
 
-    VpnShell(KavriVpnApp &app, Clock &clock, Messenger::End &tray, ModelFactory createModel,
-             QObject *parent = nullptr);
+    VpnShell(KavriVpnApp &app, Clock &clock, Messenger::End &tray, ModelFactory createModel, QObject *parent = nullptr);
     // Disposes the shell if nobody has.
     ~VpnShell() override;
 

@@ -31,8 +31,7 @@ QStringList pathList(const QJsonValue &value)
 QString AppSplitSettings::encode() const
 {
     // QJsonObject keeps its keys sorted, which puts "enabled" before "paths" as the stored form needs.
-    const QJsonObject object{{u"enabled"_s, m_enabled},
-                             {u"paths"_s, QJsonArray::fromStringList(m_paths)}};
+    const QJsonObject object{{u"enabled"_s, m_enabled}, {u"paths"_s, QJsonArray::fromStringList(m_paths)}};
     return QString::fromLatin1(QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64());
 }
 

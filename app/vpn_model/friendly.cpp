@@ -14,8 +14,8 @@ QString friendly(std::exception_ptr error)
         return formatError.message();
     } catch (const AccountError &accountError) {
         const QString message = accountError.message();
-        if (accountError.status() != 401
-            && (message.contains(QLatin1String("expired")) || message.contains(QLatin1String("exhausted"))))
+        if (accountError.status() != 401 &&
+            (message.contains(QLatin1String("expired")) || message.contains(QLatin1String("exhausted"))))
             return u"Your VPN access has ended or its data allowance is used up."_s;
         if (message.contains(QLatin1String("limit")))
             return u"Your device limit is reached. Remove an unused device in Account."_s;

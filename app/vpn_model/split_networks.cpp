@@ -20,7 +20,7 @@ const QString reserved = u"Kavri VPN\u2019s DNS servers and tunnel subnet cannot
 
 // The VPN's DNS servers and the base of its tunnel subnet.
 constexpr quint32 reservedAddresses[] = {0x01010101u, 0x01000001u, 0x0A4D0000u};
-constexpr quint32 tunnelSubnet = 0x0A4D0000u;  // 10.77.0.0/24
+constexpr quint32 tunnelSubnet = 0x0A4D0000u; // 10.77.0.0/24
 constexpr quint32 tunnelSubnetMask = 0xFFFFFF00u;
 
 std::optional<int> prefixLength(const QStringList &parts)

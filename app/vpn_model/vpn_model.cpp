@@ -36,15 +36,17 @@ QString stringMember(const QJsonObject &record, QLatin1String key)
 VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
                    QObject *parent)
     : VpnModel(clock, std::move(accountClient), std::move(tunnel), Options{}, parent)
-{
-}
+{}
 
 VpnModel::VpnModel(Clock &clock, std::unique_ptr<AccountClient> accountClient, std::unique_ptr<TunnelRuntime> tunnel,
                    Options options, QObject *parent)
-    : QObject(parent), m_clock(clock), m_accountClient(std::move(accountClient)), m_tunnel(std::move(tunnel)),
-      m_options(options), m_accountCheck(Stopwatch::stopped(clock))
-{
-}
+    : QObject(parent),
+      m_clock(clock),
+      m_accountClient(std::move(accountClient)),
+      m_tunnel(std::move(tunnel)),
+      m_options(options),
+      m_accountCheck(Stopwatch::stopped(clock))
+{}
 
 VpnModel::~VpnModel()
 {
@@ -191,7 +193,7 @@ QCoro::Task<> VpnModel::refreshAnew()
     const FlowGuard guard = m_flows.epochGuard();
     const std::shared_ptr<RefreshRun> earlier = m_pendingRefresh;
     if (earlier && !earlier->done.done() && earlier->session.holds())
-            co_await guard(outcomeOf(refresh()));  // to its end; it reports its own failure
+        co_await guard(outcomeOf(refresh())); // to its end; it reports its own failure
     co_await guard(refresh());
 }
 
@@ -231,8 +233,8 @@ QCoro::Task<> VpnModel::readAccount()
     for (const QJsonValue &device : std::as_const(m_state.devices)) {
         const QJsonObject record = device.toObject();
         const QJsonValue revokedAt = record.value(QLatin1String("revoked_at"));
-        if (record.value(QLatin1String("public_key")) == *m_state.publicKey
-            && (revokedAt.isUndefined() || revokedAt.isNull()) && record.value(QLatin1String("id")).isString()) {
+        if (record.value(QLatin1String("public_key")) == *m_state.publicKey &&
+            (revokedAt.isUndefined() || revokedAt.isNull()) && record.value(QLatin1String("id")).isString()) {
             m_state.deviceId = record.value(QLatin1String("id")).toString();
             break;
         }
@@ -251,8 +253,8 @@ QCoro::Task<> VpnModel::readAccount()
     co_await guard(refreshGateways());
 
     const auto deviceUsage = m_state.deviceUsage();
-    if (m_state.tunnelUp && !m_state.connection && m_state.deviceId && deviceUsage
-        && deviceUsage->value(QLatin1String("status")) == QLatin1String("active")) {
+    if (m_state.tunnelUp && !m_state.connection && m_state.deviceId && deviceUsage &&
+        deviceUsage->value(QLatin1String("status")) == QLatin1String("active")) {
         QJsonObject body;
         body.insert(u"device_id"_s, *m_state.deviceId);
         const QJsonObject running = co_await guard(request(u"/v1/connections"_s, body));
@@ -307,7 +309,8 @@ QCoro::Task<> VpnModel::refreshGateways()
                 continue;
             const QJsonObject record = entry.toObject();
             const QJsonValue state = record.value(QLatin1String("state"));
-            gateways.append(VpnGateway{stringMember(record, QLatin1String("id")), stringMember(record, QLatin1String("name")),
+            gateways.append(VpnGateway{stringMember(record, QLatin1String("id")),
+                                       stringMember(record, QLatin1String("name")),
                                        record.value(QLatin1String("available")) == QJsonValue(true),
                                        state.isString() ? std::optional<QString>(state.toString()) : std::nullopt});
         }
@@ -333,9 +336,9 @@ QCoro::Task<> VpnModel::refreshAccessWork()
     const QJsonValue expires = device ? device->value(QLatin1String("expires")) : QJsonValue();
     const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true;
     const qint64 now = nowMs();
-    if (!sessionInPlace && m_state.killSwitch == false && !m_state.usageStale() && device
-        && device->value(QLatin1String("status")) == QLatin1String("active") && expires.isDouble()
-        && expires.toDouble() * 1000 > double(now)) {
+    if (!sessionInPlace && m_state.killSwitch == false && !m_state.usageStale() && device &&
+        device->value(QLatin1String("status")) == QLatin1String("active") && expires.isDouble() &&
+        expires.toDouble() * 1000 > double(now)) {
         m_state.connection.reset();
         if (!m_state.accessIssue(now))
             m_state.phase = VpnPhase::disconnected;

@@ -209,8 +209,7 @@ private:
     QCoro::Task<QString> prepareTunnel(QJsonObject connection);
     QCoro::Task<> startAssignedTunnel(std::optional<QString> profilePath = std::nullopt, bool switching = false);
     // After the service configured the tunnel: the policies it must hold, the tunnel's address, the egress.
-    QCoro::Task<> proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching,
-                                        QString replacedTunnel);
+    QCoro::Task<> proveConfiguredTunnel(QJsonObject connection, bool appBypass, bool switching, QString replacedTunnel);
     QCoro::Task<> waitForTunnel(QString tunnelAddress, QString replacedTunnel);
     QCoro::Task<> verifyAssignment(QJsonObject connection);
     bool latestSampleLists(const QString &address) const;

@@ -1,8 +1,8 @@
 // Connect: register the device, obtain an assignment, start the tunnel and prove where traffic leaves.
 #include "vpn_model/vpn_model.h"
 
-#include "vpn_model/flow_support.h"
 #include "core/platform.h"
+#include "vpn_model/flow_support.h"
 
 #include <QJsonArray>
 
@@ -51,8 +51,7 @@ QCoro::Task<> VpnModel::connectWork()
     if (m_state.appSplit.enabled()) {
         co_await guard(readAppRouting());
         if (m_state.useAppBypass() && m_state.appRouting == AppRoutingState::unavailable)
-            throw AccountError(
-                u"The app routing driver is unavailable. Turn off app bypass in Settings to connect."_s);
+            throw AccountError(u"The app routing driver is unavailable. Turn off app bypass in Settings to connect."_s);
     }
 
     if (m_state.killSwitch == true && !m_state.tunnelUp) {
@@ -234,8 +233,8 @@ QCoro::Task<> VpnModel::verifyAssignment(QJsonObject connection)
     const FlowGuard guard = m_flows.epochGuard();
     co_await guard(onTunnel(m_tunnel->verify(endpointAddress, tunnelAddress)));
     const qint64 now = nowMs();
-    if (m_state.verifyGeneration == generation && m_state._telemetryFresh(now) && m_state.tunnelUp
-        && latestSampleLists(tunnelAddress) && !m_state.accessIssue(now) && !m_state._deviceRevoked()) {
+    if (m_state.verifyGeneration == generation && m_state._telemetryFresh(now) && m_state.tunnelUp &&
+        latestSampleLists(tunnelAddress) && !m_state.accessIssue(now) && !m_state._deviceRevoked()) {
         m_state.verifiedAt = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
         m_state.phase = VpnPhase::connected;
         co_return;

@@ -37,12 +37,13 @@ void VpnModel::selectRegion(const QString &id)
     const qint64 now = nowMs();
     if (m_state.busy)
         return;
-    const bool sessionInPlace = m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true
-        || m_state.killSwitch == true;
+    const bool sessionInPlace =
+        m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true || m_state.killSwitch == true;
     if (!m_state.canSwitchLocation(now) && sessionInPlace)
         return;
-    const bool known = std::any_of(m_state.gateways.cbegin(), m_state.gateways.cend(),
-                                   [&id](const VpnGateway &gateway) { return gateway.id == id && gateway.selectable(); });
+    const bool known =
+        std::any_of(m_state.gateways.cbegin(), m_state.gateways.cend(),
+                    [&id](const VpnGateway &gateway) { return gateway.id == id && gateway.selectable(); });
     if (!known)
         return;
     m_state.region = id;
@@ -98,7 +99,8 @@ QCoro::Task<> VpnModel::disconnectWork()
     const FlowGuard guard = m_flows.epochGuard();
     m_state.tunnelWanted = false;
     voidVerification();
-    const QJsonValue sessionId = m_state.connection ? m_state.connection->value(QLatin1String("session_id")) : QJsonValue();
+    const QJsonValue sessionId =
+        m_state.connection ? m_state.connection->value(QLatin1String("session_id")) : QJsonValue();
     if (sessionId.isString() && !m_accountClient->token().isEmpty())
         co_await guard(endConnectionCourtesy(sessionId.toString()));
     co_await guard(stopTunnel());
@@ -119,8 +121,7 @@ QCoro::Task<> VpnModel::stopTunnel()
 QCoro::Task<> VpnModel::endConnectionCourtesy(QString sessionId)
 {
     auto wait = std::make_shared<Completion>();
-    const QString path = u"/v1/connections/"_s + QString::fromLatin1(QUrl::toPercentEncoding(sessionId))
-        + u"/end"_s;
+    const QString path = u"/v1/connections/"_s + QString::fromLatin1(QUrl::toPercentEncoding(sessionId)) + u"/end"_s;
     sendCourtesy(m_accountClient, path, wait);
     if (!wait->done())
         courtesyTimer(m_clock, wait);
@@ -133,8 +134,8 @@ QCoro::Task<> VpnModel::endConnectionCourtesy(QString sessionId)
 QCoro::Task<> VpnModel::revokeWork(QString id)
 {
     const FlowGuard guard = m_flows.epochGuard();
-    co_await guard(request(u"/v1/devices/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), std::nullopt,
-                           u"DELETE"_s));
+    co_await guard(
+        request(u"/v1/devices/"_s + QString::fromLatin1(QUrl::toPercentEncoding(id)), std::nullopt, u"DELETE"_s));
     const bool thisDevice = m_state.deviceId == id;
     if (thisDevice) {
         m_state.tunnelWanted = false;

@@ -34,8 +34,10 @@ QCoro::Task<> VpnModel::readAppRouting()
         m_state.appRouting = routing.take();
         co_return;
     }
-    const bool wasApplied = m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused;
-    m_state.appRouting = wasApplied && m_state.splitProtection == true ? AppRoutingState::paused : AppRoutingState::disabled;
+    const bool wasApplied =
+        m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused;
+    m_state.appRouting =
+        wasApplied && m_state.splitProtection == true ? AppRoutingState::paused : AppRoutingState::disabled;
 }
 
 QCoro::Task<> VpnModel::changeKillSwitchWork(bool on)
@@ -69,8 +71,9 @@ QCoro::Task<> VpnModel::saveAppSplit(AppSplitSettings settings)
 {
     if (m_state.appRouting == AppRoutingState::disabled || !m_state.canEditBypass())
         throw AccountError(cannotApplyAppSplit);
-    if (settings.enabled()
-        && (m_state.appRouting != AppRoutingState::ready || !m_state.bypassNetworks.isEmpty() || settings.paths().isEmpty()))
+    if (settings.enabled() &&
+        (m_state.appRouting != AppRoutingState::ready || !m_state.bypassNetworks.isEmpty() ||
+         settings.paths().isEmpty()))
         throw AccountError(cannotApplyAppSplit);
     const FlowGuard guard = m_flows.epochGuard();
     const RaisedFlag busy(*this, &VpnModelState::busy);
@@ -87,15 +90,13 @@ QCoro::Task<> VpnModel::_loadBypassPreferences()
     m_state.bypassNetworks.clear();
     try {
         m_state.bypassNetworks = parseBypassNetworks(bypass.take().value_or(QString()));
-    } catch (...) {
-    }
+    } catch (...) {}
 
     Outcome<std::optional<QString>> applications = co_await guard(outcomeOf(stored(storage::loadApplications)));
     m_state.appSplit = {};
     try {
         m_state.appSplit = AppSplitSettings::decode(applications.take());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace kavri

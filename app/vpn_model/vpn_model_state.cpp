@@ -115,15 +115,15 @@ std::optional<VpnAccessIssue> VpnModelState::accessIssue(qint64 now) const
 
 bool VpnModelState::_telemetryFresh(qint64 now) const
 {
-    return telemetryAvailable && lastSampleAt.isValid()
-        && microsecondsSince(lastSampleAt, now) < std::chrono::microseconds(telemetryLifetime).count();
+    return telemetryAvailable && lastSampleAt.isValid() &&
+        microsecondsSince(lastSampleAt, now) < std::chrono::microseconds(telemetryLifetime).count();
 }
 
 bool VpnModelState::isProtected(qint64 now) const
 {
-    return !endingSession && phase == VpnPhase::connected && !accessEnded(now) && tunnelUp && _telemetryFresh(now)
-        && !_deviceRevoked() && verifiedAt.isValid()
-        && microsecondsSince(verifiedAt, now) < std::chrono::microseconds(verificationLifetime).count();
+    return !endingSession && phase == VpnPhase::connected && !accessEnded(now) && tunnelUp && _telemetryFresh(now) &&
+        !_deviceRevoked() && verifiedAt.isValid() &&
+        microsecondsSince(verifiedAt, now) < std::chrono::microseconds(verificationLifetime).count();
 }
 
 bool VpnModelState::canDisconnect() const
@@ -133,8 +133,8 @@ bool VpnModelState::canDisconnect() const
 
 bool VpnModelState::canRetryWithKillSwitch(qint64 now) const
 {
-    return account && connection && !accessEnded(now) && deviceId
-        && connection->value(QLatin1String("device_id")) == *deviceId;
+    return account && connection && !accessEnded(now) && deviceId &&
+        connection->value(QLatin1String("device_id")) == *deviceId;
 }
 
 std::optional<QString> VpnModelState::activeRegion() const

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vpn_model/app_split_settings.h"
 #include "tunnel/traffic_sample.h"
 #include "tunnel/tunnel_runtime.h"
+#include "vpn_model/app_split_settings.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -37,7 +37,7 @@ struct VpnGateway
     QString id;
     QString name;
     bool available = false;
-    std::optional<QString> state;  // the service's word for a gateway that is not available
+    std::optional<QString> state; // the service's word for a gateway that is not available
 
     bool selectable() const;
     bool operator==(const VpnGateway &) const = default;
@@ -63,14 +63,14 @@ struct VpnModelState
     QString challengeId;
     QString email;
     QString message;
-    QDateTime resendAt;  // invalid: none
+    QDateTime resendAt; // invalid: none
     bool loading = true;
     bool busy = false;
     bool verifying = false;
     bool disposed = false;
     bool tunnelUp = false;
     bool telemetryAvailable = false;
-    QDateTime verifiedAt;  // invalid: none
+    QDateTime verifiedAt; // invalid: none
     std::optional<bool> killSwitch;
     std::optional<bool> splitProtection;
     QStringList bypassNetworks;
@@ -78,7 +78,7 @@ struct VpnModelState
     AppRoutingState appRouting = AppRoutingState::disabled;
     std::optional<QString> deviceId;
     std::optional<QString> publicKey;
-    QDateTime lastSampleAt;  // invalid: none
+    QDateTime lastSampleAt; // invalid: none
     qint64 verifyGeneration = 0;
     qint64 reconnectAttempts = 0;
     bool endingSession = false;

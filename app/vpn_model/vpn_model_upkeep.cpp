@@ -103,8 +103,8 @@ QCoro::Task<> VpnModel::maintainSteps()
     const auto &latest = m_state.traffic.latest();
     if (!m_state.tunnelWanted || !m_state._telemetryFresh(nowMs()) || !latest || !latest->id.isEmpty())
         co_return;
-    if (!m_state.account || m_state.accessIssue(nowMs()) || m_state._deviceRevoked()
-        || m_state.reconnectAttempts >= maxReconnects) {
+    if (!m_state.account || m_state.accessIssue(nowMs()) || m_state._deviceRevoked() ||
+        m_state.reconnectAttempts >= maxReconnects) {
         m_state.tunnelWanted = false;
         m_state.phase = VpnPhase::blocked;
         m_state.message = u"The VPN could not reconnect. Check your access and try Connect again."_s;
@@ -113,9 +113,10 @@ QCoro::Task<> VpnModel::maintainSteps()
     if (!closed && m_state.usageStale())
         co_return;
     const auto device = m_state.deviceUsage();
-    const QJsonValue connectionDevice = m_state.connection ? m_state.connection->value(QLatin1String("device_id")) : QJsonValue();
-    if (device && device->value(QLatin1String("status")) == QLatin1String("active") && m_state.deviceId
-        && connectionDevice == *m_state.deviceId && device->value(QLatin1String("id")) == *m_state.deviceId) {
+    const QJsonValue connectionDevice =
+        m_state.connection ? m_state.connection->value(QLatin1String("device_id")) : QJsonValue();
+    if (device && device->value(QLatin1String("status")) == QLatin1String("active") && m_state.deviceId &&
+        connectionDevice == *m_state.deviceId && device->value(QLatin1String("id")) == *m_state.deviceId) {
         ++m_state.reconnectAttempts;
         co_await guard(action([this] { return reconnectWork(); }));
     }

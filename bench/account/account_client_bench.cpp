@@ -5,9 +5,9 @@
 #include "account/account_client.h"
 #include "account_service_fixture.h"
 #include "await.h"
+#include "core/tls.h"
 #include "temp_folder.h"
 #include "test_paths.h"
-#include "core/tls.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ double timedMs(const std::function<void()> &once)
 // Runs the two in turns, so that a busy machine slows both alike; answers both medians.
 std::pair<double, double> compare(const std::function<void()> &ours, const std::function<void()> &bare)
 {
-    ours();  // warm up
+    ours(); // warm up
     bare();
     std::vector<double> oursMs;
     std::vector<double> bareMs;
@@ -103,8 +103,8 @@ int main(int argc, char *argv[])
     client.setToken(service.signIn(u"bench@example.test"_s));
     const QString url = service.origin() + u"/v1/gateways"_s;
 
-    const auto [ours, bare] = compare([&] { test::awaitTask(client.request(u"/v1/gateways"_s)); },
-                                      [&] { bareGet(url, client.token()); });
+    const auto [ours, bare] =
+        compare([&] { test::awaitTask(client.request(u"/v1/gateways"_s)); }, [&] { bareGet(url, client.token()); });
     report("GET /v1/gateways", ours, bare);
 
     test::awaitTask(client.store(u"Save"_s, u"bench-session"_s));

@@ -137,7 +137,8 @@ private Q_SLOTS:
             microseconds.append(double(timer.nsecsElapsed()) / 1000.0);
         }
         qInfo("one sample through model, views and a rendered frame of the whole page (grab included): "
-              "median %.0f us", median(microseconds));
+              "median %.0f us",
+              median(microseconds));
     }
 
     void cpuAtOneSamplePerSecond()
@@ -167,7 +168,8 @@ private Q_SLOTS:
         tick.stop();
         const double total = (cpuSeconds() - start) / (double(wall.elapsed()) / 1000.0) * 100.0;
         qInfo("CPU with the usage page shown and a sample every second: %.3f %% of a core over %.0f s "
-              "(median second %.3f %%)", total, double(wall.elapsed()) / 1000.0, median(perSecond));
+              "(median second %.3f %%)",
+              total, double(wall.elapsed()) / 1000.0, median(perSecond));
     }
 
     void memoryOfAFullChart()
@@ -184,8 +186,8 @@ private Q_SLOTS:
         }
         settle(host.window());
         const double full = residentMiB();
-        qInfo("resident memory: empty page %.2f MiB, with a full 60-point chart %.2f MiB, difference %.2f MiB",
-              empty, full, full - empty);
+        qInfo("resident memory: empty page %.2f MiB, with a full 60-point chart %.2f MiB, difference %.2f MiB", empty,
+              full, full - empty);
     }
 };
 

@@ -74,7 +74,7 @@ class Launch
 public:
     Launch(const QString &program, Renderer renderer)
         : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
-                                                            : m_home.filePath(u"runtime-XXXXXX"_s))
+                                                           : m_home.filePath(u"runtime-XXXXXX"_s))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         askFor(renderer, environment);
@@ -156,9 +156,10 @@ Figures measure(Renderer renderer, const char *name, int rounds, const QString &
             QThread::sleep(30);
             appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
         }
-        std::printf("%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
-                    name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)),
-                    appMb, appCpuPercent, quickStartsPerRound + 1);
+        std::printf(
+            "%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
+            name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)), appMb,
+            appCpuPercent, quickStartsPerRound + 1);
         std::fflush(stdout);
         bareRss << bareMb;
         appRss << appMb;
@@ -201,6 +202,7 @@ int main(int argc, char *argv[])
                 software.appFrame / openGl.appFrame, software.appRss / openGl.appRss,
                 openGl.appCpu > 0 ? software.appCpu / openGl.appCpu : 0.0);
     std::printf("KavriVPN picks the %s here\n", clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)");
-    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL", clientPicksSoftware ? software : openGl);
+    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL",
+           clientPicksSoftware ? software : openGl);
     return 0;
 }

@@ -28,7 +28,8 @@ double median(std::vector<double> values)
 
 MethodCall typicalUpdate()
 {
-    const TrayNotice notice{QStringLiteral("VPN active"), QStringLiteral("Your Kavri VPN connection is verified."), false};
+    const TrayNotice notice{QStringLiteral("VPN active"), QStringLiteral("Your Kavri VPN connection is verified."),
+                            false};
     return {QStringLiteral("update"), trayUpdateArgument(TrayState::active, true, notice)};
 }
 

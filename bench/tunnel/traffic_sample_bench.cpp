@@ -17,10 +17,10 @@ int main()
     for (int i = 0; i < batch; ++i) {
         received += 120'000;
         timestamp += 1000;
-        lines.push_back(R"({"available":true,"connected":true,"id":"6f1c2a9e-3b7d-4c61-9a55-0d2b8e4f7a13","received":)"
-                        + QByteArray::number(received) + R"(,"sent":)" + QByteArray::number(received / 4)
-                        + R"(,"timestamp":)" + QByteArray::number(timestamp)
-                        + R"(,"addresses":["127.77.0.2"],"stoppedByUser":false})");
+        lines.push_back(
+            R"({"available":true,"connected":true,"id":"6f1c2a9e-3b7d-4c61-9a55-0d2b8e4f7a13","received":)" +
+            QByteArray::number(received) + R"(,"sent":)" + QByteArray::number(received / 4) + R"(,"timestamp":)" +
+            QByteArray::number(timestamp) + R"(,"addresses":["127.77.0.2"],"stoppedByUser":false})");
     }
     const double perBatch = kavri::bench::medianMicroseconds(201, [&] {
         for (const QByteArray &line : lines)

@@ -40,19 +40,26 @@ private Q_SLOTS:
         for (int run = 0; run < 15; ++run) {
             QElapsedTimer elapsed;
             elapsed.start();
-            QCOMPARE(sendControlRequest(socket, QStringLiteral("Configure"), input, std::chrono::seconds(20)).exitCode, 0);
+            QCOMPARE(sendControlRequest(socket, QStringLiteral("Configure"), input, std::chrono::seconds(20)).exitCode,
+                     0);
             const qint64 configured = elapsed.nsecsElapsed() / 1000;
-            while (!QJsonDocument::fromJson(sendControlRequest(socket, QStringLiteral("Status"), {}, std::chrono::seconds(5)).text.toUtf8())
-                        .object().value(u"connected").toBool()) {
+            while (!QJsonDocument::fromJson(
+                        sendControlRequest(socket, QStringLiteral("Status"), {}, std::chrono::seconds(5)).text.toUtf8())
+                        .object()
+                        .value(u"connected")
+                        .toBool()) {
                 QVERIFY(elapsed.elapsed() < 10'000);
             }
             micros.push_back(elapsed.nsecsElapsed() / 1000);
-            qInfo("run %d: Configure answered after %lld us, first handshake seen after %lld us", run, configured, micros.back());
-            QCOMPARE(sendControlRequest(socket, QStringLiteral("Disconnect"), {}, std::chrono::seconds(20)).exitCode, 0);
+            qInfo("run %d: Configure answered after %lld us, first handshake seen after %lld us", run, configured,
+                  micros.back());
+            QCOMPARE(sendControlRequest(socket, QStringLiteral("Disconnect"), {}, std::chrono::seconds(20)).exitCode,
+                     0);
         }
         std::sort(micros.begin(), micros.end());
         const qint64 median = micros[micros.size() / 2];
-        qInfo("median Configure to first handshake: %lld us (min %lld, max %lld)", median, micros.front(), micros.back());
+        qInfo("median Configure to first handshake: %lld us (min %lld, max %lld)", median, micros.front(),
+              micros.back());
         QTest::setBenchmarkResult(qreal(median) / 1000.0, QTest::WalltimeMilliseconds);
     }
 };

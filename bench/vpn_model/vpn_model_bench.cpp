@@ -15,20 +15,20 @@ namespace {
 // Reads every getter once, as a screen rebuild does.
 int readEveryGetter(const VpnModel &model)
 {
-    int sum = int(model.phase()) + model.message().size() + model.loading() + model.busy() + model.verifying()
-        + model.signedIn() + model.challengeId().size() + model.email().size() + model.resendAt().isValid()
-        + model.resendSeconds() + int(model.gateways().size()) + model.region().has_value()
-        + model.regionName().size() + model.activeRegion().has_value() + model.switchSupported()
-        + model.canSwitchLocation() + model.switchSelected() + model.account().has_value()
-        + model.connection().has_value() + model.usage().has_value() + model.deviceUsage().has_value()
-        + model.usageStale() + model.sessionExpiresAt().isValid() + int(model.devices().size())
-        + model.deviceId().has_value() + model.publicKey().has_value() + model.accessIssue().has_value()
-        + model.accessEnded() + model.tunnelUp() + model.tunnelWanted() + model.telemetryAvailable()
-        + model.lastSampleAt().isValid() + model.verifiedAt().isValid() + model.endingSession() + model.isProtected()
-        + model.canDisconnect() + model.canRetryWithKillSwitch() + model.killSwitch().has_value()
-        + model.splitProtection().has_value() + int(model.appRouting()) + int(model.bypassNetworks().size())
-        + model.appSplitEnabled() + int(model.appSplitPaths().size()) + model.useAppBypass() + model.canEditBypass()
-        + model.locationName(u"eu-central-1"_s).size();
+    int sum = int(model.phase()) + model.message().size() + model.loading() + model.busy() + model.verifying() +
+        model.signedIn() + model.challengeId().size() + model.email().size() + model.resendAt().isValid() +
+        model.resendSeconds() + int(model.gateways().size()) + model.region().has_value() + model.regionName().size() +
+        model.activeRegion().has_value() + model.switchSupported() + model.canSwitchLocation() +
+        model.switchSelected() + model.account().has_value() + model.connection().has_value() +
+        model.usage().has_value() + model.deviceUsage().has_value() + model.usageStale() +
+        model.sessionExpiresAt().isValid() + int(model.devices().size()) + model.deviceId().has_value() +
+        model.publicKey().has_value() + model.accessIssue().has_value() + model.accessEnded() + model.tunnelUp() +
+        model.tunnelWanted() + model.telemetryAvailable() + model.lastSampleAt().isValid() +
+        model.verifiedAt().isValid() + model.endingSession() + model.isProtected() + model.canDisconnect() +
+        model.canRetryWithKillSwitch() + model.killSwitch().has_value() + model.splitProtection().has_value() +
+        int(model.appRouting()) + int(model.bypassNetworks().size()) + model.appSplitEnabled() +
+        int(model.appSplitPaths().size()) + model.useAppBypass() + model.canEditBypass() +
+        model.locationName(u"eu-central-1"_s).size();
     return sum;
 }
 
@@ -46,7 +46,8 @@ private Q_SLOTS:
         h.connectAndVerify();
         QVERIFY(h.model->isProtected());
         int sum = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             sum += readEveryGetter(*h.model);
         }
         QVERIFY(sum > 0);
@@ -71,7 +72,8 @@ private Q_SLOTS:
         state.connection->insert(u"expires"_s, tomorrow);
         QVERIFY(model.isProtected());
         int sum = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             sum += readEveryGetter(model);
         }
         QVERIFY(sum > 0);
@@ -86,7 +88,8 @@ private Q_SLOTS:
         h.connectAndVerify();
         const QMetaObject *meta = h.model->metaObject();
         int valid = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
                 valid += meta->property(i).read(h.model.get()).isValid();
         }
@@ -106,7 +109,8 @@ private Q_SLOTS:
                 seen += h.model->isProtected() + int(h.model->phase()) + h.model->canDisconnect() + h.model->busy();
             });
         TrafficSample sample = h.tunnel->currentSample(h.clock.now());
-        QBENCHMARK {
+        QBENCHMARK
+        {
             sample.received += 1500;
             sample.sent += 900;
             VpnModelTestAccess::sample(*h.model, sample);
@@ -148,7 +152,8 @@ private Q_SLOTS:
         ModelHarness h;
         h.serveSignedInUser();
         h.start();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             auto refresh = h.model->refresh();
             while (!refresh.isReady())
                 QCoreApplication::processEvents();

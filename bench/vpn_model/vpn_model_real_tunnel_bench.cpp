@@ -40,15 +40,16 @@ private Q_SLOTS:
             QVERIFY2(w.model->isProtected(), qPrintable(w.model->message()));
             qInfo("run %d: Configure to first handshake %lld us, Connect to protected %lld us "
                   "(Configure started at %lld us, answered by %lld us)",
-                  run, times.configureToHandshake, times.connectToProtected, times.connectToConfigure, times.connectToVerifying);
+                  run, times.configureToHandshake, times.connectToProtected, times.connectToConfigure,
+                  times.connectToVerifying);
             handshakes.push_back(times.configureToHandshake);
             protectedAfter.push_back(times.connectToProtected);
             w.model->disconnect();
             w.waitIdle("disconnect");
             w.runUntil([&] { return !w.model->tunnelUp(); }, "telemetry of the stopped tunnel");
         }
-        qInfo("median Configure to first handshake: %lld us; median Connect to protected: %lld us",
-              median(handshakes), median(protectedAfter));
+        qInfo("median Configure to first handshake: %lld us; median Connect to protected: %lld us", median(handshakes),
+              median(protectedAfter));
         QTest::setBenchmarkResult(qreal(median(protectedAfter)) / 1000.0, QTest::WalltimeMilliseconds);
     }
 };

@@ -25,9 +25,9 @@ class TimedAccountClient final : public AccountClient
 public:
     TimedAccountClient(PlatformContext platform, QString origin, ServiceTime &time)
         : AccountClient(std::move(platform), std::move(origin)), m_time(time)
-    {
-    }
-    QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body, std::optional<QString> method) override
+    {}
+    QCoro::Task<QJsonObject> request(QString path, std::optional<QJsonObject> body,
+                                     std::optional<QString> method) override
     {
         QElapsedTimer timer;
         timer.start();

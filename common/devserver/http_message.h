@@ -15,11 +15,11 @@ namespace kavri {
 
 struct HttpRequest
 {
-    QHostAddress peer;   // who sent it, as IPv4 where it can be
+    QHostAddress peer; // who sent it, as IPv4 where it can be
     QString method;
-    QString path;        // without the query
+    QString path; // without the query
     QUrlQuery query;
-    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }

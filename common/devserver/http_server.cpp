@@ -42,8 +42,8 @@ RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request)
     if (request.headers.contains("transfer-encoding"))
         return RequestParse::Bad;
     bool ok = true;
-    const qsizetype length = request.headers.contains("content-length")
-        ? request.headers.value("content-length").toLongLong(&ok) : 0;
+    const qsizetype length =
+        request.headers.contains("content-length") ? request.headers.value("content-length").toLongLong(&ok) : 0;
     if (!ok || length < 0)
         return RequestParse::Bad;
     if (length > maxBodySize)

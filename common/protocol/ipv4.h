@@ -19,7 +19,7 @@ quint32 ipv4Mask(int prefix);
 // An address with its prefix length, "a.b.c.d/p" with p from 0 to 32.
 struct Ipv4Network
 {
-    quint32 address = 0;  // as written: host bits are kept, so an interface address keeps its host
+    quint32 address = 0; // as written: host bits are kept, so an interface address keeps its host
     int prefix = 32;
 
     // The network the address lies in: host bits cleared.
@@ -27,7 +27,7 @@ struct Ipv4Network
     bool hasHostBits() const;
     bool contains(quint32 other) const;
     QString addressText() const;
-    QString text() const;  // "a.b.c.d/p"
+    QString text() const; // "a.b.c.d/p"
     bool operator==(const Ipv4Network &) const = default;
 };
 

@@ -11,7 +11,8 @@ namespace kavri {
 class SentenceError : public std::runtime_error
 {
 public:
-    explicit SentenceError(const QString &sentence) : std::runtime_error(sentence.toStdString()), m_sentence(sentence) {}
+    explicit SentenceError(const QString &sentence) : std::runtime_error(sentence.toStdString()), m_sentence(sentence)
+    {}
     QString sentence() const { return m_sentence; }
 
 private:

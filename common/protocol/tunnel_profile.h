@@ -19,12 +19,12 @@ inline constexpr qsizetype maxProfileBytes = 16384;
 // so whatever is written from it is rendered again from checked values.
 struct TunnelProfile
 {
-    QByteArray privateKey;  // 32 bytes
-    Ipv4Network address;    // the tunnel address, with its prefix
+    QByteArray privateKey; // 32 bytes
+    Ipv4Network address;   // the tunnel address, with its prefix
     QList<quint32> dns;
     QList<Ipv4Network> bypassNetworks;
     QStringList bypassApps;
-    QByteArray peerPublicKey;  // 32 bytes
+    QByteArray peerPublicKey; // 32 bytes
     quint32 endpointAddress = 0;
     quint16 endpointPort = 0;
     QList<Ipv4Network> allowedIps;

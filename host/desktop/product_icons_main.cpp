@@ -20,7 +20,8 @@ int main(int argc, char **argv)
     const QString name = arguments.at(2);
     for (const int size : kavri::ProductMark::iconSizes) {
         const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
-        if (!QDir().mkpath(apps) || !kavri::ProductMark::image(size).save(apps + u'/' + name + QStringLiteral(".png"))) {
+        if (!QDir().mkpath(apps) ||
+            !kavri::ProductMark::image(size).save(apps + u'/' + name + QStringLiteral(".png"))) {
             std::fprintf(stderr, "cannot write the %dx%d icon\n", size, size);
             return 1;
         }

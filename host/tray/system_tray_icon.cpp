@@ -20,8 +20,7 @@ QCoro::Task<> ignoringFailure(QCoro::Task<MethodReply> call)
 {
     try {
         co_await std::move(call);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 std::size_t artIndex(TrayIconKind kind)
@@ -31,9 +30,11 @@ std::size_t artIndex(TrayIconKind kind)
 
 } // namespace
 
-SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet,
-                               QObject *parent)
-    : QObject(parent), m_channel(host, channelName), m_window(std::move(window)), m_readInternet(std::move(readInternet))
+SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet, QObject *parent)
+    : QObject(parent),
+      m_channel(host, channelName),
+      m_window(std::move(window)),
+      m_readInternet(std::move(readInternet))
 {
     fillTrayMenu(m_menu, [this](TrayMenuCommand command) { runMenuCommand(command); });
     m_icon.setContextMenu(&m_menu);
@@ -73,8 +74,7 @@ QCoro::Task<> SystemTrayIcon::exitThroughTheApp()
     bool taken = false;
     try {
         taken = (co_await m_channel.invoke(u"exit"_s)).isSuccess();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     // An app that is not listening yet (or any more) has no exit flow to run: the close goes through.
     if (!self || taken)
         co_return;
@@ -163,7 +163,10 @@ void SystemTrayIcon::requestCloseAfterReply()
     // reach the app first.
     QMetaObject::invokeMethod(
         this,
-        [this] { QMetaObject::invokeMethod(this, [this] { m_window.close(); }, Qt::QueuedConnection); },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_window.close(); }, Qt::QueuedConnection);
+        },
         Qt::QueuedConnection);
 }
 

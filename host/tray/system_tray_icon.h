@@ -1,8 +1,8 @@
 #pragma once
 
-#include "internet_connectivity.h"
 #include "channel/messenger.h"
 #include "channel/method_channel.h"
+#include "internet_connectivity.h"
 #include "tray_icon.h"
 #include "tray_menu.h"
 #include "tray_presentation.h"
@@ -43,8 +43,7 @@ public:
 
     // Shows the placeholder and takes the channel's calls from the next event on: make it before
     // the event loop runs, so the app's first "update" finds it.
-    SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet,
-                   QObject *parent = nullptr);
+    SystemTrayIcon(Messenger::End &host, WindowActions window, InternetReader readInternet, QObject *parent = nullptr);
     // Stops taking calls and takes the icon off the tray.
     ~SystemTrayIcon() override;
 
@@ -83,7 +82,7 @@ private:
     MethodChannel m_channel;
     WindowActions m_window;
     InternetReader m_readInternet;
-    std::array<QIcon, 3> m_art;  // by kind, each drawn when first needed
+    std::array<QIcon, 3> m_art; // by kind, each drawn when first needed
     QSystemTrayIcon m_icon;
     QMenu m_menu;
     TrayPresentation m_presentation;

@@ -28,18 +28,18 @@ void drawMark(QPainter &painter, TrayIconKind kind)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     switch (kind) {
-    case TrayIconKind::active: {  // a check mark
+    case TrayIconKind::active: { // a check mark
         painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         const QPointF check[] = {{13.5, 24.5}, {21, 32}, {35, 17}};
         painter.drawPolyline(check, 3);
         return;
     }
-    case TrayIconKind::attention:  // an exclamation mark
+    case TrayIconKind::attention: // an exclamation mark
         painter.drawRoundedRect(QRectF(20.5, 10, 7, 19), 3.5, 3.5);
         painter.drawEllipse(QPointF(24, 36), 4, 4);
         return;
-    case TrayIconKind::inactive:  // a bar
+    case TrayIconKind::inactive: // a bar
         break;
     }
     painter.drawRoundedRect(QRectF(12, 20.5, 24, 7), 3.5, 3.5);

@@ -8,7 +8,8 @@ namespace kavri {
 
 std::vector<TrayMenuEntry> trayMenuEntries()
 {
-    return {{u"Open Kavri VPN"_s, TrayMenuCommand::open}, {{}, std::nullopt}, {u"Exit Kavri VPN"_s, TrayMenuCommand::exit}};
+    return {
+        {u"Open Kavri VPN"_s, TrayMenuCommand::open}, {{}, std::nullopt}, {u"Exit Kavri VPN"_s, TrayMenuCommand::exit}};
 }
 
 void fillTrayMenu(QMenu &menu, const std::function<void(TrayMenuCommand)> &choose)
@@ -19,7 +20,8 @@ void fillTrayMenu(QMenu &menu, const std::function<void(TrayMenuCommand)> &choos
             continue;
         }
         const TrayMenuCommand command = *entry.command;
-        QObject::connect(menu.addAction(entry.text), &QAction::triggered, &menu, [choose, command] { choose(command); });
+        QObject::connect(menu.addAction(entry.text), &QAction::triggered, &menu,
+                         [choose, command] { choose(command); });
     }
 }
 

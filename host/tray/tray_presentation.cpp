@@ -86,8 +86,8 @@ std::optional<TrayUpdate> readTrayUpdate(const ChannelValue &argument)
     const QString message = textField(argument, u"message");
     if (!title.isEmpty() && !message.isEmpty()) {
         update.notification = TrayNotification{cutToCodeUnits(title, notificationTitleLimit),
-                                               cutToCodeUnits(message, notificationMessageLimit),
-                                               state != u"active", flagField(argument, u"settings")};
+                                               cutToCodeUnits(message, notificationMessageLimit), state != u"active",
+                                               flagField(argument, u"settings")};
     }
     return update;
 }

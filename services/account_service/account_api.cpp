@@ -61,7 +61,8 @@ QString AccountApi::operationOf(const HttpRequest &request)
 QByteArray AccountApi::sessionCookieHeader(const QString &token)
 {
     const QByteArray lifetime = token.isEmpty() ? "0" : "2592000";
-    return sessionCookie + '=' + token.toLatin1() + "; Path=/; Max-Age=" + lifetime + "; Secure; HttpOnly; SameSite=Strict";
+    return sessionCookie + '=' + token.toLatin1() + "; Path=/; Max-Age=" + lifetime +
+        "; Secure; HttpOnly; SameSite=Strict";
 }
 
 std::optional<QJsonObject> AccountApi::sessionOf(const HttpRequest &request)
@@ -80,8 +81,8 @@ HttpResponse AccountApi::handle(const QString &operation, const HttpRequest &req
     if (request.method != u"GET"_s && request.header("x-corvane-request") != "web")
         return HttpResponse::error(403, u"This request is not allowed."_s);
     const auto body = request.jsonBody();
-    const bool needsBody = operation != u"logout"_s && operation != u"revoke_device"_s && operation != u"end_connection"_s
-        && request.method == u"POST"_s;
+    const bool needsBody = operation != u"logout"_s && operation != u"revoke_device"_s &&
+        operation != u"end_connection"_s && request.method == u"POST"_s;
     if (needsBody && !body)
         return HttpResponse::error(400, u"The request body must be a JSON object."_s);
 
@@ -133,7 +134,8 @@ HttpResponse AccountApi::requestCode(const QJsonObject &body)
 HttpResponse AccountApi::verifyCode(const QJsonObject &body)
 {
     QString email;
-    switch (m_world.checkCode(body.value(u"challenge_id"_s).toString(), body.value(u"code"_s).toString().trimmed(), email)) {
+    switch (m_world.checkCode(body.value(u"challenge_id"_s).toString(), body.value(u"code"_s).toString().trimmed(),
+                              email)) {
     case AccountWorld::CodeCheck::Invalid:
         return HttpResponse::error(400, u"This code is no longer valid. Request a new one."_s);
     case AccountWorld::CodeCheck::Wrong:
@@ -143,8 +145,8 @@ HttpResponse AccountApi::verifyCode(const QJsonObject &body)
     }
     const QJsonObject account = m_world.accountForEmail(email);
     const QString token = m_world.startSession(account.value(u"id"_s).toString());
-    HttpResponse response = HttpResponse::json({{u"account"_s, QJsonObject{{u"id"_s, account.value(u"id"_s)},
-                                                                            {u"email"_s, account.value(u"email"_s)}}}});
+    HttpResponse response = HttpResponse::json(
+        {{u"account"_s, QJsonObject{{u"id"_s, account.value(u"id"_s)}, {u"email"_s, account.value(u"email"_s)}}}});
     response.addHeader("Set-Cookie", sessionCookieHeader(token));
     return response;
 }
@@ -159,9 +161,10 @@ HttpResponse AccountApi::logout(const Caller &caller)
 
 HttpResponse AccountApi::me(const Caller &caller)
 {
-    return HttpResponse::json({{u"account"_s, QJsonObject{{u"id"_s, caller.account.value(u"id"_s)},
-                                                          {u"email"_s, caller.account.value(u"email"_s)},
-                                                          {u"plan"_s, caller.account.value(u"plan"_s)}}}});
+    return HttpResponse::json({{u"account"_s,
+                                QJsonObject{{u"id"_s, caller.account.value(u"id"_s)},
+                                            {u"email"_s, caller.account.value(u"email"_s)},
+                                            {u"plan"_s, caller.account.value(u"plan"_s)}}}});
 }
 
 HttpResponse AccountApi::devices(const Caller &caller)
@@ -197,10 +200,12 @@ HttpResponse AccountApi::registerDevice(const Caller &caller, const QJsonObject 
         return HttpResponse::error(403, u"Device limit reached for this plan."_s);
     const QJsonObject device = m_world.newDevice(accountId, name, publicKey);
     m_world.putDevice(device);
-    return HttpResponse::json({{u"device"_s, QJsonObject{{u"id"_s, device.value(u"id"_s)}, {u"name"_s, name},
-                                                         {u"public_key"_s, publicKey},
-                                                         {u"created_at"_s, device.value(u"created_at"_s)},
-                                                         {u"revoked_at"_s, QJsonValue::Null}}}});
+    return HttpResponse::json({{u"device"_s,
+                                QJsonObject{{u"id"_s, device.value(u"id"_s)},
+                                            {u"name"_s, name},
+                                            {u"public_key"_s, publicKey},
+                                            {u"created_at"_s, device.value(u"created_at"_s)},
+                                            {u"revoked_at"_s, QJsonValue::Null}}}});
 }
 
 HttpResponse AccountApi::revokeDevice(const Caller &caller, const QString &deviceId)
@@ -215,21 +220,26 @@ HttpResponse AccountApi::usage(const Caller &caller, const HttpRequest &request)
 {
     const QJsonObject &account = caller.account;
     QJsonObject answer{
-        {u"account"_s, QJsonObject{{u"plan"_s, account.value(u"plan"_s)}, {u"used"_s, account.value(u"used"_s)},
-                                   {u"allowance"_s, account.value(u"allowance"_s)}, {u"expires"_s, account.value(u"expires"_s)}}},
+        {u"account"_s,
+         QJsonObject{{u"plan"_s, account.value(u"plan"_s)},
+                     {u"used"_s, account.value(u"used"_s)},
+                     {u"allowance"_s, account.value(u"allowance"_s)},
+                     {u"expires"_s, account.value(u"expires"_s)}}},
         {u"reported_at"_s, double(m_world.now())},
         {u"stale"_s, false},
     };
     if (request.query.hasQueryItem(u"device_id"_s)) {
-        const auto device = m_world.device(account.value(u"id"_s).toString(), request.query.queryItemValue(u"device_id"_s));
+        const auto device =
+            m_world.device(account.value(u"id"_s).toString(), request.query.queryItemValue(u"device_id"_s));
         if (!device)
             return HttpResponse::error(404, notRegisteredText);
-        answer.insert(u"device"_s, QJsonObject{{u"id"_s, device->value(u"id"_s)},
-                                               {u"status"_s, m_world.deviceStatus(*device)},
-                                               {u"region"_s, device->value(u"region"_s)},
-                                               {u"expires"_s, account.value(u"expires"_s)},
-                                               {u"used"_s, device->value(u"used"_s)},
-                                               {u"allowance"_s, device->value(u"allowance"_s)}});
+        answer.insert(u"device"_s,
+                      QJsonObject{{u"id"_s, device->value(u"id"_s)},
+                                  {u"status"_s, m_world.deviceStatus(*device)},
+                                  {u"region"_s, device->value(u"region"_s)},
+                                  {u"expires"_s, account.value(u"expires"_s)},
+                                  {u"used"_s, device->value(u"used"_s)},
+                                  {u"allowance"_s, device->value(u"allowance"_s)}});
     }
     return HttpResponse::json(answer);
 }
@@ -238,8 +248,10 @@ HttpResponse AccountApi::gateways()
 {
     QJsonArray list;
     for (const Gateway &gateway : m_world.gateways())
-        list.append(QJsonObject{{u"id"_s, gateway.id}, {u"name"_s, gateway.name},
-                                {u"available"_s, gateway.available}, {u"state"_s, gateway.state}});
+        list.append(QJsonObject{{u"id"_s, gateway.id},
+                                {u"name"_s, gateway.name},
+                                {u"available"_s, gateway.available},
+                                {u"state"_s, gateway.state}});
     return HttpResponse::json({{u"switch_supported"_s, m_world.options().switchSupported}, {u"gateways"_s, list}});
 }
 
@@ -288,10 +300,12 @@ HttpResponse AccountApi::connection(const QString &operation, const Caller &call
     const bool preview = operation == u"switch_preview"_s;
     const QString pollKey = deviceId + (preview ? u"#preview#"_s : u"#connect#"_s) + region;
     if (!m_world.pollReady(pollKey))
-        return HttpResponse::json({{u"status"_s, preview ? u"preparing"_s : u"pending"_s}, {u"region"_s, region},
+        return HttpResponse::json({{u"status"_s, preview ? u"preparing"_s : u"pending"_s},
+                                   {u"region"_s, region},
                                    {u"device_id"_s, deviceId}});
     m_world.forgetPolls(pollKey);
-    const QJsonObject record = m_world.makeAssignment(*device, *gateway, preview ? u"ready_to_switch"_s : u"authorized"_s);
+    const QJsonObject record =
+        m_world.makeAssignment(*device, *gateway, preview ? u"ready_to_switch"_s : u"authorized"_s);
     // A preview waits beside the running assignment until it is committed.
     m_world.setRunningAssignment(preview ? previewKey : deviceId, record);
     return HttpResponse::json(record);

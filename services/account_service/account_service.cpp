@@ -5,10 +5,12 @@ using namespace Qt::StringLiterals;
 namespace kavri::service {
 
 AccountService::AccountService(ServiceOptions options, std::function<int()> heldConnections)
-    : m_world(std::move(options)), m_api(m_world), m_devControls(m_world, m_scenario, m_log, std::move(heldConnections)),
-      m_tunnelUsage(m_world, m_world.options().tunnelStateDir), m_sessionsPage(m_world)
-{
-}
+    : m_world(std::move(options)),
+      m_api(m_world),
+      m_devControls(m_world, m_scenario, m_log, std::move(heldConnections)),
+      m_tunnelUsage(m_world, m_world.options().tunnelStateDir),
+      m_sessionsPage(m_world)
+{}
 
 std::optional<HttpResponse> AccountService::handle(const HttpRequest &request)
 {

@@ -42,7 +42,8 @@ QString randomToken()
 // A stable X25519-sized public key per gateway, so profiles stay the same between runs.
 QString gatewayKey(const QString &id)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(("kavri gateway " + id).toUtf8(), QCryptographicHash::Sha256).toBase64());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(("kavri gateway " + id).toUtf8(), QCryptographicHash::Sha256).toBase64());
 }
 
 QList<Gateway> configuredGateways(const ServiceOptions &options)
@@ -70,7 +71,8 @@ QStringList AccountWorld::gatewayIds()
     return ids;
 }
 
-AccountWorld::AccountWorld(ServiceOptions options) : m_options(std::move(options)), m_gateways(configuredGateways(m_options))
+AccountWorld::AccountWorld(ServiceOptions options)
+    : m_options(std::move(options)), m_gateways(configuredGateways(m_options))
 {
     load();
     publishPeers();
@@ -139,8 +141,10 @@ QJsonObject AccountWorld::accountForEmail(const QString &email)
 QString AccountWorld::startSession(const QString &accountId)
 {
     const QString sessionId = u"ses_"_s + randomHex(8);
-    m_sessions.insert(sessionId, QJsonObject{{u"id"_s, sessionId}, {u"account_id"_s, accountId},
-                                             {u"issued_at"_s, double(now())}, {u"ended"_s, false}});
+    m_sessions.insert(
+        sessionId,
+        QJsonObject{
+            {u"id"_s, sessionId}, {u"account_id"_s, accountId}, {u"issued_at"_s, double(now())}, {u"ended"_s, false}});
     const QString token = randomToken();
     m_tokens.insert(tokenHash(token), QJsonObject{{u"session_id"_s, sessionId}, {u"valid_until"_s, QJsonValue::Null}});
     save();
@@ -157,12 +161,14 @@ std::optional<QJsonObject> AccountWorld::resolveSession(const QString &token, st
     if (session.isEmpty() || session.value(u"ended"_s).toBool())
         return std::nullopt;
     // Only the current token of a session is renewed; a retired one lives out its grace.
-    if (renewedToken && validUntil.isNull() && now() - qint64(session.value(u"issued_at"_s).toDouble()) >= m_options.renewAfterSeconds) {
+    if (renewedToken && validUntil.isNull() &&
+        now() - qint64(session.value(u"issued_at"_s).toDouble()) >= m_options.renewAfterSeconds) {
         QJsonObject retired = entry;
         retired.insert(u"valid_until"_s, double(now() + renewedTokenGrace));
         m_tokens.insert(tokenHash(token), retired);
         const QString fresh = randomToken();
-        m_tokens.insert(tokenHash(fresh), QJsonObject{{u"session_id"_s, session.value(u"id"_s)}, {u"valid_until"_s, QJsonValue::Null}});
+        m_tokens.insert(tokenHash(fresh),
+                        QJsonObject{{u"session_id"_s, session.value(u"id"_s)}, {u"valid_until"_s, QJsonValue::Null}});
         session.insert(u"issued_at"_s, double(now()));
         m_sessions.insert(session.value(u"id"_s).toString(), session);
         *renewedToken = fresh;
@@ -213,7 +219,8 @@ QJsonArray AccountWorld::devicesOf(const QString &accountId) const
         const QJsonObject device = value.toObject();
         if (device.value(u"account_id"_s).toString() != accountId)
             continue;
-        list.append(QJsonObject{{u"id"_s, device.value(u"id"_s)}, {u"name"_s, device.value(u"name"_s)},
+        list.append(QJsonObject{{u"id"_s, device.value(u"id"_s)},
+                                {u"name"_s, device.value(u"name"_s)},
                                 {u"public_key"_s, device.value(u"public_key"_s)},
                                 {u"created_at"_s, device.value(u"created_at"_s)},
                                 {u"revoked_at"_s, device.value(u"revoked_at"_s)}});
@@ -243,8 +250,8 @@ QString AccountWorld::deviceStatus(const QJsonObject &device) const
         return u"revoked"_s;
     if (qint64(owner.value(u"expires"_s).toDouble()) <= now())
         return u"expired"_s;
-    if (device.value(u"used"_s).toDouble() >= device.value(u"allowance"_s).toDouble()
-        || owner.value(u"used"_s).toDouble() >= owner.value(u"allowance"_s).toDouble())
+    if (device.value(u"used"_s).toDouble() >= device.value(u"allowance"_s).toDouble() ||
+        owner.value(u"used"_s).toDouble() >= owner.value(u"allowance"_s).toDouble())
         return u"exhausted"_s;
     return u"active"_s;
 }
@@ -447,8 +454,11 @@ void AccountWorld::save() const
     QSaveFile file(m_options.stateDir + u"/world.json"_s);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    const QJsonObject state{{u"accounts"_s, m_accounts}, {u"sessions"_s, m_sessions}, {u"tokens"_s, m_tokens},
-                            {u"devices"_s, m_devices}, {u"assignments"_s, m_assignments}};
+    const QJsonObject state{{u"accounts"_s, m_accounts},
+                            {u"sessions"_s, m_sessions},
+                            {u"tokens"_s, m_tokens},
+                            {u"devices"_s, m_devices},
+                            {u"assignments"_s, m_assignments}};
     file.write(QJsonDocument(state).toJson());
     file.commit();
 }

@@ -16,8 +16,8 @@ struct Gateway
 {
     QString id;
     QString name;
-    QString address;   // documentation range; nothing is ever sent there
-    QString endpoint;  // address:port of its WireGuard peer
+    QString address;  // documentation range; nothing is ever sent there
+    QString endpoint; // address:port of its WireGuard peer
     bool available;
     QString state;
     QString publicKey;
@@ -41,15 +41,15 @@ public:
     void advanceClock(qint64 seconds) { m_clockOffset += seconds; }
 
     // Sign-in codes.
-    QString requestCode(const QString &email);   // answers the challenge id
+    QString requestCode(const QString &email); // answers the challenge id
     enum class CodeCheck { Accepted, Wrong, Invalid };
     CodeCheck checkCode(const QString &challengeId, const QString &code, QString &email);
-    std::optional<QPair<QString, QString>> latestCode(const QString &email) const;  // (code, challenge id)
+    std::optional<QPair<QString, QString>> latestCode(const QString &email) const; // (code, challenge id)
 
     // Accounts and sessions.
     QJsonObject accountForEmail(const QString &email);
     QJsonObject account(const QString &id) const { return m_accounts.value(id).toObject(); }
-    QString startSession(const QString &accountId);                 // answers the new token
+    QString startSession(const QString &accountId); // answers the new token
     // The session of a token, or none when it is unknown or ended. `renewedToken` is set when
     // the session was due a new cookie.
     std::optional<QJsonObject> resolveSession(const QString &token, std::optional<QString> *renewedToken);
@@ -95,11 +95,11 @@ private:
     ServiceOptions m_options;
     qint64 m_clockOffset = 0;
     QList<Gateway> m_gateways;
-    QJsonObject m_accounts;     // id → account
-    QJsonObject m_sessions;     // id → session
-    QJsonObject m_tokens;       // hash of a token → {session_id, valid_until}
-    QJsonObject m_devices;      // id → device
-    QJsonObject m_assignments;  // device id → running assignment
+    QJsonObject m_accounts;    // id → account
+    QJsonObject m_sessions;    // id → session
+    QJsonObject m_tokens;      // hash of a token → {session_id, valid_until}
+    QJsonObject m_devices;     // id → device
+    QJsonObject m_assignments; // device id → running assignment
     struct Challenge
     {
         QString email;
@@ -108,7 +108,7 @@ private:
         int attempts = 0;
     };
     QHash<QString, Challenge> m_challenges;
-    QHash<QString, QString> m_latestChallenge;  // email → challenge id
+    QHash<QString, QString> m_latestChallenge; // email → challenge id
     QHash<QString, int> m_polls;
 };
 

@@ -7,10 +7,12 @@ using namespace Qt::StringLiterals;
 namespace kavri::service {
 
 DevControls::DevControls(AccountWorld &world, Scenario &scenario, RequestLog &log, std::function<int()> heldConnections)
-    : m_world(world), m_scenario(scenario), m_log(log), m_heldConnections(std::move(heldConnections)),
+    : m_world(world),
+      m_scenario(scenario),
+      m_log(log),
+      m_heldConnections(std::move(heldConnections)),
       m_startOptions(world.options())
-{
-}
+{}
 
 HttpResponse DevControls::handle(const HttpRequest &request)
 {

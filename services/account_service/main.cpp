@@ -71,9 +71,11 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"47443"_s},
         {u"state"_s, u"Folder that keeps accounts, sessions and devices between runs."_s, u"dir"_s},
-        {u"tunnel-address"_s, u"Address that assignments give this device in the tunnel."_s, u"address"_s, u"127.77.0.2"_s},
+        {u"tunnel-address"_s, u"Address that assignments give this device in the tunnel."_s, u"address"_s,
+         u"127.77.0.2"_s},
         {u"dns"_s, u"DNS server that assignments name (none by default)."_s, u"address"_s},
-        {u"assignment-polls"_s, u"How many times an assignment answers \"pending\" before it is authorized."_s, u"n"_s, u"1"_s},
+        {u"assignment-polls"_s, u"How many times an assignment answers \"pending\" before it is authorized."_s, u"n"_s,
+         u"1"_s},
         {u"no-switch"_s, u"Do not offer switching a running connection."_s},
         {u"device-limit"_s, u"Registered devices allowed per account."_s, u"n"_s, u"5"_s},
         {u"renew-after"_s, u"Seconds after which a session gets a new cookie."_s, u"seconds"_s, u"3600"_s},
@@ -95,8 +97,8 @@ int main(int argc, char *argv[])
     options.deviceLimit = number(parser, u"device-limit"_s, 0);
     options.renewAfterSeconds = number(parser, u"renew-after"_s, 0);
     options.devControls = parser.isSet(u"dev-controls"_s);
-    options.gatewayEndpoints = perRegion(parser, u"gateway-endpoint"_s,
-                                         [](QStringView text) { return parseIpv4Endpoint(text).has_value(); });
+    options.gatewayEndpoints =
+        perRegion(parser, u"gateway-endpoint"_s, [](QStringView text) { return parseIpv4Endpoint(text).has_value(); });
     options.gatewayPublicKeys = perRegion(parser, u"gateway-public-key"_s, isWireGuardKey);
     options.peersFile = parser.value(u"peers-file"_s);
     options.tunnelStateDir = parser.value(u"tunnel-state"_s);

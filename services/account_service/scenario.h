@@ -24,13 +24,16 @@ struct EndpointOverride
     bool stallBody = false;
     bool drop = false;
     bool endlessBody = false;
-    int delayMs = 0;      // the answer, real or replaced, comes this much later
+    int delayMs = 0; // the answer, real or replaced, comes this much later
     QList<QByteArray> setCookies;
-    int remaining = -1;   // answers left; -1 for no end
+    int remaining = -1; // answers left; -1 for no end
 
     // Throws std::invalid_argument naming what does not fit.
     static EndpointOverride fromJson(const QJsonObject &json);
-    bool replacesAnswer() const { return status || error || body || redirect || silent || stallBody || drop || endlessBody; }
+    bool replacesAnswer() const
+    {
+        return status || error || body || redirect || silent || stallBody || drop || endlessBody;
+    }
     // The answer in place of the real one; none for silence.
     std::optional<HttpResponse> answer() const;
 };
@@ -38,7 +41,10 @@ struct EndpointOverride
 class Scenario
 {
 public:
-    void set(const QString &operation, EndpointOverride override) { m_overrides.insert(operation, std::move(override)); }
+    void set(const QString &operation, EndpointOverride override)
+    {
+        m_overrides.insert(operation, std::move(override));
+    }
     void clear() { m_overrides.clear(); }
     // The override for this operation's next answer, counting it down.
     std::optional<EndpointOverride> take(const QString &operation);

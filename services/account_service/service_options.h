@@ -9,13 +9,13 @@ namespace kavri::service {
 // for a while, and a reset brings them back to these values.
 struct ServiceOptions
 {
-    QString stateDir;                  // empty: keep nothing between runs
+    QString stateDir; // empty: keep nothing between runs
     QString tunnelAddress = QStringLiteral("127.77.0.2");
-    QString dns;                       // empty: assignments name no DNS server
-    int assignmentPolls = 1;           // answers of "pending" before an assignment is ready
+    QString dns;             // empty: assignments name no DNS server
+    int assignmentPolls = 1; // answers of "pending" before an assignment is ready
     bool switchSupported = true;
     int deviceLimit = 5;
-    qint64 renewAfterSeconds = 3600;   // a session's cookie is renewed once it is this old
+    qint64 renewAfterSeconds = 3600; // a session's cookie is renewed once it is this old
     bool devControls = false;
     // Per region id: the gateway's WireGuard endpoint ("a.b.c.d:port") and public key, in place
     // of the built-in ones, so that a test world's real gateway can be handed out.

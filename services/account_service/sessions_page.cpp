@@ -36,9 +36,10 @@ HttpResponse SessionsPage::render(const std::optional<QJsonObject> &session) con
     QString body;
     if (session) {
         const QString accountId = session->value(u"account_id"_s).toString();
-        body = u"<p>Signed in as <strong>%1</strong></p>\n<h2 id=\"sessions\">Sessions</h2>\n%2<h2 id=\"devices\">Devices</h2>\n%3"_s
-                   .arg(text(m_world.account(accountId).value(u"email"_s)),
-                        sessionsTable(accountId, session->value(u"id"_s).toString()), devicesTable(accountId));
+        body =
+            u"<p>Signed in as <strong>%1</strong></p>\n<h2 id=\"sessions\">Sessions</h2>\n%2<h2 id=\"devices\">Devices</h2>\n%3"_s
+                .arg(text(m_world.account(accountId).value(u"email"_s)),
+                     sessionsTable(accountId, session->value(u"id"_s).toString()), devicesTable(accountId));
     } else {
         body = u"<p>This browser is not signed in. Sessions and devices are listed here for a browser that "
                "holds the account’s session.</p>\n"_s;
@@ -47,10 +48,12 @@ HttpResponse SessionsPage::render(const std::optional<QJsonObject> &session) con
     response.addHeader("Content-Type", "text/html; charset=utf-8");
     response.addHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     response.addHeader("Cache-Control", "no-store");
-    response.body = (u"<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Kavri VPN account</title>\n"
-                     "<style>body{font-family:sans-serif;margin:2em}td,th{padding:.3em 1em;text-align:left}</style>"
-                     "</head>\n<body>\n<h1>Kavri VPN account</h1>\n"_s
-                     + body + u"</body></html>\n"_s).toUtf8();
+    response.body =
+        (u"<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Kavri VPN account</title>\n"
+         "<style>body{font-family:sans-serif;margin:2em}td,th{padding:.3em 1em;text-align:left}</style>"
+         "</head>\n<body>\n<h1>Kavri VPN account</h1>\n"_s +
+         body + u"</body></html>\n"_s)
+            .toUtf8();
     return response;
 }
 
@@ -59,8 +62,9 @@ QString SessionsPage::sessionsTable(const QString &accountId, const QString &cur
     QString rows;
     for (const QJsonValue &value : m_world.sessionsOf(accountId)) {
         const QJsonObject session = value.toObject();
-        const QString state = session.value(u"ended"_s).toBool() ? u"Ended"_s
-            : session.value(u"id"_s).toString() == currentSession ? u"Active (this browser)"_s : u"Active"_s;
+        const QString state = session.value(u"ended"_s).toBool()  ? u"Ended"_s
+            : session.value(u"id"_s).toString() == currentSession ? u"Active (this browser)"_s
+                                                                  : u"Active"_s;
         rows += row({text(session.value(u"id"_s)), when(session.value(u"issued_at"_s)), state});
     }
     return table({u"Session"_s, u"Started"_s, u"State"_s}, rows);

@@ -16,7 +16,7 @@ void TunnelUsage::count()
     try {
         state = world::TunnelState::load(m_folder);
     } catch (const std::runtime_error &) {
-        return;  // a tunnel state being replaced is read on the next count
+        return; // a tunnel state being replaced is read on the next count
     }
     if (!state.up || !state.profile)
         return;

@@ -28,9 +28,10 @@ DeviceKey pairOf(const EVP_PKEY *key)
     QByteArray publicBytes(keyLength, Qt::Uninitialized);
     size_t privateLength = keyLength;
     size_t publicLength = keyLength;
-    const bool ok = EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char *>(privateBytes.data()), &privateLength) == 1
-        && EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(publicBytes.data()), &publicLength) == 1
-        && privateLength == keyLength && publicLength == keyLength;
+    const bool ok = EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char *>(privateBytes.data()),
+                                                 &privateLength) == 1 &&
+        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(publicBytes.data()), &publicLength) == 1 &&
+        privateLength == keyLength && publicLength == keyLength;
     if (!ok)
         throw keyFailure(u"Could not read the device key."_s);
     DeviceKey pair{QString::fromLatin1(privateBytes.toBase64()), QString::fromLatin1(publicBytes.toBase64())};
@@ -55,7 +56,8 @@ DeviceKey DeviceKey::fromPrivate(const QString &privateKey)
     if (!decoded || decoded.decoded.size() != qsizetype(keyLength))
         throw keyFailure(u"The stored device key is damaged."_s);
     const PKey key(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr,
-                                                reinterpret_cast<const unsigned char *>(decoded.decoded.constData()), keyLength),
+                                                reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
+                                                keyLength),
                    &EVP_PKEY_free);
     decoded.decoded.fill('\0');
     if (!key)

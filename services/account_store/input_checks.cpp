@@ -81,7 +81,8 @@ void checkBase64(const QString &text, const QString &what)
 
 void checkExecutablePath(const QString &text, const QString &what)
 {
-    const bool control = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    const bool control =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
     if (!text.startsWith(u'/') || text.size() > maxPathLength || control || text != text.trimmed())
         throw badInput(u"%1 is not an absolute path on one line."_s.arg(what));
 }

@@ -35,8 +35,7 @@ QJsonObject publicKeyAnswer(const DeviceKey &key)
 
 StoreActions::StoreActions(QProcessEnvironment environment)
     : m_environment(std::move(environment)), m_file(StoreFile::folderFor(m_environment))
-{
-}
+{}
 
 QJsonObject StoreActions::run(const QString &action, const QString &input) const
 {
@@ -48,13 +47,17 @@ QJsonObject StoreActions::run(const QString &action, const QString &input) const
         {u"PublicKey"_s, [](const StoreActions &s, const QString &in) { return s.publicKey(in); }},
         {u"NewKey"_s, [](const StoreActions &s, const QString &in) { return s.newKey(in); }},
         {u"Prepare"_s, [](const StoreActions &s, const QString &in) { return s.prepare(in); }},
-        {u"LoadBypass"_s, [](const StoreActions &s, const QString &) { return s.loadMember(bypassMember, u"networks"_s); }},
-        {u"SaveBypass"_s, [](const StoreActions &s, const QString &in) {
+        {u"LoadBypass"_s,
+         [](const StoreActions &s, const QString &) { return s.loadMember(bypassMember, u"networks"_s); }},
+        {u"SaveBypass"_s,
+         [](const StoreActions &s, const QString &in) {
              checkBypassNetworks(in);
              return s.saveMember(bypassMember, in);
          }},
-        {u"LoadApplications"_s, [](const StoreActions &s, const QString &) { return s.loadMember(applicationsMember, u"selection"_s); }},
-        {u"SaveApplications"_s, [](const StoreActions &s, const QString &in) {
+        {u"LoadApplications"_s,
+         [](const StoreActions &s, const QString &) { return s.loadMember(applicationsMember, u"selection"_s); }},
+        {u"SaveApplications"_s,
+         [](const StoreActions &s, const QString &in) {
              checkBase64(in, u"The application selection"_s);
              return s.saveMember(applicationsMember, in);
          }},

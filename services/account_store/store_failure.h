@@ -14,7 +14,8 @@ class StoreFailure : public std::runtime_error
 {
 public:
     StoreFailure(ExitCode code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+    {}
     ExitCode code() const { return m_code; }
     QString message() const { return m_message; }
 
@@ -23,6 +24,9 @@ private:
     QString m_message;
 };
 
-inline StoreFailure badInput(const QString &message) { return {ExitCode::BadInput, message}; }
+inline StoreFailure badInput(const QString &message)
+{
+    return {ExitCode::BadInput, message};
+}
 
 } // namespace kavri::store

@@ -61,7 +61,8 @@ WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment,
     const Ipv4Endpoint endpoint = checkIpv4Endpoint(requiredText(assignment, u"endpoint"_s), u"The gateway endpoint"_s);
     out.endpointAddress = endpoint.address;
     out.endpointPort = endpoint.port;
-    out.peerPublicKey = checkWireGuardKey(requiredText(assignment, u"gateway_public_key"_s), u"The gateway's public key"_s);
+    out.peerPublicKey =
+        checkWireGuardKey(requiredText(assignment, u"gateway_public_key"_s), u"The gateway's public key"_s);
 
     const QString allowed = optionalText(assignment, u"allowed_ips"_s);
     out.allowedIps = checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed,

@@ -65,8 +65,8 @@ std::optional<kavri::HttpResponse> response(const EchoSettings &settings, const 
     answer.addHeader("Content-Type", "text/plain");
     answer.body = settings.body.value_or(exitAddress(settings, request.peer) + '\n');
     answer.framing = settings.framing == u"chunked" ? Framing::Chunked
-                     : settings.framing == u"close" ? Framing::UntilClose
-                                                     : Framing::Length;
+        : settings.framing == u"close"              ? Framing::UntilClose
+                                                    : Framing::Length;
     return answer;
 }
 
@@ -129,7 +129,8 @@ int main(int argc, char *argv[])
     } catch (const std::runtime_error &error) {
         return fail(QString::fromUtf8(error.what()));
     }
-    kavri::HttpServer server(tls, [&settings](const kavri::HttpRequest &request) { return response(settings, request); });
+    kavri::HttpServer server(tls,
+                             [&settings](const kavri::HttpRequest &request) { return response(settings, request); });
     QObject::connect(&server, &kavri::HttpServer::connected, &logCaller);
     const QHostAddress address(parser.value(u"address"_s));
     if (address.protocol() != QAbstractSocket::IPv4Protocol)

@@ -8,8 +8,8 @@ namespace kavri::tunneld {
 // in the cgroup v2 hierarchy.
 struct AppCgroup
 {
-    QString folder;      // absolute, in the cgroup v2 mount
-    QString nftPath;     // relative to /sys/fs/cgroup, as `socket cgroupv2` takes it
+    QString folder;  // absolute, in the cgroup v2 mount
+    QString nftPath; // relative to /sys/fs/cgroup, as `socket cgroupv2` takes it
     int level = 1;
 };
 

@@ -23,7 +23,8 @@ std::optional<QString> cgroupV2Mount()
         // "id parent major:minor root mountpoint options ... - fstype source options"
         const QList<QByteArray> fields = line.split(' ');
         const qsizetype separator = fields.indexOf("-");
-        if (fields.size() < 5 || separator < 0 || separator + 1 >= fields.size() || fields.at(separator + 1) != "cgroup2")
+        if (fields.size() < 5 || separator < 0 || separator + 1 >= fields.size() ||
+            fields.at(separator + 1) != "cgroup2")
             continue;
         const QString mountPoint = QString::fromUtf8(fields.at(4));
         if (mountPoint == cgroupBase || mountPoint.startsWith(cgroupBase + u'/'))

@@ -38,7 +38,7 @@ private:
     std::optional<AppCgroup> m_cgroup;
     QStringList m_executables;
     uid_t m_user = 0;
-    QHash<int, QString> m_moved;  // pid → the cgroup it came from
+    QHash<int, QString> m_moved; // pid → the cgroup it came from
     QTimer m_timer;
 };
 

@@ -10,7 +10,7 @@ namespace kavri::tunneld {
 // The framing on the daemon's socket: a head line "<word> <length>\n" followed by exactly
 // <length> bytes. A request's word is the command name, an answer's word is its exit code.
 // Both sides are bounded so that neither can be made to buffer without end.
-inline constexpr qsizetype maxRequestBody = 32 * 1024;  // a 16 KiB profile in base64, with room
+inline constexpr qsizetype maxRequestBody = 32 * 1024; // a 16 KiB profile in base64, with room
 inline constexpr qsizetype maxAnswerBody = 16 * 1024;
 inline constexpr qsizetype maxHeadLength = 64;
 

@@ -17,11 +17,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <grp.h>
-#include <pwd.h>
 
 namespace kavri::tunneld {
 
@@ -36,8 +36,8 @@ std::optional<ucred> peerCredentials(QLocalSocket *socket)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
-        || length != sizeof credentials)
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof credentials)
         return std::nullopt;
     return credentials;
 }
@@ -66,8 +66,7 @@ bool inGroup(const ucred &peer, gid_t group)
 class SocketCreation
 {
 public:
-    explicit SocketCreation(std::optional<gid_t> group)
-        : m_mask(::umask(group ? 0117 : 0177)), m_group(::getegid())
+    explicit SocketCreation(std::optional<gid_t> group) : m_mask(::umask(group ? 0117 : 0177)), m_group(::getegid())
     {
         m_grouped = !group || ::setegid(*group) == 0;
     }
@@ -125,8 +124,8 @@ void ControlServer::listen()
     if (!creation.ready())
         throw std::runtime_error("cannot take the socket's group for " + m_settings.socketPath.toStdString());
     if (!m_server->listen(m_settings.socketPath))
-        throw std::runtime_error("cannot listen on " + m_settings.socketPath.toStdString() + ": "
-                                 + m_server->errorString().toStdString());
+        throw std::runtime_error("cannot listen on " + m_settings.socketPath.toStdString() + ": " +
+                                 m_server->errorString().toStdString());
 }
 
 bool ControlServer::allowed(const std::optional<ucred> &peer) const

@@ -37,7 +37,7 @@ private:
     const DaemonSettings &m_settings;
     TunnelController &m_controller;
     QLocalServer *m_server;
-    QHash<uid_t, int> m_open;  // connections being served, by user
+    QHash<uid_t, int> m_open; // connections being served, by user
 };
 
 } // namespace kavri::tunneld

@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
     }
 
     if (parser.isSet(stopOption)) {
-        const ControlAnswer answer = sendControlRequest(settings.socketPath, QStringLiteral("StopTunnel"), {},
-                                                        std::chrono::seconds(50));
+        const ControlAnswer answer =
+            sendControlRequest(settings.socketPath, QStringLiteral("StopTunnel"), {}, std::chrono::seconds(50));
         std::fprintf(stdout, "%s\n", qPrintable(answer.text));
         return answer.exitCode;
     }

@@ -93,7 +93,8 @@ DaemonSettings parseDaemonSettings(const QByteArray &text)
             settings.resolvConf = value.isEmpty() ? QString() : absolutePath(key, value);
         } else if (key == u"Interface") {
             if (!interfacePattern.match(value).hasMatch())
-                fail(QStringLiteral("Interface must be a network interface name of at most 15 letters, digits, '_' or '-'."));
+                fail(QStringLiteral(
+                    "Interface must be a network interface name of at most 15 letters, digits, '_' or '-'."));
             settings.interfaceName = value;
         } else if (key == u"FirewallMark") {
             settings.firewallMark = positiveNumber(key, value);

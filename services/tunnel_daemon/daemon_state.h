@@ -17,7 +17,7 @@ struct DaemonState
     bool tunnelWanted = false;
     // Set when the tunnel was stopped by the administrator, cleared by the next "Configure".
     bool stoppedByUser = false;
-    std::optional<TunnelProfile> profile;  // kept until "EndSession"
+    std::optional<TunnelProfile> profile; // kept until "EndSession"
     // Who configured the profile: only that user's processes bypass the tunnel as its apps.
     uid_t profileOwner = 0;
 };

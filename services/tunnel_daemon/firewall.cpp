@@ -46,7 +46,8 @@ void Firewall::apply(const FirewallPolicy &policy)
 
 std::optional<QByteArray> Firewall::readBack()
 {
-    const HelperResult tables = m_runner.run(helper::nft, {QStringLiteral("-j"), QStringLiteral("list"), QStringLiteral("tables")});
+    const HelperResult tables =
+        m_runner.run(helper::nft, {QStringLiteral("-j"), QStringLiteral("list"), QStringLiteral("tables")});
     if (!tables.succeeded)
         return std::nullopt;
     QJsonArray ours;
@@ -55,8 +56,9 @@ std::optional<QByteArray> Firewall::readBack()
         const QString family = table.value(u"family").toString();
         if (table.value(u"name").toString() != firewallTable || !ourFamilies.contains(family))
             continue;
-        const HelperResult listed = m_runner.run(helper::nft, {QStringLiteral("-j"), QStringLiteral("list"), QStringLiteral("table"),
-                                                               family, firewallTable});
+        const HelperResult listed = m_runner.run(
+            helper::nft,
+            {QStringLiteral("-j"), QStringLiteral("list"), QStringLiteral("table"), family, firewallTable});
         if (!listed.succeeded)
             return std::nullopt;
         ours.append(withoutVolatileParts(QJsonDocument::fromJson(listed.output).object().value(u"nftables")));

@@ -35,7 +35,8 @@ QString inetTable(const FirewallPolicy &policy)
         // the tunnel's source address and so are masqueraded on their way out.
         text += QStringLiteral("  chain route_apps {\n    type route hook output priority mangle; policy accept;\n"
                                "    socket cgroupv2 level %1 \"%2\" meta mark set %3\n  }\n")
-                    .arg(policy.appCgroup->level).arg(policy.appCgroup->nftPath, appMark);
+                    .arg(policy.appCgroup->level)
+                    .arg(policy.appCgroup->nftPath, appMark);
         if (policy.tunnelAddress) {
             text += QStringLiteral("  chain nat_apps {\n    type nat hook postrouting priority srcnat; policy accept;\n"
                                    "    meta mark %1 oifname != %2 ip saddr %3 masquerade\n  }\n")
@@ -48,7 +49,8 @@ QString inetTable(const FirewallPolicy &policy)
         text += QStringLiteral("    meta mark %1 meta nfproto ipv4 accept\n").arg(appMark);
     if (tunnel) {
         // Name lookups leave through the tunnel only, and only to its resolvers.
-        text += QStringLiteral("    meta l4proto { tcp, udp } th dport 53 oifname != %1 counter drop\n").arg(quotedInterface);
+        text += QStringLiteral("    meta l4proto { tcp, udp } th dport 53 oifname != %1 counter drop\n")
+                    .arg(quotedInterface);
         if (restrictDns)
             text += QStringLiteral("    meta l4proto { tcp, udp } th dport 53 ip daddr != @dns counter drop\n");
         text += QStringLiteral("    oifname %1 accept\n").arg(quotedInterface);
@@ -79,7 +81,8 @@ QString inetTable(const FirewallPolicy &policy)
         if (policy.appCgroup)
             text += QStringLiteral("    iifname != %1 ip daddr %2 ct direction reply ct status snat accept\n")
                         .arg(quotedInterface, ipv4Text(*policy.tunnelAddress));
-        text += QStringLiteral("    iifname != %1 ip daddr %2 counter drop\n  }\n").arg(quotedInterface, ipv4Text(*policy.tunnelAddress));
+        text += QStringLiteral("    iifname != %1 ip daddr %2 counter drop\n  }\n")
+                    .arg(quotedInterface, ipv4Text(*policy.tunnelAddress));
     }
     return text + QStringLiteral("}\n");
 }
@@ -88,8 +91,9 @@ QString arpTable(const FirewallPolicy &policy)
 {
     if (!policy.tunnelAddress)
         return {};
-    return QStringLiteral("table arp kavri {\n  chain input {\n    type filter hook input priority filter; policy accept;\n"
-                          "    arp operation request arp daddr ip %1 counter drop\n  }\n}\n")
+    return QStringLiteral(
+               "table arp kavri {\n  chain input {\n    type filter hook input priority filter; policy accept;\n"
+               "    arp operation request arp daddr ip %1 counter drop\n  }\n}\n")
         .arg(ipv4Text(*policy.tunnelAddress));
 }
 
@@ -98,7 +102,8 @@ QString arpTable(const FirewallPolicy &policy)
 QByteArray firewallRuleset(const FirewallPolicy &policy)
 {
     // Declaring a table before deleting it makes the delete succeed whether or not it existed.
-    const QString replace = QStringLiteral("table inet kavri\ndelete table inet kavri\ntable arp kavri\ndelete table arp kavri\n");
+    const QString replace =
+        QStringLiteral("table inet kavri\ndelete table inet kavri\ntable arp kavri\ndelete table arp kavri\n");
     if (!policy.killSwitch && policy.tunnelInterface.isEmpty())
         return replace.toUtf8();
     return (replace + inetTable(policy) + arpTable(policy)).toUtf8();

@@ -42,7 +42,8 @@ int main(int argc, char *argv[])
             return fail("Invalid connection profile.", 1);
     }
     // Within the client's own limit for a command, so the client hears the reason.
-    const ControlAnswer answer = sendControlRequest(controlSocketPath(), arguments.at(2), input, std::chrono::seconds(50));
+    const ControlAnswer answer =
+        sendControlRequest(controlSocketPath(), arguments.at(2), input, std::chrono::seconds(50));
     if (!answer.text.isEmpty())
         std::fprintf(stdout, "%s\n", answer.text.toUtf8().constData());
     return answer.exitCode;

@@ -30,8 +30,8 @@ HelperResult HelperRunner::run(const QString &program, const QStringList &argume
         process.waitForFinished();
         return {};
     }
-    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 } // namespace kavri::tunneld

@@ -25,7 +25,7 @@ QProcessEnvironment helperEnvironment();
 
 struct HelperResult
 {
-    bool succeeded = false;  // started, exited normally with code 0
+    bool succeeded = false; // started, exited normally with code 0
     QByteArray output;
     QByteArray error;
 };

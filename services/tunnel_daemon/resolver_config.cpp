@@ -21,9 +21,11 @@ const QString resolvedSocket = QStringLiteral("/run/systemd/resolve/io.systemd.R
 } // namespace
 
 ResolverConfig::ResolverConfig(HelperRunner &runner, QString interfaceName, QString file, QString stateDir)
-    : m_runner(runner), m_interfaceName(std::move(interfaceName)), m_file(std::move(file)), m_stateDir(std::move(stateDir))
-{
-}
+    : m_runner(runner),
+      m_interfaceName(std::move(interfaceName)),
+      m_file(std::move(file)),
+      m_stateDir(std::move(stateDir))
+{}
 
 bool ResolverConfig::usesResolved() const
 {
@@ -51,9 +53,11 @@ void ResolverConfig::apply(const QList<quint32> &servers)
         for (const quint32 server : servers)
             dns << ipv4Text(server);
         // "~." makes the link the one for every name, not only for its own domains.
-        if (!m_runner.run(helper::resolvectl, dns).succeeded
-            || !m_runner.run(helper::resolvectl, {QStringLiteral("domain"), m_interfaceName, QStringLiteral("~.")}).succeeded
-            || !m_runner.run(helper::resolvectl, {QStringLiteral("default-route"), m_interfaceName, QStringLiteral("yes")}).succeeded)
+        if (!m_runner.run(helper::resolvectl, dns).succeeded ||
+            !m_runner.run(helper::resolvectl, {QStringLiteral("domain"), m_interfaceName, QStringLiteral("~.")})
+                 .succeeded ||
+            !m_runner.run(helper::resolvectl, {QStringLiteral("default-route"), m_interfaceName, QStringLiteral("yes")})
+                 .succeeded)
             throw TunnelError(QStringLiteral("The DNS settings for the tunnel could not be written."));
         return;
     }

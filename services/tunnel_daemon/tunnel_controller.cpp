@@ -32,10 +32,13 @@ void log(const QString &line)
 } // namespace
 
 TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner &runner)
-    : m_settings(settings), m_store(settings.stateDir), m_firewall(runner), m_tunnel(runner, settings),
-      m_apps(settings.interfaceName), m_resolver(runner, settings.interfaceName, settings.resolvConf, settings.stateDir)
-{
-}
+    : m_settings(settings),
+      m_store(settings.stateDir),
+      m_firewall(runner),
+      m_tunnel(runner, settings),
+      m_apps(settings.interfaceName),
+      m_resolver(runner, settings.interfaceName, settings.resolvConf, settings.stateDir)
+{}
 
 QString TunnelController::restore()
 {
@@ -160,8 +163,8 @@ ControlAnswer TunnelController::setKillSwitch(bool on)
 QString TunnelController::splitStatus()
 {
     // Bypassing applications are a split policy as much as bypass networks are.
-    const bool split = m_state.tunnelWanted && m_state.profile
-                       && (!m_state.profile->bypassNetworks.isEmpty() || routesApps(m_state)) && m_tunnel.read().present;
+    const bool split = m_state.tunnelWanted && m_state.profile &&
+        (!m_state.profile->bypassNetworks.isEmpty() || routesApps(m_state)) && m_tunnel.read().present;
     return splitAnswer(split);
 }
 
@@ -214,7 +217,8 @@ ControlAnswer TunnelController::status()
     const TunnelReading reading = m_tunnel.read();
     const bool ours = reading.present && m_state.tunnelWanted;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const bool connected = ours && reading.latestHandshake > 0 && now - reading.latestHandshake < handshakeLifetimeSeconds;
+    const bool connected =
+        ours && reading.latestHandshake > 0 && now - reading.latestHandshake < handshakeLifetimeSeconds;
     const QJsonObject object{
         {QStringLiteral("connected"), connected},
         {QStringLiteral("id"), ours ? m_tunnelId : QString()},

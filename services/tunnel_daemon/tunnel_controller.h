@@ -56,7 +56,7 @@ private:
     AppRouter m_apps;
     ResolverConfig m_resolver;
     DaemonState m_state;
-    QString m_tunnelId;  // new for every tunnel brought up
+    QString m_tunnelId; // new for every tunnel brought up
 };
 
 } // namespace kavri::tunneld

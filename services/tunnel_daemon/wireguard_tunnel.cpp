@@ -27,7 +27,8 @@ void WireGuardTunnel::bringUp(const TunnelProfile &profile, std::optional<quint3
     tearDown();
     try {
         createInterface();
-        if (!run(helper::wg, {u"setconf"_s, m_settings.interfaceName, u"/dev/stdin"_s}, wireGuardConfig(profile, m_settings.firewallMark)))
+        if (!run(helper::wg, {u"setconf"_s, m_settings.interfaceName, u"/dev/stdin"_s},
+                 wireGuardConfig(profile, m_settings.firewallMark)))
             throw TunnelError(QStringLiteral("The tunnel could not be configured with this profile."));
         // One `ip` for all of it; it stops at the first command that fails. Every word is a parsed
         // value or a constant, so no line can carry more than it says.
@@ -54,12 +55,15 @@ void WireGuardTunnel::createInterface()
 QStringList WireGuardTunnel::routingCommands(const TunnelProfile &profile, std::optional<quint32> appMark) const
 {
     const QString table = QString::number(m_settings.routingTable);
-    const auto priority = [this](RuleSlot slot) { return u" priority "_s + QString::number(m_settings.routingTable + slot); };
+    const auto priority = [this](RuleSlot slot) {
+        return u" priority "_s + QString::number(m_settings.routingTable + slot);
+    };
     const QString &name = m_settings.interfaceName;
     QStringList commands{u"address add "_s + profile.address.text() + u" dev "_s + name,
                          u"link set dev "_s + name + u" mtu 1420 up"_s};
     for (const Ipv4Network &allowed : profile.allowedIps)
-        commands << u"route replace "_s + (allowed.prefix == 0 ? u"default"_s : allowed.text()) + u" dev "_s + name + u" table "_s + table;
+        commands << u"route replace "_s + (allowed.prefix == 0 ? u"default"_s : allowed.text()) + u" dev "_s + name +
+                u" table "_s + table;
     // The DNS servers go through the tunnel even when a bypass network holds them.
     for (const quint32 server : profile.dns)
         commands << u"rule add to "_s + ipv4Text(server) + u" lookup "_s + table + priority(DnsRule);
@@ -69,8 +73,8 @@ QStringList WireGuardTunnel::routingCommands(const TunnelProfile &profile, std::
         commands << u"rule add fwmark 0x"_s + QString::number(*appMark, 16) + u" lookup main"_s + priority(BypassRule);
     // The main table still serves its specific routes (the endpoint's link); its default does not.
     commands << u"rule add lookup main suppress_prefixlength 0"_s + priority(SuppressRule)
-             << u"rule add not fwmark 0x"_s + QString::number(m_settings.firewallMark, 16) + u" lookup "_s + table
-                    + priority(TunnelRule);
+             << u"rule add not fwmark 0x"_s + QString::number(m_settings.firewallMark, 16) + u" lookup "_s + table +
+            priority(TunnelRule);
     return commands;
 }
 

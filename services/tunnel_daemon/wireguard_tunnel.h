@@ -15,10 +15,10 @@ class HelperRunner;
 struct TunnelReading
 {
     bool present = false;
-    qint64 latestHandshake = 0;  // seconds since the epoch, 0 before the first one
+    qint64 latestHandshake = 0; // seconds since the epoch, 0 before the first one
     qint64 received = 0;
     qint64 sent = 0;
-    QStringList addresses;  // IPv4, dotted, no prefix
+    QStringList addresses; // IPv4, dotted, no prefix
 };
 
 // The WireGuard interface and the routing that sends traffic into it: the kernel's interface

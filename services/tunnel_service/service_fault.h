@@ -13,13 +13,13 @@ namespace kavri::world {
 struct ServiceFault
 {
     enum class Kind {
-        Hang,     // never exits; leaves its process id in "hung.pid"
-        Fail,     // the text (or a default sentence) on standard output, exit code 1
-        Stderr,   // the text on standard error only, exit code 1
-        Silent,   // no output at all, exit code 1
-        Flood,    // writes standard output without end
-        Answer,   // the text exactly as written, exit code 0, nothing changes
-        Noise,    // the text on standard error, then the command runs normally
+        Hang,   // never exits; leaves its process id in "hung.pid"
+        Fail,   // the text (or a default sentence) on standard output, exit code 1
+        Stderr, // the text on standard error only, exit code 1
+        Silent, // no output at all, exit code 1
+        Flood,  // writes standard output without end
+        Answer, // the text exactly as written, exit code 0, nothing changes
+        Noise,  // the text on standard error, then the command runs normally
     };
     Kind kind;
     QByteArray text;

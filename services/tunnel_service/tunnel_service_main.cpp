@@ -108,8 +108,8 @@ QString runCommand(const QString &name, const QString &folder)
         state.upSince = QDateTime::currentMSecsSinceEpoch();
         state.stoppedByUser = false;
         state.split = !profile.bypassNetworks.isEmpty() || !profile.bypassApps.isEmpty();
-        if (!profile.bypassApps.isEmpty()
-            && (state.appRouting == AppRoutingState::ready || state.appRouting == AppRoutingState::paused))
+        if (!profile.bypassApps.isEmpty() &&
+            (state.appRouting == AppRoutingState::ready || state.appRouting == AppRoutingState::paused))
             state.appRouting = AppRoutingState::active;
         state.profile = profile;
         answer = u"connected"_s;

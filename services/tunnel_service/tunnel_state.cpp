@@ -95,7 +95,8 @@ TunnelState TunnelState::load(const QString &folder)
     state.killSwitch = json.value("killSwitch"_L1).toBool();
     state.split = json.value("split"_L1).toBool();
     try {
-        state.appRouting = appRoutingStateFromName(json.value("appRouting"_L1).toString(appRoutingStateName(state.appRouting)));
+        state.appRouting =
+            appRoutingStateFromName(json.value("appRouting"_L1).toString(appRoutingStateName(state.appRouting)));
     } catch (const std::invalid_argument &) {
         throw std::runtime_error("The tunnel state file is damaged.");
     }

@@ -13,7 +13,7 @@ namespace kavri::world {
 // The private key is never kept.
 struct RunningProfile
 {
-    QString address;  // the tunnel address, without prefix length
+    QString address; // the tunnel address, without prefix length
     QString endpointHost;
     quint16 endpointPort = 0;
     QString peerPublicKey;
@@ -28,12 +28,12 @@ struct RunningProfile
 struct TunnelState
 {
     bool up = false;
-    QString instance;            // one id per tunnel instance; empty when there is no tunnel
-    qint64 upSince = 0;          // milliseconds since the epoch when the tunnel came up
+    QString instance;   // one id per tunnel instance; empty when there is no tunnel
+    qint64 upSince = 0; // milliseconds since the epoch when the tunnel came up
     bool killSwitch = false;
-    bool split = false;          // the split-tunnelling policy is in force
+    bool split = false; // the split-tunnelling policy is in force
     AppRoutingState appRouting = AppRoutingState::ready;
-    bool stoppedByUser = false;  // the tunnel was stopped outside the app
+    bool stoppedByUser = false; // the tunnel was stopped outside the app
     std::optional<RunningProfile> profile;
 
     // The bytes the tunnel instance has carried by `nowMs` (milliseconds since the epoch): they

@@ -2,9 +2,9 @@
 #include "single_instance.h"
 
 #include "await.h"
+#include "channel/messenger.h"
 #include "child_process.h"
 #include "model_harness.h"
-#include "channel/messenger.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 
@@ -35,9 +35,11 @@ private Q_SLOTS:
         first.setProcessEnvironment(m_environment);
         first.start(test::runtimeDir() + u"/KavriVPN"_s, {});
         QVERIFY(first.waitForStarted());
-        test::waitUntil([this] { return QFile::exists(m_runtime->filePath(u"KavriVPN"_s)); }, "the first copy's server");
+        test::waitUntil([this] { return QFile::exists(m_runtime->filePath(u"KavriVPN"_s)); },
+                        "the first copy's server");
 
-        const test::ChildResult second = test::runChild(test::runtimeDir() + u"/KavriVPN"_s, {}, {}, m_environment, 20s);
+        const test::ChildResult second =
+            test::runChild(test::runtimeDir() + u"/KavriVPN"_s, {}, {}, m_environment, 20s);
         QVERIFY(second.started);
         QCOMPARE(second.exitStatus, QProcess::NormalExit);
         QCOMPARE(second.exitCode, 0);
@@ -56,7 +58,8 @@ private Q_SLOTS:
         environment.createModel = [&harness](Clock &) { return std::move(harness.model); };
         environment.messenger = &messenger;
         environment.platform.environment.insert(u"XDG_CONFIG_HOME"_s, m_runtime->subfolder(u"config"_s));
-        SingleInstance instance(instanceServerName(PlatformContext{OperatingSystem::Linux, m_environment, {}}, {}, m_runtime->path()));
+        SingleInstance instance(
+            instanceServerName(PlatformContext{OperatingSystem::Linux, m_environment, {}}, {}, m_runtime->path()));
         QCOMPARE(instance.claim(), SingleInstance::Role::First);
         MainWindow window(environment);
         QVERIFY(window.createWindow(u"Kavri VPN"_s, QPoint(10, 10), QSize(1040, 760)));
@@ -65,7 +68,8 @@ private Q_SLOTS:
         QVERIFY(shown.wait(10000));
         window.window()->hide();
 
-        const test::ChildResult second = test::runChild(test::runtimeDir() + u"/KavriVPN"_s, {}, {}, m_environment, 20s);
+        const test::ChildResult second =
+            test::runChild(test::runtimeDir() + u"/KavriVPN"_s, {}, {}, m_environment, 20s);
         QCOMPARE(second.exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(window.window()->isVisible(), 10000);
     }
@@ -77,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(result.started);
         QCOMPARE(result.exitStatus, QProcess::NormalExit);
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.standardError.contains("Failed to create view controller.\n"), result.standardError.constData());
+        QVERIFY2(result.standardError.contains("Failed to create view controller.\n"),
+                 result.standardError.constData());
         // The failed copy released its claim: the next start is a first copy again.
         QVERIFY(!QFile::exists(m_runtime->filePath(u"KavriVPN"_s)));
     }

@@ -2,8 +2,8 @@
 // desktop entry and icons where a desktop and the program itself look for them.
 #include "child_process.h"
 #include "core/platform.h"
-#include "ui/product_mark.h"
 #include "temp_folder.h"
+#include "ui/product_mark.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -22,8 +22,9 @@ class InstallLayoutTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const test::ChildResult installed = test::runChild(QStringLiteral(KAVRI_CMAKE_COMMAND),
-                                                           {u"--install"_s, QStringLiteral(KAVRI_BUILD_DIR), u"--prefix"_s, m_prefix.path()});
+        const test::ChildResult installed =
+            test::runChild(QStringLiteral(KAVRI_CMAKE_COMMAND),
+                           {u"--install"_s, QStringLiteral(KAVRI_BUILD_DIR), u"--prefix"_s, m_prefix.path()});
         QVERIFY2(installed.exitCode == 0, installed.standardError.constData());
     }
 
@@ -33,7 +34,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(bin + u"/KavriVPN"_s).isExecutable());
         const PlatformContext installed{OperatingSystem::Linux, {}, bin};
         QCOMPARE(helperFolder(installed), m_prefix.filePath(u"libexec/kavri"_s));
-        for (const QString &helper : {storageHelperPath(installed), telemetryPath(installed), tunnelServicePath(installed)})
+        for (const QString &helper :
+             {storageHelperPath(installed), telemetryPath(installed), tunnelServicePath(installed)})
             QVERIFY2(QFileInfo(helper).isExecutable(), qPrintable(helper));
     }
 
@@ -51,11 +53,14 @@ private Q_SLOTS:
         environment.insert(u"PATH"_s, m_prefix.filePath(u"bin"_s));
         environment.insert(u"XDG_DATA_DIRS"_s, m_prefix.filePath(u"share"_s));
         environment.insert(u"XDG_DATA_HOME"_s, m_prefix.filePath(u"no-user-data"_s));
-        const test::ChildResult listed = test::runChild(m_prefix.filePath(u"libexec/kavri/account-store"_s),
-                                                        {u"-Action"_s, u"ListInstalledApps"_s, u"-Beta"_s}, {}, environment);
+        const test::ChildResult listed =
+            test::runChild(m_prefix.filePath(u"libexec/kavri/account-store"_s),
+                           {u"-Action"_s, u"ListInstalledApps"_s, u"-Beta"_s}, {}, environment);
         const QJsonArray apps = QJsonDocument::fromJson(listed.standardOutput).object().value(u"apps"_s).toArray();
-        QCOMPARE(apps, (QJsonArray{QJsonObject{{u"name"_s, u"Kavri VPN"_s},
-                                               {u"path"_s, QFileInfo(m_prefix.filePath(u"bin/KavriVPN"_s)).canonicalFilePath()}}}));
+        QCOMPARE(apps,
+                 (QJsonArray{
+                     QJsonObject{{u"name"_s, u"Kavri VPN"_s},
+                                 {u"path"_s, QFileInfo(m_prefix.filePath(u"bin/KavriVPN"_s)).canonicalFilePath()}}}));
     }
 
     void iconsInEverySize()

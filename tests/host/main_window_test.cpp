@@ -1,7 +1,7 @@
 #include "main_window.h"
 
-#include "model_harness.h"
 #include "channel/messenger.h"
+#include "model_harness.h"
 #include "temp_folder.h"
 
 #include <QSignalSpy>
@@ -59,7 +59,8 @@ private Q_SLOTS:
 
         int framesWhenShown = -1;
         int frames = 0;
-        connect(quick, &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        connect(
+            quick, &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
         connect(quick, &QWindow::visibleChanged, this, [&](bool visible) {
             if (visible && framesWhenShown < 0)
                 framesWhenShown = frames;
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(closed.size(), 0);
         QVERIFY(!window.window()->isVisible());
 
-        window.activate();  // a second start or the tray icon brings it back
+        window.activate(); // a second start or the tray icon brings it back
         QVERIFY(window.window()->isVisible());
     }
 

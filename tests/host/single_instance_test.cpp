@@ -33,7 +33,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("linux") << platform(OperatingSystem::Linux, {}) << u"/run/user/1000/KavriVPN"_s;
         // The runtime folder comes from the private location, never from the variable alone.
-        QTest::newRow("variable elsewhere") << platform(OperatingSystem::Linux, u"/tmp"_s) << u"/run/user/1000/KavriVPN"_s;
+        QTest::newRow("variable elsewhere")
+            << platform(OperatingSystem::Linux, u"/tmp"_s) << u"/run/user/1000/KavriVPN"_s;
         QTest::newRow("windows") << platform(OperatingSystem::Windows, {}) << u"KavriVPN-1000"_s;
     }
     void serverName()
@@ -75,7 +76,7 @@ private Q_SLOTS:
     {
         test::TempFolder folder;
         const QString name = folder.filePath(u"KavriVPN"_s);
-        QLockFile held(name + u".lock"_s);  // a first copy that has its lock but no server yet
+        QLockFile held(name + u".lock"_s); // a first copy that has its lock but no server yet
         QVERIFY(held.tryLock(0));
         SingleInstance later(name);
         QCOMPARE(later.claim(100ms), SingleInstance::Role::Later);

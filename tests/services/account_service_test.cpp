@@ -25,7 +25,10 @@ private:
     QString m_token;
 
     RawAnswer get(const QString &path) { return m_service->send(u"GET"_s, path, std::nullopt, m_token); }
-    RawAnswer post(const QString &path, const QJsonObject &body) { return m_service->send(u"POST"_s, path, body, m_token); }
+    RawAnswer post(const QString &path, const QJsonObject &body)
+    {
+        return m_service->send(u"POST"_s, path, body, m_token);
+    }
     QString registerDevice(const QString &key = validKey)
     {
         const RawAnswer answer = post(u"/v1/devices"_s, {{u"public_key"_s, key}, {u"name"_s, u"laptop"_s}});
@@ -52,11 +55,14 @@ private Q_SLOTS:
     {
         m_token.clear();
         const QString challenge = post(u"/v1/auth/otp/request"_s, {{u"email"_s, u"  cy@example.test "_s}})
-                                      .json().value(u"challenge_id"_s).toString();
+                                      .json()
+                                      .value(u"challenge_id"_s)
+                                      .toString();
         const QString code = m_service->codeFor(u"cy@example.test"_s);
         QVERIFY(m_service->process().output().contains(("code for cy@example.test: " + code).toUtf8()));
 
-        const RawAnswer wrong = post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, u"000000x"_s}});
+        const RawAnswer wrong =
+            post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, u"000000x"_s}});
         QCOMPARE(wrong.status, 400);
         QVERIFY(!wrong.sessionCookie());
         const RawAnswer right = post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, code}});
@@ -67,12 +73,14 @@ private Q_SLOTS:
         QCOMPARE(reused.status, 400);
 
         m_token = *right.sessionCookie();
-        QCOMPARE(get(u"/v1/me"_s).json().value(u"account"_s).toObject().value(u"email"_s).toString(), u"cy@example.test"_s);
+        QCOMPARE(get(u"/v1/me"_s).json().value(u"account"_s).toObject().value(u"email"_s).toString(),
+                 u"cy@example.test"_s);
     }
 
     void expireCodesOnTheServiceClock()
     {
-        const QString challenge = post(u"/v1/auth/otp/request"_s, {{u"email"_s, email}}).json().value(u"challenge_id"_s).toString();
+        const QString challenge =
+            post(u"/v1/auth/otp/request"_s, {{u"email"_s, email}}).json().value(u"challenge_id"_s).toString();
         const QString code = m_service->codeFor(email);
         m_service->send(u"POST"_s, u"/dev/clock"_s, QJsonObject{{u"advance_seconds"_s, 601}});
         QCOMPARE(post(u"/v1/auth/otp/verify"_s, {{u"challenge_id"_s, challenge}, {u"code"_s, code}}).status, 400);
@@ -86,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(ended.status, 401);
         QVERIFY(ended.json().value(u"error"_s).isString());
         const QString next = m_service->signIn(email);
-        QCOMPARE(post(u"/v1/auth/logout"_s, {}).status, 401);  // the old cookie stays dead
+        QCOMPARE(post(u"/v1/auth/logout"_s, {}).status, 401); // the old cookie stays dead
         m_token = next;
         QCOMPARE(post(u"/v1/auth/logout"_s, {}).status, 200);
         QCOMPARE(get(u"/v1/me"_s).status, 401);
@@ -97,7 +105,7 @@ private Q_SLOTS:
         m_service->scenario({{u"renew_sessions"_s, true}});
         const auto renewed = get(u"/v1/devices"_s).sessionCookie();
         QVERIFY(renewed && *renewed != m_token);
-        QCOMPARE(get(u"/v1/me"_s).status, 200);  // the old cookie keeps working for a grace period
+        QCOMPARE(get(u"/v1/me"_s).status, 200); // the old cookie keeps working for a grace period
         m_token = *renewed;
         QCOMPARE(get(u"/v1/me"_s).status, 200);
     }
@@ -106,7 +114,7 @@ private Q_SLOTS:
     {
         m_service->scenario({{u"device_limit"_s, 1}});
         const QString device = registerDevice();
-        QCOMPARE(registerDevice(), device);  // the same key registers once
+        QCOMPARE(registerDevice(), device); // the same key registers once
         const RawAnswer second = post(u"/v1/devices"_s, {{u"public_key"_s, otherKey}, {u"name"_s, u"phone"_s}});
         QCOMPARE(second.status, 403);
         QVERIFY(second.json().value(u"error"_s).toString().contains(u"limit"_s));
@@ -115,9 +123,11 @@ private Q_SLOTS:
         QCOMPARE(m_service->send(u"DELETE"_s, u"/v1/devices/"_s + device, std::nullopt, m_token).status, 200);
         const QJsonObject listed = get(u"/v1/devices"_s).json().value(u"devices"_s).toArray().first().toObject();
         QVERIFY(listed.value(u"revoked_at"_s).isDouble());
-        QCOMPARE(get(u"/v1/usage?device_id="_s + device).json().value(u"device"_s).toObject().value(u"status"_s).toString(), u"revoked"_s);
+        QCOMPARE(
+            get(u"/v1/usage?device_id="_s + device).json().value(u"device"_s).toObject().value(u"status"_s).toString(),
+            u"revoked"_s);
         QCOMPARE(connect(device, u"ap-southeast-1"_s).status, 403);
-        QCOMPARE(post(u"/v1/devices"_s, {{u"public_key"_s, validKey}}).status, 403);  // a removed key stays removed
+        QCOMPARE(post(u"/v1/devices"_s, {{u"public_key"_s, validKey}}).status, 403); // a removed key stays removed
         QCOMPARE(registerDevice(otherKey).isEmpty(), false);
     }
 
@@ -147,7 +157,8 @@ private Q_SLOTS:
         const QString end = u"/v1/connections/"_s + record.value(u"session_id"_s).toString() + u"/end"_s;
         QCOMPARE(post(end, {}).status, 200);
         QCOMPARE(post(end, {}).status, 404);
-        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json().value(u"status"_s).toString(), u"none"_s);
+        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json().value(u"status"_s).toString(),
+                 u"none"_s);
     }
 
     void listGatewaysAndRefuseAnUnavailableOne()
@@ -158,8 +169,9 @@ private Q_SLOTS:
         QVERIFY(gateways.size() >= 3);
         QCOMPARE(gateways.first().toObject().value(u"id"_s).toString(), u"ap-southeast-1"_s);
         QCOMPARE(gateways.first().toObject().value(u"name"_s).toString(), u"Singapore"_s);
-        const auto unavailable = std::find_if(gateways.begin(), gateways.end(),
-                                              [](const QJsonValue &g) { return !g.toObject().value(u"available"_s).toBool(); });
+        const auto unavailable = std::find_if(gateways.begin(), gateways.end(), [](const QJsonValue &g) {
+            return !g.toObject().value(u"available"_s).toBool();
+        });
         QVERIFY(unavailable != gateways.end());
         QCOMPARE(connect(registerDevice(), unavailable->toObject().value(u"id"_s).toString()).status, 409);
     }
@@ -167,15 +179,16 @@ private Q_SLOTS:
     void switchARunningConnection()
     {
         const QString device = registerDevice();
-        QCOMPARE(connect(device, u"eu-central-1"_s, u"preview"_s).status, 409);  // nothing runs yet
+        QCOMPARE(connect(device, u"eu-central-1"_s, u"preview"_s).status, 409); // nothing runs yet
         connect(device, u"ap-southeast-1"_s);
-        QCOMPARE(connect(device, u"eu-central-1"_s, u"commit"_s).status, 409);  // nothing prepared
+        QCOMPARE(connect(device, u"eu-central-1"_s, u"commit"_s).status, 409); // nothing prepared
         const QJsonObject preview = connect(device, u"eu-central-1"_s, u"preview"_s).json();
         QCOMPARE(preview.value(u"status"_s).toString(), u"ready_to_switch"_s);
         QCOMPARE(preview.value(u"region"_s).toString(), u"eu-central-1"_s);
         const QJsonObject commit = connect(device, u"eu-central-1"_s, u"commit"_s).json();
         QCOMPARE(commit.value(u"status"_s).toString(), u"switching"_s);
-        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json().value(u"session_id"_s), preview.value(u"session_id"_s));
+        QCOMPARE(post(u"/v1/connections"_s, {{u"device_id"_s, device}}).json().value(u"session_id"_s),
+                 preview.value(u"session_id"_s));
 
         m_service->scenario({{u"switch_supported"_s, false}});
         QCOMPARE(get(u"/v1/gateways"_s).json().value(u"switch_supported"_s).toBool(), false);
@@ -195,7 +208,9 @@ private Q_SLOTS:
         QFETCH(QString, status);
         const QString device = registerDevice();
         m_service->scenario({{scenario, true}});
-        QCOMPARE(get(u"/v1/usage?device_id="_s + device).json().value(u"device"_s).toObject().value(u"status"_s).toString(), status);
+        QCOMPARE(
+            get(u"/v1/usage?device_id="_s + device).json().value(u"device"_s).toObject().value(u"status"_s).toString(),
+            status);
         const RawAnswer refused = connect(device, u"ap-southeast-1"_s);
         QCOMPARE(refused.status, 403);
         QVERIFY(refused.json().value(u"error"_s).toString().contains(status));
@@ -203,7 +218,10 @@ private Q_SLOTS:
 
     void overrideOneEndpointForSomeAnswers()
     {
-        m_service->scenario({{u"endpoints"_s, QJsonObject{{u"gateways"_s, QJsonObject{{u"status"_s, 500}, {u"error"_s, u"Down."_s}, {u"times"_s, 1}}}}}});
+        m_service->scenario(
+            {{u"endpoints"_s,
+              QJsonObject{
+                  {u"gateways"_s, QJsonObject{{u"status"_s, 500}, {u"error"_s, u"Down."_s}, {u"times"_s, 1}}}}}});
         const RawAnswer failed = get(u"/v1/gateways"_s);
         QCOMPARE(failed.status, 500);
         QCOMPARE(failed.json().value(u"error"_s).toString(), u"Down."_s);
@@ -219,15 +237,20 @@ private Q_SLOTS:
             AccountServiceFixture first({}, true, state.path());
             token = first.signIn(email);
             device = first.send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}}, token)
-                         .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+                         .json()
+                         .value(u"device"_s)
+                         .toObject()
+                         .value(u"id"_s)
+                         .toString();
         }
         AccountServiceFixture second({}, true, state.path());
-        const QJsonArray devices = second.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token).json().value(u"devices"_s).toArray();
+        const QJsonArray devices =
+            second.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token).json().value(u"devices"_s).toArray();
         QCOMPARE(devices.size(), 1);
         QCOMPARE(devices.first().toObject().value(u"id"_s).toString(), device);
         QFile saved(state.filePath(u"world.json"_s));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY(!saved.readAll().contains(token.toLatin1()));  // only a hash of the cookie is kept
+        QVERIFY(!saved.readAll().contains(token.toLatin1())); // only a hash of the cookie is kept
     }
 
     void handOutConfiguredGatewaysAndPublishPeers()
@@ -236,7 +259,8 @@ private Q_SLOTS:
         const QString peers = folder.filePath(u"peers.conf"_s);
         AccountServiceFixture world({u"--tunnel-address"_s, u"192.0.2.130"_s, u"--assignment-polls"_s, u"0"_s,
                                      u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2:51820"_s,
-                                     u"--gateway-public-key"_s, u"ap-southeast-1="_s + otherKey, u"--peers-file"_s, peers});
+                                     u"--gateway-public-key"_s, u"ap-southeast-1="_s + otherKey, u"--peers-file"_s,
+                                     peers});
         const QString token = world.signIn(email);
         const auto send = [&](const QString &method, const QString &path, const std::optional<QJsonObject> &body) {
             return world.send(method, path, body, token);
@@ -248,20 +272,26 @@ private Q_SLOTS:
         QCOMPARE(peersText(), QByteArray());
 
         const QString device = send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}})
-                                   .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+                                   .json()
+                                   .value(u"device"_s)
+                                   .toObject()
+                                   .value(u"id"_s)
+                                   .toString();
         QCOMPARE(peersText(), "[Peer]\nPublicKey = " + validKey.toLatin1() + "\nAllowedIPs = 192.0.2.130/32\n\n");
 
         const QJsonObject assigned = send(u"POST"_s, u"/v1/connections"_s,
-                                          QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"ap-southeast-1"_s}}).json();
+                                          QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"ap-southeast-1"_s}})
+                                         .json();
         QCOMPARE(assigned.value(u"endpoint"_s).toString(), u"198.51.100.2:51820"_s);
         QCOMPARE(assigned.value(u"gateway_public_key"_s).toString(), otherKey);
         QCOMPARE(assigned.value(u"address"_s).toString(), u"192.0.2.130/32"_s);
         const QJsonObject other = send(u"POST"_s, u"/v1/connections"_s,
-                                       QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"eu-central-1"_s}}).json();
+                                       QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"eu-central-1"_s}})
+                                      .json();
         QCOMPARE(other.value(u"endpoint"_s).toString(), u"203.0.113.20:51820"_s);
 
         QCOMPARE(send(u"DELETE"_s, u"/v1/devices/"_s + device, std::nullopt).status, 200);
-        QCOMPARE(peersText(), QByteArray());  // a removed device is no peer any more
+        QCOMPARE(peersText(), QByteArray()); // a removed device is no peer any more
     }
 
     void countTheSimulatedTunnelsBytesAsUsage()
@@ -270,43 +300,59 @@ private Q_SLOTS:
         AccountServiceFixture world({u"--assignment-polls"_s, u"0"_s, u"--tunnel-state"_s, tunnel.path()});
         const QString token = world.signIn(email);
         const QString device = world.send(u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"public_key"_s, validKey}}, token)
-                                   .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+                                   .json()
+                                   .value(u"device"_s)
+                                   .toObject()
+                                   .value(u"id"_s)
+                                   .toString();
         const auto used = [&] {
-            const QJsonObject usage = world.send(u"GET"_s, u"/v1/usage?device_id="_s + device, std::nullopt, token).json();
+            const QJsonObject usage =
+                world.send(u"GET"_s, u"/v1/usage?device_id="_s + device, std::nullopt, token).json();
             return std::pair{usage.value(u"device"_s).toObject().value(u"used"_s).toDouble(),
                              usage.value(u"account"_s).toObject().value(u"used"_s).toDouble()};
         };
         const auto runTunnel = [&](const QString &instance, const QString &endpointHost) {
             QFile state(tunnel.filePath(u"state.json"_s));
             QVERIFY(state.open(QIODevice::WriteOnly));
-            const QJsonObject profile{{u"address"_s, u"127.77.0.2"_s}, {u"endpointHost"_s, endpointHost},
-                                      {u"endpointPort"_s, 51820}};
-            state.write(QJsonDocument(QJsonObject{{u"up"_s, true}, {u"instance"_s, instance}, {u"profile"_s, profile},
-                                                  {u"upSince"_s, QDateTime::currentMSecsSinceEpoch() - 10'000}}).toJson());
+            const QJsonObject profile{
+                {u"address"_s, u"127.77.0.2"_s}, {u"endpointHost"_s, endpointHost}, {u"endpointPort"_s, 51820}};
+            state.write(QJsonDocument(QJsonObject{{u"up"_s, true},
+                                                  {u"instance"_s, instance},
+                                                  {u"profile"_s, profile},
+                                                  {u"upSince"_s, QDateTime::currentMSecsSinceEpoch() - 10'000}})
+                            .toJson());
         };
 
         runTunnel(u"before-the-assignment"_s, u"203.0.113.10"_s);
-        QCOMPARE(used(), std::pair(0.0, 0.0));  // no assignment runs there: nobody's usage
+        QCOMPARE(used(), std::pair(0.0, 0.0)); // no assignment runs there: nobody's usage
 
-        QCOMPARE(world.send(u"POST"_s, u"/v1/connections"_s,
-                            QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"ap-southeast-1"_s}}, token).status, 200);
+        QCOMPARE(world
+                     .send(u"POST"_s, u"/v1/connections"_s,
+                           QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"ap-southeast-1"_s}}, token)
+                     .status,
+                 200);
         runTunnel(u"first"_s, u"203.0.113.10"_s);
         const auto [first, firstAccount] = used();
-        QVERIFY2(first >= 10'000 * 150, QByteArray::number(first));  // ten seconds of the tunnel's pace
+        QVERIFY2(first >= 10'000 * 150, QByteArray::number(first)); // ten seconds of the tunnel's pace
         QCOMPARE(firstAccount, first);
         QTest::qWait(50);
         const double later = used().first;
         QVERIFY(later > first);
-        QVERIFY2(later < first * 1.1, QByteArray::number(later));  // counted once, not again in full
+        QVERIFY2(later < first * 1.1, QByteArray::number(later)); // counted once, not again in full
 
-        runTunnel(u"elsewhere"_s, u"203.0.113.20"_s);  // a gateway this device is not assigned
+        runTunnel(u"elsewhere"_s, u"203.0.113.20"_s); // a gateway this device is not assigned
         QCOMPARE(used().first, later);
     }
 
     void listTheAccountsSessionsAndDevicesOnThePortalPage()
     {
-        const QString device = post(u"/v1/devices"_s, {{u"public_key"_s, validKey}, {u"name"_s, u"<b>Ben’s</b> & \"laptop\""_s}})
-                                   .json().value(u"device"_s).toObject().value(u"id"_s).toString();
+        const QString device =
+            post(u"/v1/devices"_s, {{u"public_key"_s, validKey}, {u"name"_s, u"<b>Ben’s</b> & \"laptop\""_s}})
+                .json()
+                .value(u"device"_s)
+                .toObject()
+                .value(u"id"_s)
+                .toString();
         QVERIFY(!device.isEmpty());
         const RawAnswer page = get(u"/"_s);
         QCOMPARE(page.status, 200);
@@ -328,11 +374,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown region") << QStringList{u"--gateway-endpoint"_s, u"mars-1=198.51.100.2:51820"_s};
         QTest::newRow("no region") << QStringList{u"--gateway-endpoint"_s, u"198.51.100.2:51820"_s};
-        QTest::newRow("endpoint without port") << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2"_s};
-        QTest::newRow("endpoint by name") << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=gateway.test:51820"_s};
-        QTest::newRow("port out of range") << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2:70000"_s};
+        QTest::newRow("endpoint without port")
+            << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2"_s};
+        QTest::newRow("endpoint by name")
+            << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=gateway.test:51820"_s};
+        QTest::newRow("port out of range")
+            << QStringList{u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2:70000"_s};
         QTest::newRow("short key") << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1=c2hvcnQ="_s};
-        QTest::newRow("key with a line break") << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1="_s + validKey + u"\n"_s};
+        QTest::newRow("key with a line break")
+            << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1="_s + validKey + u"\n"_s};
     }
     void refuseMalformedGatewayOptions()
     {

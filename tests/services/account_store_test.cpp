@@ -22,7 +22,9 @@ const QString gatewayKey = u"vjfRKuxPxBtcNc5HbEAj/lusH0UzyXV1kIi4sLGCrBs="_s;
 
 unsigned modeOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
@@ -47,12 +49,11 @@ void writeFile(const QString &path, const QByteArray &contents, bool executable 
 
 QJsonObject assignment(const QJsonObject &changes = {})
 {
-    QJsonObject record{{u"status"_s, u"authorized"_s}, {u"region"_s, u"ap-southeast-1"_s},
-                       {u"device_id"_s, u"dev_1"_s}, {u"session_id"_s, u"con_1"_s},
-                       {u"address"_s, u"127.77.0.2/32"_s}, {u"endpoint"_s, u"203.0.113.10:51820"_s},
-                       {u"expires"_s, 1'900'000'000}, {u"gateway_public_key"_s, gatewayKey},
-                       {u"allowed_ips"_s, u"0.0.0.0/0"_s}, {u"account_id"_s, u"acc_1"_s},
-                       {u"bypass_networks"_s, u""_s}};
+    QJsonObject record{
+        {u"status"_s, u"authorized"_s}, {u"region"_s, u"ap-southeast-1"_s},    {u"device_id"_s, u"dev_1"_s},
+        {u"session_id"_s, u"con_1"_s},  {u"address"_s, u"127.77.0.2/32"_s},    {u"endpoint"_s, u"203.0.113.10:51820"_s},
+        {u"expires"_s, 1'900'000'000},  {u"gateway_public_key"_s, gatewayKey}, {u"allowed_ips"_s, u"0.0.0.0/0"_s},
+        {u"account_id"_s, u"acc_1"_s},  {u"bypass_networks"_s, u""_s}};
     for (auto it = changes.begin(); it != changes.end(); ++it)
         record.insert(it.key(), it.value());
     return record;
@@ -76,8 +77,8 @@ private:
     QString storeFolder() const { return m_home->filePath(u"data/KavriVPN"_s); }
     ChildResult run(const QString &action, const QByteArray &input = {}, const QProcessEnvironment &env = {}) const
     {
-        return kavri::test::runChild(kavri::test::runtimeDir() + u"/account-store"_s, {u"-Action"_s, action, u"-Beta"_s},
-                                     input, env.isEmpty() ? environment() : env);
+        return kavri::test::runChild(kavri::test::runtimeDir() + u"/account-store"_s,
+                                     {u"-Action"_s, action, u"-Beta"_s}, input, env.isEmpty() ? environment() : env);
     }
     QJsonObject answer(const QString &action, const QByteArray &input = {}) const
     {
@@ -124,25 +125,29 @@ private Q_SLOTS:
     void writeTheWireGuardProfile()
     {
         answer(u"PublicKey"_s, "acc_1");
-        const QJsonObject record = assignment({{u"dns"_s, u"192.0.2.53"_s},
-                                               {u"bypass_networks"_s, u"192.0.2.0/24,198.51.100.0/24"_s},
-                                               {u"bypass_apps"_s, QJsonArray{u"/usr/bin/app"_s, u"/opt/Other App/run"_s}}});
+        const QJsonObject record =
+            assignment({{u"dns"_s, u"192.0.2.53"_s},
+                        {u"bypass_networks"_s, u"192.0.2.0/24,198.51.100.0/24"_s},
+                        {u"bypass_apps"_s, QJsonArray{u"/usr/bin/app"_s, u"/opt/Other App/run"_s}}});
         const QString path = answer(u"Prepare"_s, QJsonDocument(record).toJson()).value(u"path"_s).toString();
         QCOMPARE(modeOf(path), 0600u);
         QByteArray profile = readFile(path);
         const qsizetype keyStart = profile.indexOf("PrivateKey = ") + 13;
         profile.replace(keyStart, 44, "<key>");
-        QCOMPARE(profile, QByteArray("[Interface]\n"
-                                     "PrivateKey = <key>\n"
-                                     "Address = 127.77.0.2/32\n"
-                                     "DNS = 192.0.2.53\n"
-                                     "BypassNetworks = 192.0.2.0/24,198.51.100.0/24\n"
-                                     "BypassApp = /usr/bin/app\n"
-                                     "BypassApp = /opt/Other App/run\n"
-                                     "\n[Peer]\n"
-                                     "PublicKey = " + gatewayKey.toLatin1() + "\n"
-                                     "Endpoint = 203.0.113.10:51820\n"
-                                     "AllowedIPs = 0.0.0.0/0\n"));
+        QCOMPARE(profile,
+                 QByteArray("[Interface]\n"
+                            "PrivateKey = <key>\n"
+                            "Address = 127.77.0.2/32\n"
+                            "DNS = 192.0.2.53\n"
+                            "BypassNetworks = 192.0.2.0/24,198.51.100.0/24\n"
+                            "BypassApp = /usr/bin/app\n"
+                            "BypassApp = /opt/Other App/run\n"
+                            "\n[Peer]\n"
+                            "PublicKey = " +
+                            gatewayKey.toLatin1() +
+                            "\n"
+                            "Endpoint = 203.0.113.10:51820\n"
+                            "AllowedIPs = 0.0.0.0/0\n"));
     }
 
     void refuseAssignmentsThatDoNotFit_data()
@@ -154,12 +159,14 @@ private Q_SLOTS:
         QTest::newRow("endpoint port zero") << QJsonObject{{u"endpoint"_s, u"203.0.113.10:0"_s}};
         QTest::newRow("short gateway key") << QJsonObject{{u"gateway_public_key"_s, u"abc="_s}};
         QTest::newRow("key with a line") << QJsonObject{{u"gateway_public_key"_s, gatewayKey + u"\nDNS = 1.2.3.4"_s}};
-        QTest::newRow("allowed subnet with a line") << QJsonObject{{u"allowed_ips"_s, u"0.0.0.0/0\nEndpoint = 1.2.3.4:1"_s}};
+        QTest::newRow("allowed subnet with a line")
+            << QJsonObject{{u"allowed_ips"_s, u"0.0.0.0/0\nEndpoint = 1.2.3.4:1"_s}};
         QTest::newRow("allowed prefix too long") << QJsonObject{{u"allowed_ips"_s, u"0.0.0.0/33"_s}};
         QTest::newRow("dns not an address") << QJsonObject{{u"dns"_s, u"resolver.example"_s}};
         QTest::newRow("bypass host bits") << QJsonObject{{u"bypass_networks"_s, u"192.0.2.1/24"_s}};
         QTest::newRow("bypass app relative") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"bin/app"_s}}};
-        QTest::newRow("bypass app with a line") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
+        QTest::newRow("bypass app with a line")
+            << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
         QTest::newRow("unknown account") << QJsonObject{{u"account_id"_s, u"acc_9"_s}};
         QTest::newRow("account id with a slash") << QJsonObject{{u"account_id"_s, u"../acc"_s}};
         // A line end after a value is refused by every check, so none can start a line of its own.
@@ -254,7 +261,8 @@ private Q_SLOTS:
         for (int attempt = 0; attempt < 12; ++attempt) {
             QProcess helper;
             helper.setProcessEnvironment(env);
-            helper.start(kavri::test::runtimeDir() + u"/account-store"_s, {u"-Action"_s, u"SaveApplications"_s, u"-Beta"_s});
+            helper.start(kavri::test::runtimeDir() + u"/account-store"_s,
+                         {u"-Action"_s, u"SaveApplications"_s, u"-Beta"_s});
             QVERIFY(helper.waitForStarted());
             helper.write(attempt % 2 ? newSelection : oldSelection);
             helper.closeWriteChannel();
@@ -263,7 +271,8 @@ private Q_SLOTS:
             helper.waitForFinished();
             const QJsonObject contents = QJsonDocument::fromJson(readFile(file)).object();
             const QByteArray kept = contents.value(u"applications"_s).toString().toLatin1();
-            QVERIFY2(kept == oldSelection || kept == newSelection, "the store holds neither the old nor the new selection");
+            QVERIFY2(kept == oldSelection || kept == newSelection,
+                     "the store holds neither the old nor the new selection");
         }
         answer(u"Clear"_s);
         QCOMPARE(QDir(storeFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
@@ -278,13 +287,19 @@ private Q_SLOTS:
         writeFile(bin + u"/not-executable"_s, "#!/bin/sh\n");
         const QString system = m_home->filePath(u"system/applications"_s);
         const QString user = m_home->filePath(u"data/applications"_s);
-        writeFile(system + u"/editor.desktop"_s, "[Desktop Entry]\nType=Application\nName=System Editor\nExec=editor %F\n");
-        writeFile(user + u"/editor.desktop"_s, "[Desktop Entry]\nType=Application\nName=My Editor\nExec=\"" + bin.toUtf8() + "/editor\" %F\n");
-        writeFile(system + u"/tools/viewer.desktop"_s, "[Desktop Entry]\nName=Viewer\nType=Application\nExec=viewer\n[Desktop Action New]\nName=Other\n");
-        writeFile(system + u"/hidden.desktop"_s, "[Desktop Entry]\nType=Application\nName=Hidden\nExec=viewer\nNoDisplay=true\n");
+        writeFile(system + u"/editor.desktop"_s,
+                  "[Desktop Entry]\nType=Application\nName=System Editor\nExec=editor %F\n");
+        writeFile(user + u"/editor.desktop"_s,
+                  "[Desktop Entry]\nType=Application\nName=My Editor\nExec=\"" + bin.toUtf8() + "/editor\" %F\n");
+        writeFile(system + u"/tools/viewer.desktop"_s,
+                  "[Desktop Entry]\nName=Viewer\nType=Application\nExec=viewer\n[Desktop Action New]\nName=Other\n");
+        writeFile(system + u"/hidden.desktop"_s,
+                  "[Desktop Entry]\nType=Application\nName=Hidden\nExec=viewer\nNoDisplay=true\n");
         writeFile(system + u"/link.desktop"_s, "[Desktop Entry]\nType=Link\nName=Link\nURL=https://example.test\n");
-        writeFile(system + u"/broken.desktop"_s, "[Desktop Entry]\nType=Application\nName=Broken\nExec=not-executable\n");
-        writeFile(system + u"/gone.desktop"_s, "[Desktop Entry]\nType=Application\nName=Gone\nTryExec=missing\nExec=viewer\n");
+        writeFile(system + u"/broken.desktop"_s,
+                  "[Desktop Entry]\nType=Application\nName=Broken\nExec=not-executable\n");
+        writeFile(system + u"/gone.desktop"_s,
+                  "[Desktop Entry]\nType=Application\nName=Gone\nTryExec=missing\nExec=viewer\n");
 
         QProcessEnvironment env = environment();
         env.insert(u"XDG_DATA_DIRS"_s, m_home->filePath(u"system"_s));

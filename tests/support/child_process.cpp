@@ -63,11 +63,11 @@ QRegularExpressionMatch ServiceProcess::waitForLine(const QRegularExpression &pa
                 return match;
         }
         if (m_process->state() == QProcess::NotRunning)
-            throw WatchdogExpired("the service ended before it printed a line matching " + pattern.pattern().toStdString()
-                                  + "; its output:\n" + m_output.toStdString());
+            throw WatchdogExpired("the service ended before it printed a line matching " +
+                                  pattern.pattern().toStdString() + "; its output:\n" + m_output.toStdString());
         if (elapsed.elapsed() > timeout.count())
-            throw WatchdogExpired("no line matching " + pattern.pattern().toStdString() + " within "
-                                  + std::to_string(timeout.count()) + " ms; output so far:\n" + m_output.toStdString());
+            throw WatchdogExpired("no line matching " + pattern.pattern().toStdString() + " within " +
+                                  std::to_string(timeout.count()) + " ms; output so far:\n" + m_output.toStdString());
         m_process->waitForReadyRead(50);
         m_output += m_process->readAll();
     }

@@ -24,8 +24,7 @@ struct ChildResult
 
 // Runs a program to its end (killing it after `timeout`) and returns what it did. Blocks the
 // calling thread: use it for programs that need nothing from this process's event loop.
-ChildResult runChild(const QString &program, const QStringList &arguments,
-                     const QByteArray &input = {},
+ChildResult runChild(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
 

@@ -10,7 +10,7 @@ class HungAwaitProbe : public QObject
 private Q_SLOTS:
     void awaitsForever()
     {
-        kavri::test::VirtualClock clock;  // never advanced, so the sleep never ends
+        kavri::test::VirtualClock clock; // never advanced, so the sleep never ends
         kavri::test::awaitTask(clock.sleep(std::chrono::hours(1)), "a sleep on a clock nobody advances",
                                std::chrono::milliseconds(300));
     }

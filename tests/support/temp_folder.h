@@ -28,7 +28,8 @@ public:
     }
     // Creates a file with these permissions and returns its resolved path (the folder may be
     // below a link, such as a temporary folder often is).
-    QString file(const QString &name, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) const
+    QString file(const QString &name,
+                 QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) const
     {
         QFile created(m_dir.filePath(name));
         if (!created.open(QIODevice::WriteOnly) || !created.setPermissions(permissions))

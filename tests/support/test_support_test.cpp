@@ -54,13 +54,14 @@ private Q_SLOTS:
     {
         QElapsedTimer elapsed;
         elapsed.start();
-        const auto result = kavri::test::runChild(kavri::test::testBinaryDir() + QStringLiteral("/hung_await_probe"), {},
-                                                  {}, QProcessEnvironment::systemEnvironment(), 30s);
+        const auto result = kavri::test::runChild(kavri::test::testBinaryDir() + QStringLiteral("/hung_await_probe"),
+                                                  {}, {}, QProcessEnvironment::systemEnvironment(), 30s);
         QVERIFY(result.started);
         QVERIFY2(!result.timedOut, "the probe hung instead of failing");
         QVERIFY(result.exitStatus != QProcess::NormalExit || result.exitCode != 0);
         const QByteArray output = result.standardOutput + result.standardError;
-        QVERIFY2(output.contains("a sleep on a clock nobody advances did not finish within 300 ms"), output.constData());
+        QVERIFY2(output.contains("a sleep on a clock nobody advances did not finish within 300 ms"),
+                 output.constData());
         QVERIFY(elapsed.elapsed() < 20'000);
     }
 
@@ -78,8 +79,9 @@ private Q_SLOTS:
 
     void serviceLineIsAwaited()
     {
-        kavri::test::ServiceProcess service(QStringLiteral("/bin/sh"),
-                                            {QStringLiteral("-c"), QStringLiteral("echo starting; sleep 0.1; echo 'listening on 4711'; sleep 30")});
+        kavri::test::ServiceProcess service(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("echo starting; sleep 0.1; echo 'listening on 4711'; sleep 30")});
         const auto match = service.waitForLine(QRegularExpression(QStringLiteral("^listening on (\\d+)$")));
         QCOMPARE(match.captured(1), QStringLiteral("4711"));
         QVERIFY_THROWS_EXCEPTION(kavri::test::WatchdogExpired,

@@ -90,7 +90,11 @@ void VirtualClock::advance(milliseconds duration)
     if (m_advancing)
         throw std::logic_error("VirtualClock::advance called from something it fired");
     m_advancing = true;
-    struct Done { bool &flag; ~Done() { flag = false; } } done{m_advancing};
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_advancing};
     const milliseconds target = m_now + duration;
     while (!m_queue.empty() && std::get<0>(m_queue.begin()->first) <= target) {
         const auto [key, event] = *m_queue.begin();

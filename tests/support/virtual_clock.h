@@ -43,7 +43,11 @@ private:
     enum class Kind { Wake, Tick };
     // (due, order of scheduling) → what fires
     using Key = std::tuple<milliseconds, quint64>;
-    struct Event { Kind kind; quint64 id; };
+    struct Event
+    {
+        Kind kind;
+        quint64 id;
+    };
 
     void schedule(milliseconds due, Kind kind, quint64 id);
 

@@ -18,8 +18,7 @@ public:
               m_expired = true;
               wakeup.notify();
           }))
-    {
-    }
+    {}
 
     bool expired() const { return m_expired; }
 

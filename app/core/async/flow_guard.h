@@ -72,8 +72,7 @@ private:
     friend class FlowScope;
     FlowGuard(const std::shared_ptr<FlowScope::State> &state, std::optional<quint64> epoch)
         : m_state(state), m_epoch(epoch)
-    {
-    }
+    {}
 
     template<typename T>
     static QCoro::Task<T> checked(FlowGuard guard, QCoro::Task<T> step)

@@ -30,7 +30,9 @@ public:
     T valueOr(T fallback) { return m_failure ? std::move(fallback) : std::move(*m_value); }
 
 private:
-    Outcome(std::optional<T> value, std::exception_ptr failure) : m_value(std::move(value)), m_failure(std::move(failure)) {}
+    Outcome(std::optional<T> value, std::exception_ptr failure)
+        : m_value(std::move(value)), m_failure(std::move(failure))
+    {}
     std::optional<T> m_value;
     std::exception_ptr m_failure;
 };

@@ -12,7 +12,7 @@ struct DeviceRow
 {
     QString id;
     QString name;
-    QString subtitle;     // "Removed", "This device" or "Registered"
+    QString subtitle; // "Removed", "This device" or "Registered"
     bool removable = false;
 
     bool operator==(const DeviceRow &) const = default;

@@ -1,8 +1,8 @@
 #include "screens/account/account_view.h"
 
+#include "core/build_settings.h"
 #include "screens/account/account_portal.h"
 #include "screens/account/account_rules.h"
-#include "core/build_settings.h"
 #include "ui/kavri_vpn_app.h"
 #include "vpn_model/vpn_model.h"
 
@@ -50,10 +50,8 @@ QVariantList AccountView::devices() const
 {
     QVariantList list;
     for (const DeviceRow &row : deviceRows(state())) {
-        list.append(QVariantMap{{u"id"_s, row.id},
-                                {u"name"_s, row.name},
-                                {u"subtitle"_s, row.subtitle},
-                                {u"removable"_s, row.removable}});
+        list.append(QVariantMap{
+            {u"id"_s, row.id}, {u"name"_s, row.name}, {u"subtitle"_s, row.subtitle}, {u"removable"_s, row.removable}});
     }
     return list;
 }

@@ -10,7 +10,6 @@
 
 namespace kavri {
 
-
 // What the account page shows and starts: who is signed in, the sign-out button, the portal
 // link and the device list with removal.
 class AccountView : public kavri::ModelView

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "screens/common/model_view.h"
 #include "screens/connection/connection_status.h"
 #include "screens/connection/location_card.h"
-#include "screens/common/model_view.h"
 #include "screens/connection/next_action.h"
 #include "screens/connection/session_summary.h"
 #include "screens/connection/status_mark.h"

@@ -34,9 +34,9 @@ public:
 
     bool showList = false;
     QList<Entry> entries;
-    int chosenIndex = -1;  // -1: the list shows its hint
-    QString currentName;   // shown instead of the list
-    QString line;          // empty: no line
+    int chosenIndex = -1; // -1: the list shows its hint
+    QString currentName;  // shown instead of the list
+    QString line;         // empty: no line
     bool lineCopyable = false;
 
     // The entries for a drop-down list: maps with "text" and "selectable".

@@ -20,8 +20,8 @@ struct SessionSummary
 
 public:
     bool visible = false;
-    QString ends;       // "Ends Jan 5, 2026 at 5:04 PM"; empty without an end
-    QString remaining;  // "1.5 GiB remaining"; empty without both amounts
+    QString ends;      // "Ends Jan 5, 2026 at 5:04 PM"; empty without an end
+    QString remaining; // "1.5 GiB remaining"; empty without both amounts
 
     static SessionSummary of(const VpnModelState &state, qint64 now);
     bool operator==(const SessionSummary &) const = default;

@@ -8,8 +8,8 @@ namespace {
 
 bool stepRunning(VpnPhase phase)
 {
-    return phase == VpnPhase::authorizing || phase == VpnPhase::connecting || phase == VpnPhase::verifying
-        || phase == VpnPhase::reconnecting;
+    return phase == VpnPhase::authorizing || phase == VpnPhase::connecting || phase == VpnPhase::verifying ||
+        phase == VpnPhase::reconnecting;
 }
 
 } // namespace
@@ -34,7 +34,8 @@ StatusMark StatusMark::of(const VpnModelState &state, qint64 now)
     mark.checkMark = state.isProtected(now);
     if (mark.checkMark)
         mark.color = Color::primary;
-    else if (state.phase == VpnPhase::blocked || state.accessEnded(now) || (!state.tunnelUp && state.killSwitch == true))
+    else if (state.phase == VpnPhase::blocked || state.accessEnded(now) ||
+             (!state.tunnelUp && state.killSwitch == true))
         mark.color = Color::error;
     return mark;
 }

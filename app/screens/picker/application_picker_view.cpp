@@ -48,8 +48,7 @@ ApplicationPickerView::ApplicationPickerView(const AppSplitSettings &selection, 
       m_operations(std::move(operations)),
       m_bypassOn(selection.enabled()),
       m_paths(selection.paths())
-{
-}
+{}
 
 bool ApplicationPickerView::switchEnabled() const
 {
@@ -59,9 +58,8 @@ bool ApplicationPickerView::switchEnabled() const
 
 QString ApplicationPickerView::switchLine() const
 {
-    return m_routingReady
-        ? u"Experimental · New IPv4 TCP connections only. Restart selected apps after connecting."_s
-        : platformText(m_os, PlatformText::AppRoutingNeeded);
+    return m_routingReady ? u"Experimental · New IPv4 TCP connections only. Restart selected apps after connecting."_s
+                          : platformText(m_os, PlatformText::AppRoutingNeeded);
 }
 
 QVariantList ApplicationPickerView::rows() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "vpn_model/app_split_settings.h"
+#include "core/platform.h"
 #include "screens/picker/installed_app.h"
 #include "screens/picker/installed_app_search.h"
-#include "core/platform.h"
+#include "vpn_model/app_split_settings.h"
 
 #include <QObject>
 #include <QPointer>

@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 InstalledAppSearch::InstalledAppSearch(QList<InstalledApp> apps, QObject *parent)
     : QObject(parent), m_apps(std::move(apps))
-{
-}
+{}
 
 void InstalledAppSearch::setText(const QString &text)
 {

@@ -14,8 +14,9 @@ QString appRoutingLine(const VpnModelState &state)
     case AppRoutingState::paused:
         return u"Bypass paused · Reconnect to apply"_s;
     case AppRoutingState::ready:
-        return state.useAppBypass() ? QString::number(state.appSplit.paths().size()) + u" selected · Applies on connect"_s
-                                    : u"Off"_s;
+        return state.useAppBypass()
+            ? QString::number(state.appSplit.paths().size()) + u" selected · Applies on connect"_s
+            : u"Off"_s;
     case AppRoutingState::unavailable:
         return u"Routing driver unavailable"_s;
     case AppRoutingState::disabled:

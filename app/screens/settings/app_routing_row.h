@@ -9,8 +9,8 @@ namespace kavri {
 // The "App split tunneling" row of the settings page, which opens the application picker.
 struct AppRoutingRow
 {
-    bool shown = false;     // no row at all while the routing driver is disabled
-    bool enabled = false;   // the picker can be opened
+    bool shown = false;   // no row at all while the routing driver is disabled
+    bool enabled = false; // the picker can be opened
     QString line;
 };
 

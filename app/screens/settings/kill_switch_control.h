@@ -12,7 +12,7 @@ struct KillSwitchControl
     bool on = false;
     bool enabled = false;
     QString line;
-    bool retryShown = false;    // "Retry firewall status"
+    bool retryShown = false; // "Retry firewall status"
     bool retryEnabled = false;
 };
 

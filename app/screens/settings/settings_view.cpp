@@ -15,7 +15,7 @@ namespace {
 
 bool &rememberedAdvancedExpansion()
 {
-    static bool expanded = false;  // "advanced-settings": collapsed until the user opens it
+    static bool expanded = false; // "advanced-settings": collapsed until the user opens it
     return expanded;
 }
 
@@ -125,7 +125,7 @@ void SettingsView::openApplicationPicker()
         [] { return pickWindowsApplications(runningSystem, fileOpenDialog()); },
     };
     m_picker = new ApplicationPickerView(model->appSplit(), appBypassRoutingReady(model->state()),
-                                          std::move(operations), this);
+                                         std::move(operations), this);
     QObject::connect(m_picker, &ApplicationPickerView::saved, this, &SettingsView::closeApplicationPicker);
     Q_EMIT changed();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "screens/common/model_view.h"
+#include "screens/picker/application_picker_view.h"
 #include "screens/settings/app_routing_row.h"
 #include "screens/settings/bypass_editor_rules.h"
 #include "screens/settings/kill_switch_control.h"
-#include "screens/picker/application_picker_view.h"
-#include "screens/common/model_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace kavri {
-
 
 // What the settings page shows and starts: the kill switch row, the IP bypass editor, the entry
 // to the application picker and the version line, all read from the model on every change.

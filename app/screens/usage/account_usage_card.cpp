@@ -34,8 +34,8 @@ AccountUsageCard AccountUsageCard::of(const VpnModelState &state, bool twentyFou
     AccountUsageCard card;
     if (account.value(QLatin1String("plan")) == QLatin1String("free")) {
         card.title = u"Kavri VPN Free"_s;
-        card.amountLine = gigabytes(amounts.remaining()) + u" GB of "_s + gigabytes(amounts.allowance)
-            + u" GB remaining \u00b7 1 device"_s;
+        card.amountLine = gigabytes(amounts.remaining()) + u" GB of "_s + gigabytes(amounts.allowance) +
+            u" GB remaining \u00b7 1 device"_s;
         card.renewalLine = renewal(account, twentyFourHourClock);
     } else {
         card.title = u"Across your account"_s;

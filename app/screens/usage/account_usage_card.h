@@ -19,7 +19,7 @@ struct AccountUsageCard
 public:
     QString title;
     QString amountLine;
-    QString renewalLine;  // free plan only; empty otherwise
+    QString renewalLine; // free plan only; empty otherwise
 
     static AccountUsageCard of(const VpnModelState &state, bool twentyFourHourClock);
 };

@@ -20,7 +20,7 @@ struct DeviceAllowanceCard
 
 public:
     QString headline;
-    double usedFraction = 0;  // of the progress bar, 0 to 1
+    double usedFraction = 0; // of the progress bar, 0 to 1
     QString usedLine;
     QString footnote;
 

@@ -10,8 +10,7 @@ LiveTrafficCard LiveTrafficCard::of(const VpnModelState &state)
 {
     const TrafficTracker &traffic = state.traffic;
     // A rate from before the readings stopped or the tunnel went down is not current.
-    const std::optional<TrafficRate> rate =
-        state.telemetryAvailable && state.tunnelUp ? traffic.rate() : std::nullopt;
+    const std::optional<TrafficRate> rate = state.telemetryAvailable && state.tunnelUp ? traffic.rate() : std::nullopt;
     const auto &latest = traffic.latest();
     const bool counting = latest && latest->available && latest->connected;
 

@@ -22,10 +22,10 @@ struct LiveTrafficCard
 
 public:
     bool readingsUnavailable = false;
-    QString download;  // rate figures, "—" without a current rate
+    QString download; // rate figures, "—" without a current rate
     QString upload;
     bool showChart = false;
-    QString chartPlaceholder;  // the line shown instead of the chart
+    QString chartPlaceholder; // the line shown instead of the chart
     // Totals of the current tunnel ("Downloaded  1.5 MiB"), "—" without a connected reading.
     QString downloaded;
     QString uploaded;

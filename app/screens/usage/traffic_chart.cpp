@@ -1,7 +1,7 @@
 #include "screens/usage/traffic_chart.h"
 
-#include "ui/repaint_on_change.h"
 #include "screens/usage/traffic_chart_geometry.h"
+#include "ui/repaint_on_change.h"
 #include "vpn_model/vpn_model.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "screens/common/model_view.h"
 #include "screens/usage/account_usage_card.h"
 #include "screens/usage/device_allowance_card.h"
 #include "screens/usage/live_traffic_card.h"
-#include "screens/common/model_view.h"
 
 namespace kavri {
 

@@ -26,7 +26,8 @@ namespace {
 
 const QString email = u"ana@example.test"_s;
 
-kavri::PlatformContext platformWithData(const QString &dataHome, const QString &executableDir = kavri::test::runtimeDir())
+kavri::PlatformContext platformWithData(const QString &dataHome,
+                                        const QString &executableDir = kavri::test::runtimeDir())
 {
     kavri::PlatformContext platform;
     platform.os = kavri::OperatingSystem::Linux;
@@ -72,7 +73,8 @@ private:
 
     QString signIn(AccountClient &client)
     {
-        const QJsonObject challenge = awaitTask(client.request(u"/v1/auth/otp/request"_s, QJsonObject{{u"email"_s, email}}));
+        const QJsonObject challenge =
+            awaitTask(client.request(u"/v1/auth/otp/request"_s, QJsonObject{{u"email"_s, email}}));
         awaitTask(client.request(u"/v1/auth/otp/verify"_s,
                                  QJsonObject{{u"challenge_id"_s, challenge.value(u"challenge_id"_s)},
                                              {u"code"_s, u" "_s + m_service->codeFor(email) + u" "_s}}));
@@ -84,10 +86,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_service = std::make_unique<AccountServiceFixture>();
-    }
+    void initTestCase() { m_service = std::make_unique<AccountServiceFixture>(); }
     void init()
     {
         m_service->reset();
@@ -106,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(verify.value(u"x_corvane_request"_s).toString(), u"web"_s);
         QCOMPARE(verify.value(u"x_corvane_client"_s).toString(), u"windows"_s);
         QCOMPARE(verify.value(u"content_type"_s).toString(), u"application/json; charset=utf-8"_s);
-        QCOMPARE(verify.value(u"body"_s).toObject().value(u"code"_s).toString().size(), 8);  // sent as given
+        QCOMPARE(verify.value(u"body"_s).toObject().value(u"code"_s).toString().size(), 8); // sent as given
 
         const QJsonObject me = awaitTask(m_client->request(u"/v1/me"_s));
         QCOMPARE(me.value(u"account"_s).toObject().value(u"email"_s).toString(), email);
@@ -150,11 +149,15 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("status");
-        QTest::newRow("401 with error") << QJsonObject{{u"status"_s, 401}, {u"error"_s, u"Session over."_s}} << u"Session over."_s << 401;
+        QTest::newRow("401 with error") << QJsonObject{{u"status"_s, 401}, {u"error"_s, u"Session over."_s}}
+                                        << u"Session over."_s << 401;
         QTest::newRow("401 empty object") << QJsonObject{{u"status"_s, 401}} << u"Account request failed."_s << 401;
-        QTest::newRow("error null") << QJsonObject{{u"status"_s, 500}, {u"body"_s, u"{\"error\":null}"_s}} << u"Account request failed."_s << 500;
-        QTest::newRow("error not text") << QJsonObject{{u"status"_s, 409}, {u"body"_s, u"{\"error\":42}"_s}} << u"42"_s << 409;
-        QTest::newRow("201 is not success") << QJsonObject{{u"status"_s, 201}, {u"body"_s, u"{}"_s}} << u"Account request failed."_s << 201;
+        QTest::newRow("error null") << QJsonObject{{u"status"_s, 500}, {u"body"_s, u"{\"error\":null}"_s}}
+                                    << u"Account request failed."_s << 500;
+        QTest::newRow("error not text") << QJsonObject{{u"status"_s, 409}, {u"body"_s, u"{\"error\":42}"_s}} << u"42"_s
+                                        << 409;
+        QTest::newRow("201 is not success")
+            << QJsonObject{{u"status"_s, 201}, {u"body"_s, u"{}"_s}} << u"Account request failed."_s << 201;
     }
     void failWithTheServiceError()
     {
@@ -179,7 +182,8 @@ private Q_SLOTS:
         QTest::newRow("200 array") << QJsonObject{{u"body"_s, u"[1,2]"_s}} << true;
         QTest::newRow("200 not JSON") << QJsonObject{{u"body"_s, u"<html>"_s}} << false;
         QTest::newRow("200 empty") << QJsonObject{{u"body"_s, u""_s}} << false;
-        QTest::newRow("200 malformed UTF-8") << QJsonObject{{u"body_base64"_s, QString::fromLatin1(QByteArray("{\"a\":\"\xff\"}").toBase64())}} << false;
+        QTest::newRow("200 malformed UTF-8")
+            << QJsonObject{{u"body_base64"_s, QString::fromLatin1(QByteArray("{\"a\":\"\xff\"}").toBase64())}} << false;
         QTest::newRow("500 not JSON") << QJsonObject{{u"status"_s, 500}, {u"body"_s, u"oops"_s}} << false;
     }
     void rejectBodiesThatAreNotObjects()
@@ -196,7 +200,8 @@ private Q_SLOTS:
     void ignoreAnEmptySessionCookie()
     {
         const QString token = signIn(*m_client);
-        m_service->scenario(endpoint(u"me"_s, {{u"set_cookies"_s, QJsonArray{u"corvane_session=; Path=/; Max-Age=0"_s}}}));
+        m_service->scenario(
+            endpoint(u"me"_s, {{u"set_cookies"_s, QJsonArray{u"corvane_session=; Path=/; Max-Age=0"_s}}}));
         awaitTask(m_client->request(u"/v1/me"_s));
         QCOMPARE(m_client->token(), token);
         QCOMPARE(savedToken(*m_client), token);
@@ -215,9 +220,10 @@ private Q_SLOTS:
     void saveCookiesInTheOrderReceived()
     {
         signIn(*m_client);
-        m_service->scenario(endpoint(u"me"_s, {{u"set_cookies"_s, QJsonArray{u"corvane_session=first; Path=/"_s,
-                                                                                  u"other=x; Path=/"_s,
-                                                                                  u"corvane_session=second; Path=/"_s}}}));
+        m_service->scenario(endpoint(u"me"_s,
+                                     {{u"set_cookies"_s,
+                                       QJsonArray{u"corvane_session=first; Path=/"_s, u"other=x; Path=/"_s,
+                                                  u"corvane_session=second; Path=/"_s}}}));
         awaitTask(m_client->request(u"/v1/me"_s));
         QCOMPARE(m_client->token(), u"second"_s);
         QCOMPARE(savedToken(*m_client), u"second"_s);
@@ -241,7 +247,7 @@ private Q_SLOTS:
         const QJsonObject logout = lastRequest(*m_service);
         QCOMPARE(logout.value(u"operation"_s).toString(), u"logout"_s);
         QCOMPARE(logout.value(u"body"_s).toObject(), QJsonObject{});
-        QVERIFY(logout.value(u"session_id"_s).isString());  // sent with the new session's cookie
+        QVERIFY(logout.value(u"session_id"_s).isString()); // sent with the new session's cookie
     }
 
     void timeOutAndDropASilentService_data()
@@ -267,13 +273,14 @@ private Q_SLOTS:
     void outliveAClientThatIsGone()
     {
         m_client->setToken(m_service->signIn(email));
-        m_service->scenario({{u"renew_sessions"_s, true}, {u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 200}}}}}});
+        m_service->scenario(
+            {{u"renew_sessions"_s, true}, {u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 200}}}}}});
         auto client = std::make_unique<AccountClient>(platformWithData(m_data->path()), m_service->origin());
         client->setToken(m_client->token());
         QCoro::Task<QJsonObject> running = client->request(u"/v1/me"_s);
         client.reset();
         QVERIFY_THROWS_EXCEPTION(AccountError, awaitTask(std::move(running)));
-        QCOMPARE(savedToken(*m_client), QString());  // nothing was saved for the client that is gone
+        QCOMPARE(savedToken(*m_client), QString()); // nothing was saved for the client that is gone
     }
 
     void notFollowARedirect()
@@ -316,7 +323,7 @@ private Q_SLOTS:
     void reportAnUnreachableService()
     {
         QFETCH(bool, listening);
-        QTcpServer mute;  // accepts and then says nothing
+        QTcpServer mute; // accepts and then says nothing
         QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
         const quint16 port = mute.serverPort();
         if (!listening)
@@ -391,7 +398,7 @@ private Q_SLOTS:
         } catch (const AccountError &error) {
             QCOMPARE(error.message(), u"The account service is unavailable. Check your connection and try again."_s);
         }
-        QTest::qWait(200);  // time for any resend to arrive
+        QTest::qWait(200); // time for any resend to arrive
         QCOMPARE(m_service->requests().size(), 1);
     }
 
@@ -411,25 +418,31 @@ private Q_SLOTS:
         QVERIFY(renewed != key);
         QCOMPARE(awaitTask(client.store(u"PublicKey"_s, u"acc_1"_s)).value(u"public_key"_s).toString(), renewed);
 
-        const QJsonObject assignment{{u"status"_s, u"authorized"_s}, {u"account_id"_s, u"acc_1"_s},
-                                     {u"address"_s, u"127.77.0.2/32"_s}, {u"endpoint"_s, u"203.0.113.10:51820"_s},
-                                     {u"gateway_public_key"_s, key}, {u"allowed_ips"_s, u"0.0.0.0/0"_s},
+        const QJsonObject assignment{{u"status"_s, u"authorized"_s},           {u"account_id"_s, u"acc_1"_s},
+                                     {u"address"_s, u"127.77.0.2/32"_s},       {u"endpoint"_s, u"203.0.113.10:51820"_s},
+                                     {u"gateway_public_key"_s, key},           {u"allowed_ips"_s, u"0.0.0.0/0"_s},
                                      {u"bypass_networks"_s, u"192.0.2.0/24"_s}};
-        const QString path = awaitTask(client.store(u"Prepare"_s, QString::fromUtf8(QJsonDocument(assignment).toJson())))
-                                 .value(u"path"_s).toString();
+        const QString path =
+            awaitTask(client.store(u"Prepare"_s, QString::fromUtf8(QJsonDocument(assignment).toJson())))
+                .value(u"path"_s)
+                .toString();
         QFile profile(path);
         QVERIFY(profile.open(QIODevice::ReadOnly));
         QVERIFY(profile.readAll().contains("Endpoint = 203.0.113.10:51820\n"));
-        struct stat status{};
+        struct stat status
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
         QCOMPARE(status.st_mode & 07777, 0600u);
 
         QCOMPARE(awaitTask(client.store(u"LoadBypass"_s)), QJsonObject{});
         awaitTask(client.store(u"SaveBypass"_s, u"192.0.2.0/24,198.51.100.0/24"_s));
-        QCOMPARE(awaitTask(client.store(u"LoadBypass"_s)), QJsonObject({{u"networks"_s, u"192.0.2.0/24,198.51.100.0/24"_s}}));
+        QCOMPARE(awaitTask(client.store(u"LoadBypass"_s)),
+                 QJsonObject({{u"networks"_s, u"192.0.2.0/24,198.51.100.0/24"_s}}));
         QCOMPARE(awaitTask(client.store(u"LoadApplications"_s)), QJsonObject{});
         awaitTask(client.store(u"SaveApplications"_s, u"eyJlbmFibGVkIjp0cnVlLCJwYXRocyI6W119"_s));
-        QCOMPARE(awaitTask(client.store(u"LoadApplications"_s)), QJsonObject({{u"selection"_s, u"eyJlbmFibGVkIjp0cnVlLCJwYXRocyI6W119"_s}}));
+        QCOMPARE(awaitTask(client.store(u"LoadApplications"_s)),
+                 QJsonObject({{u"selection"_s, u"eyJlbmFibGVkIjp0cnVlLCJwYXRocyI6W119"_s}}));
         QVERIFY(awaitTask(client.store(u"ListInstalledApps"_s)).value(u"apps"_s).isArray());
     }
 
@@ -478,7 +491,7 @@ private Q_SLOTS:
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid, 0), -1);  // killed at the bound and reaped, not left writing
+        QCOMPARE(::kill(pid, 0), -1); // killed at the bound and reaped, not left writing
     }
 
     void reportAMissingHelper()

@@ -31,18 +31,20 @@ std::optional<QString> RawAnswer::sessionCookie() const
     return std::nullopt;
 }
 
-AccountServiceFixture::AccountServiceFixture(const QStringList &extraArguments, bool devControls, const QString &stateDir)
+AccountServiceFixture::AccountServiceFixture(const QStringList &extraArguments, bool devControls,
+                                             const QString &stateDir)
 {
     QStringList arguments{u"--port"_s, u"0"_s, u"--state"_s, stateDir.isEmpty() ? m_state.path() : stateDir};
     if (devControls)
         arguments.append(u"--dev-controls"_s);
-    m_process = std::make_unique<ServiceProcess>(runtimeDir() + u"/kavri-account-service"_s, arguments + extraArguments);
+    m_process =
+        std::make_unique<ServiceProcess>(runtimeDir() + u"/kavri-account-service"_s, arguments + extraArguments);
     const auto match = m_process->waitForLine(QRegularExpression(u"^listening on (https://127\\.0\\.0\\.1:\\d+)$"_s));
     m_origin = match.captured(1);
 }
 
-RawAnswer AccountServiceFixture::send(const QString &method, const QString &path, const std::optional<QJsonObject> &body,
-                                      const QString &token) const
+RawAnswer AccountServiceFixture::send(const QString &method, const QString &path,
+                                      const std::optional<QJsonObject> &body, const QString &token) const
 {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -79,12 +81,13 @@ RawAnswer AccountServiceFixture::send(const QString &method, const QString &path
     return answer;
 }
 
-QJsonObject AccountServiceFixture::control(const QString &method, const QString &path, const std::optional<QJsonObject> &body) const
+QJsonObject AccountServiceFixture::control(const QString &method, const QString &path,
+                                           const std::optional<QJsonObject> &body) const
 {
     const RawAnswer answer = send(method, path, body);
     if (answer.status != 200)
-        throw std::runtime_error(("development control " + path + " answered ").toStdString() + std::to_string(answer.status)
-                                 + ": " + answer.body.toStdString());
+        throw std::runtime_error(("development control " + path + " answered ").toStdString() +
+                                 std::to_string(answer.status) + ": " + answer.body.toStdString());
     return answer.json();
 }
 
@@ -100,7 +103,9 @@ void AccountServiceFixture::scenario(const QJsonObject &scenario) const
 
 QString AccountServiceFixture::codeFor(const QString &email) const
 {
-    return control(u"GET"_s, u"/dev/codes?email="_s + QString::fromLatin1(QUrl::toPercentEncoding(email))).value(u"code"_s).toString();
+    return control(u"GET"_s, u"/dev/codes?email="_s + QString::fromLatin1(QUrl::toPercentEncoding(email)))
+        .value(u"code"_s)
+        .toString();
 }
 
 QJsonArray AccountServiceFixture::requests() const

@@ -18,7 +18,7 @@ namespace kavri::test {
 struct RawAnswer
 {
     int status = 0;
-    QMap<QByteArray, QList<QByteArray>> headers;  // names in lower case
+    QMap<QByteArray, QList<QByteArray>> headers; // names in lower case
     QByteArray body;
 
     QJsonObject json() const;
@@ -54,7 +54,8 @@ public:
     QString signIn(const QString &email) const;
 
 private:
-    QJsonObject control(const QString &method, const QString &path, const std::optional<QJsonObject> &body = std::nullopt) const;
+    QJsonObject control(const QString &method, const QString &path,
+                        const std::optional<QJsonObject> &body = std::nullopt) const;
 
     TempFolder m_state;
     std::unique_ptr<ServiceProcess> m_process;

@@ -15,7 +15,7 @@ namespace kavri::test {
 
 inline QByteArray hex(const char *spaced)
 {
-    return QByteArray::fromHex(spaced);  // spaces are skipped
+    return QByteArray::fromHex(spaced); // spaces are skipped
 }
 
 inline ChannelValue text(const char *utf8)
@@ -45,7 +45,7 @@ inline ChannelValue nestedListValue(int depth)
 struct ValueVector
 {
     const char *name;
-    QByteArray bytes;  // what the encoder writes
+    QByteArray bytes; // what the encoder writes
     ChannelValue value;
 };
 
@@ -96,7 +96,7 @@ struct MalformedVector
 {
     const char *name;
     QByteArray bytes;
-    qsizetype offset;  // where the decoder reports the fault
+    qsizetype offset; // where the decoder reports the fault
 };
 
 inline std::vector<MalformedVector> malformedValueVectors()
@@ -136,7 +136,8 @@ inline std::vector<CallVector> callVectors()
     return {
         {"no argument", hex("07 08 69 6e 74 65 72 6e 65 74 00"), {QStringLiteral("internet"), {}}},
         {"flag argument", hex("07 04 6f 70 65 6e 01"), {QStringLiteral("open"), true}},
-        {"float64 aligned from the start of the call", hex("07 01 78 06 00 00 00 00  00 00 00 00 00 00 f0 3f"),
+        {"float64 aligned from the start of the call",
+         hex("07 01 78 06 00 00 00 00  00 00 00 00 00 00 f0 3f"),
          {QStringLiteral("x"), 1.0}},
         {"update",
          hex("07 06 75 70 64 61 74 65 0d 05"
@@ -145,11 +146,12 @@ inline std::vector<CallVector> callVectors()
              " 07 05 74 69 74 6c 65 07 0a 56 50 4e 20 61 63 74 69 76 65"
              " 07 07 6d 65 73 73 61 67 65 00"
              " 07 08 73 65 74 74 69 6e 67 73 02"),
-         {QStringLiteral("update"), ChannelMap{{text("state"), text("active")},
-                                               {text("killSwitch"), true},
-                                               {text("title"), text("VPN active")},
-                                               {text("message"), {}},
-                                               {text("settings"), false}}}},
+         {QStringLiteral("update"),
+          ChannelMap{{text("state"), text("active")},
+                     {text("killSwitch"), true},
+                     {text("title"), text("VPN active")},
+                     {text("message"), {}},
+                     {text("settings"), false}}}},
     };
 }
 

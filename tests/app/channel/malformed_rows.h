@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channel_vectors.h"
 #include "channel/message_codec.h"
+#include "channel_vectors.h"
 
 #include <QtTest>
 

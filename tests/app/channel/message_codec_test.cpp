@@ -1,7 +1,7 @@
+#include "channel/message_codec.h"
 #include "channel_printers.h"
 #include "channel_vectors.h"
 #include "malformed_rows.h"
-#include "channel/message_codec.h"
 
 #include <QtTest>
 
@@ -59,18 +59,18 @@ private Q_SLOTS:
     void roundTrips_data()
     {
         QTest::addColumn<ChannelValue>("value");
-        QTest::newRow("integer extremes") << ChannelValue(ChannelList{
-            std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
-            std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()});
-        QTest::newRow("floats at every alignment") << ChannelValue(ChannelList{
-            0.1, text("x"), -0.0, text("xy"), 1e308, ChannelList{std::numeric_limits<double>::infinity()}});
+        QTest::newRow("integer extremes")
+            << ChannelValue(ChannelList{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                                        std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()});
+        QTest::newRow("floats at every alignment") << ChannelValue(
+            ChannelList{0.1, text("x"), -0.0, text("xy"), 1e308, ChannelList{std::numeric_limits<double>::infinity()}});
         QTest::newRow("non-ASCII text") << text("Kavri VPN · You’re protected — 日本 🛡");
         QTest::newRow("large bytes") << ChannelValue(QByteArray(70000, '\xff'));
         QTest::newRow("list of 300 entries: uint16 count") << ChannelValue(ChannelList(300, ChannelValue(true)));
-        QTest::newRow("map of mixed keys and nested maps") << ChannelValue(ChannelMap{
-            {text("outer"), ChannelMap{{text("inner"), ChannelMap{{qint64(5), QByteArray("\x00\x01", 2)}}}}},
-            {{}, ChannelList{}},
-            {2.5, ChannelMap{}}});
+        QTest::newRow("map of mixed keys and nested maps") << ChannelValue(
+            ChannelMap{{text("outer"), ChannelMap{{text("inner"), ChannelMap{{qint64(5), QByteArray("\x00\x01", 2)}}}}},
+                       {{}, ChannelList{}},
+                       {2.5, ChannelMap{}}});
     }
 
     void roundTrips()

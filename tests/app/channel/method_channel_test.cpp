@@ -1,7 +1,7 @@
 #include "await.h"
-#include "channel_printers.h"
 #include "channel/message_codec.h"
 #include "channel/method_channel.h"
+#include "channel_printers.h"
 
 #include <QtTest>
 
@@ -65,7 +65,8 @@ private Q_SLOTS:
         QVERIFY(!handled);
         QCOMPARE(reply.kind, MethodReply::Kind::Error);
         QCOMPARE(reply.errorCode, QStringLiteral("malformed_call"));
-        QVERIFY2(reply.errorMessage->contains(QStringLiteral("unknown type byte 255")), qPrintable(*reply.errorMessage));
+        QVERIFY2(reply.errorMessage->contains(QStringLiteral("unknown type byte 255")),
+                 qPrintable(*reply.errorMessage));
     }
 
     void malformedReplyFailsTheCall()

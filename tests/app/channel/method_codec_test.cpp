@@ -1,8 +1,8 @@
+#include "channel/message_codec.h"
+#include "channel/method_codec.h"
 #include "channel_printers.h"
 #include "channel_vectors.h"
 #include "malformed_rows.h"
-#include "channel/message_codec.h"
-#include "channel/method_codec.h"
 
 #include <QtTest>
 

@@ -19,7 +19,7 @@ QCoro::Task<> sleepAndRecord(kavri::Clock &clock, std::chrono::milliseconds dura
 
 QCoro::Task<> pollEveryThreeSeconds(kavri::Clock &clock, std::shared_ptr<int> polls)
 {
-    for (int i = 0; i < 42; ++i) {  // 125 s of polling, as the assignment wait does
+    for (int i = 0; i < 42; ++i) { // 125 s of polling, as the assignment wait does
         co_await clock.sleep(3s);
         ++*polls;
     }
@@ -38,17 +38,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("advanceMs");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("sleeps out of order") << QList<int>{300, 100, 200} << QList<int>{} << 300
-                                             << QStringList{"s1@100", "s2@200", "s0@300"};
-        QTest::newRow("ties keep scheduling order") << QList<int>{100, 100} << QList<int>{} << 100
-                                                    << QStringList{"s0@100", "s1@100"};
+        QTest::newRow("sleeps out of order")
+            << QList<int>{300, 100, 200} << QList<int>{} << 300 << QStringList{"s1@100", "s2@200", "s0@300"};
+        QTest::newRow("ties keep scheduling order")
+            << QList<int>{100, 100} << QList<int>{} << 100 << QStringList{"s0@100", "s1@100"};
         QTest::newRow("not yet due") << QList<int>{100, 500} << QList<int>{} << 499 << QStringList{"s0@100"};
-        QTest::newRow("timer due twice fires twice") << QList<int>{} << QList<int>{100} << 250
-                                                     << QStringList{"t0@100", "t0@200"};
+        QTest::newRow("timer due twice fires twice")
+            << QList<int>{} << QList<int>{100} << 250 << QStringList{"t0@100", "t0@200"};
         QTest::newRow("timers and sleeps interleave") << QList<int>{150} << QList<int>{100, 120} << 240
                                                       << QStringList{"t0@100", "t1@120", "s0@150", "t0@200", "t1@240"};
-        QTest::newRow("zero sleep fires on the next advance") << QList<int>{0} << QList<int>{} << 0
-                                                              << QStringList{"s0@0"};
+        QTest::newRow("zero sleep fires on the next advance")
+            << QList<int>{0} << QList<int>{} << 0 << QStringList{"s0@0"};
     }
 
     void firesInTimeOrder()
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(stopwatch.elapsed(), 0ms);
         stopwatch.start();
         clock.advance(2s);
-        stopwatch.start();  // already running: goes on
+        stopwatch.start(); // already running: goes on
         clock.advance(1s);
         QCOMPARE(stopwatch.elapsed(), 3s);
         stopwatch.stop();
@@ -135,7 +135,7 @@ private Q_SLOTS:
         pollEveryThreeSeconds(clock, polls);
         for (int second = 0; second < 125; ++second)
             clock.advance(1s);
-        QCOMPARE(*polls, 41);  // 41 × 3 s ≤ 125 s < 42 × 3 s
+        QCOMPARE(*polls, 41); // 41 × 3 s ≤ 125 s < 42 × 3 s
         QVERIFY2(wall.elapsed() < 1000, "125 s of virtual polling must not take real time");
     }
 

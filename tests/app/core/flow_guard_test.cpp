@@ -51,7 +51,7 @@ private Q_SLOTS:
         waitAndRecord(completion, QStringLiteral("second"), log);
         QVERIFY(log->isEmpty());
         completion.finish(std::make_exception_ptr(std::runtime_error("failed")));
-        completion.finish();  // a later finish changes nothing
+        completion.finish(); // a later finish changes nothing
         QCOMPARE(*log, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
         QVERIFY(completion.done());
         QVERIFY(completion.failure());
@@ -82,14 +82,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("stepFails");
         QTest::addColumn<QString>("result");
-        QTest::newRow("nothing happens") << "epoch" << "" << false << "7";
-        QTest::newRow("the step fails") << "epoch" << "" << true << "failed";
-        QTest::newRow("new epoch") << "epoch" << "renew" << false << "stopped";
-        QTest::newRow("new epoch, the step fails") << "epoch" << "renew" << true << "stopped";
-        QTest::newRow("closed") << "epoch" << "close" << false << "stopped";
-        QTest::newRow("owner destroyed") << "epoch" << "destroy" << false << "stopped";
-        QTest::newRow("life guard, new epoch") << "life" << "renew" << false << "7";
-        QTest::newRow("life guard, closed") << "life" << "close" << false << "stopped";
+        QTest::newRow("nothing happens") << "epoch"
+                                         << "" << false << "7";
+        QTest::newRow("the step fails") << "epoch"
+                                        << "" << true << "failed";
+        QTest::newRow("new epoch") << "epoch"
+                                   << "renew" << false << "stopped";
+        QTest::newRow("new epoch, the step fails") << "epoch"
+                                                   << "renew" << true << "stopped";
+        QTest::newRow("closed") << "epoch"
+                                << "close" << false << "stopped";
+        QTest::newRow("owner destroyed") << "epoch"
+                                         << "destroy" << false << "stopped";
+        QTest::newRow("life guard, new epoch") << "life"
+                                               << "renew" << false << "7";
+        QTest::newRow("life guard, closed") << "life"
+                                            << "close" << false << "stopped";
     }
     void guardStopsTheFlowAfterItsStep()
     {

@@ -58,30 +58,33 @@ private Q_SLOTS:
         const PlatformContext windowsNoRoot = context(OperatingSystem::Windows, {}, windowsDir);
         const PlatformContext linux = context(OperatingSystem::Linux, {u"HOME=/home/ana"_s}, u"/opt/kavri"_s);
 
-        QTest::newRow("windows storage")
-            << windows << u"storage"_s
-            << CommandLine{powerShell, {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-File"_s,
-                                        windowsDir + u"\\account-store.ps1"_s, u"-Action"_s, u"Load"_s, u"-Beta"_s}};
-        QTest::newRow("windows telemetry")
-            << windows << u"telemetry"_s
-            << CommandLine{powerShell, {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-File"_s,
-                                        windowsDir + u"\\telemetry.ps1"_s}};
-        QTest::newRow("windows tunnel")
-            << windows << u"tunnel"_s
-            << CommandLine{windowsDir + u"\\KavriVpnTunnelService.exe"_s, {u"--request"_s, u"KillSwitchStatus"_s}};
+        QTest::newRow("windows storage") << windows << u"storage"_s
+                                         << CommandLine{powerShell,
+                                                        {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s,
+                                                         u"-File"_s, windowsDir + u"\\account-store.ps1"_s,
+                                                         u"-Action"_s, u"Load"_s, u"-Beta"_s}};
+        QTest::newRow("windows telemetry") << windows << u"telemetry"_s
+                                           << CommandLine{powerShell,
+                                                          {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s,
+                                                           u"-File"_s, windowsDir + u"\\telemetry.ps1"_s}};
+        QTest::newRow("windows tunnel") << windows << u"tunnel"_s
+                                        << CommandLine{windowsDir + u"\\KavriVpnTunnelService.exe"_s,
+                                                       {u"--request"_s, u"KillSwitchStatus"_s}};
         QTest::newRow("windows without SystemRoot")
             << windowsNoRoot << u"telemetry"_s
             << CommandLine{u"\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"_s,
-                           {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-File"_s, windowsDir + u"\\telemetry.ps1"_s}};
-        QTest::newRow("windows portal")
-            << windows << u"portal"_s << CommandLine{u"explorer.exe"_s, {u"https://account.example/#sessions"_s}};
+                           {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-File"_s,
+                            windowsDir + u"\\telemetry.ps1"_s}};
+        QTest::newRow("windows portal") << windows << u"portal"_s
+                                        << CommandLine{u"explorer.exe"_s, {u"https://account.example/#sessions"_s}};
 
-        QTest::newRow("linux storage")
-            << linux << u"storage"_s << CommandLine{u"/opt/kavri/account-store"_s, {u"-Action"_s, u"Load"_s, u"-Beta"_s}};
+        QTest::newRow("linux storage") << linux << u"storage"_s
+                                       << CommandLine{u"/opt/kavri/account-store"_s,
+                                                      {u"-Action"_s, u"Load"_s, u"-Beta"_s}};
         QTest::newRow("linux telemetry") << linux << u"telemetry"_s << CommandLine{u"/opt/kavri/telemetry"_s, {}};
-        QTest::newRow("linux tunnel")
-            << linux << u"tunnel"_s
-            << CommandLine{u"/opt/kavri/KavriVpnTunnelService"_s, {u"--request"_s, u"KillSwitchStatus"_s}};
+        QTest::newRow("linux tunnel") << linux << u"tunnel"_s
+                                      << CommandLine{u"/opt/kavri/KavriVpnTunnelService"_s,
+                                                     {u"--request"_s, u"KillSwitchStatus"_s}};
     }
 
     void commands()
@@ -119,15 +122,20 @@ private Q_SLOTS:
     void appearanceFile_data()
     {
         QTest::addColumn<PlatformContext>("platform");
-        QTest::addColumn<QString>("expected");  // empty: no appearance file
+        QTest::addColumn<QString>("expected"); // empty: no appearance file
 
-        QTest::newRow("windows") << context(OperatingSystem::Windows, {u"LOCALAPPDATA=C:\\Users\\ana\\AppData\\Local"_s}, windowsDir)
+        QTest::newRow("windows") << context(OperatingSystem::Windows,
+                                            {u"LOCALAPPDATA=C:\\Users\\ana\\AppData\\Local"_s}, windowsDir)
                                  << u"C:\\Users\\ana\\AppData\\Local\\KavriVPN\\appearance.txt"_s;
-        QTest::newRow("windows empty LOCALAPPDATA") << context(OperatingSystem::Windows, {u"LOCALAPPDATA="_s}, windowsDir) << QString();
-        QTest::newRow("windows no LOCALAPPDATA") << context(OperatingSystem::Windows, {u"HOME=C:\\x"_s}, windowsDir) << QString();
-        QTest::newRow("linux XDG_CONFIG_HOME") << context(OperatingSystem::Linux, {u"XDG_CONFIG_HOME=/cfg"_s, u"HOME=/home/ana"_s}, u"/opt"_s)
-                                               << u"/cfg/KavriVPN/appearance.txt"_s;
-        QTest::newRow("linux HOME") << context(OperatingSystem::Linux, {u"XDG_CONFIG_HOME="_s, u"HOME=/home/ana"_s}, u"/opt"_s)
+        QTest::newRow("windows empty LOCALAPPDATA")
+            << context(OperatingSystem::Windows, {u"LOCALAPPDATA="_s}, windowsDir) << QString();
+        QTest::newRow("windows no LOCALAPPDATA")
+            << context(OperatingSystem::Windows, {u"HOME=C:\\x"_s}, windowsDir) << QString();
+        QTest::newRow("linux XDG_CONFIG_HOME")
+            << context(OperatingSystem::Linux, {u"XDG_CONFIG_HOME=/cfg"_s, u"HOME=/home/ana"_s}, u"/opt"_s)
+            << u"/cfg/KavriVPN/appearance.txt"_s;
+        QTest::newRow("linux HOME") << context(OperatingSystem::Linux, {u"XDG_CONFIG_HOME="_s, u"HOME=/home/ana"_s},
+                                               u"/opt"_s)
                                     << u"/home/ana/.config/KavriVPN/appearance.txt"_s;
         QTest::newRow("linux neither") << context(OperatingSystem::Linux, {}, u"/opt"_s) << QString();
     }
@@ -142,18 +150,22 @@ private Q_SLOTS:
     void windowsTexts_data()
     {
         addTextColumns();
-        addText(PlatformText::StorageHelperMissing, u"Install the latest Kavri VPN build to use Windows account storage."_s);
+        addText(PlatformText::StorageHelperMissing,
+                u"Install the latest Kavri VPN build to use Windows account storage."_s);
         addText(PlatformText::StorageUnavailable, u"Windows protected storage is unavailable. Retry this action."_s);
         addText(PlatformText::SplitPolicyUnverified, u"Windows could not verify the split tunneling policy."_s);
         addText(PlatformText::AppPolicyUnverified, u"Windows could not verify the app bypass policy."_s);
         addText(PlatformText::FirewallStatusUnavailable, u"Windows firewall status is unavailable."_s);
-        addText(PlatformText::AppRoutingNeeded, u"App bypass needs the Windows routing driver and an empty IP bypass list."_s);
-        addText(PlatformText::NoInternetWithKillSwitch, u"Windows reports no internet access. Check the kill switch in Settings."_s);
+        addText(PlatformText::AppRoutingNeeded,
+                u"App bypass needs the Windows routing driver and an empty IP bypass list."_s);
+        addText(PlatformText::NoInternetWithKillSwitch,
+                u"Windows reports no internet access. Check the kill switch in Settings."_s);
         addText(PlatformText::NoInternet, u"Windows reports no internet access. Check Wi-Fi or Ethernet."_s);
         addText(PlatformText::BrowseForApplications, u"Browse for .exe"_s);
         addText(PlatformText::ApplicationFileType, u"Windows applications"_s);
         addText(PlatformText::SearchInstalledApplications, u"Search Start menu"_s);
-        addText(PlatformText::ApplicationPickerFailed, u"Kavri VPN could not open the Windows app picker. Try again."_s);
+        addText(PlatformText::ApplicationPickerFailed,
+                u"Kavri VPN could not open the Windows app picker. Try again."_s);
         addText(PlatformText::InstalledApplicationsUnreadable,
                 u"Kavri VPN could not read the Windows Start menu. Browse for the app instead."_s);
     }
@@ -168,9 +180,11 @@ private Q_SLOTS:
     void linuxTexts_data()
     {
         addTextColumns();
-        addText(PlatformText::StorageHelperMissing, u"Install the latest Kavri VPN build to use protected account storage."_s);
+        addText(PlatformText::StorageHelperMissing,
+                u"Install the latest Kavri VPN build to use protected account storage."_s);
         addText(PlatformText::StorageUnavailable, u"Protected storage is unavailable. Retry this action."_s);
-        addText(PlatformText::SplitPolicyUnverified, u"The tunnel service could not verify the split tunneling policy."_s);
+        addText(PlatformText::SplitPolicyUnverified,
+                u"The tunnel service could not verify the split tunneling policy."_s);
         addText(PlatformText::AppPolicyUnverified, u"The tunnel service could not verify the app bypass policy."_s);
         addText(PlatformText::FirewallStatusUnavailable, u"Firewall status is unavailable."_s);
         addText(PlatformText::AppRoutingNeeded,
@@ -202,10 +216,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("windows, forward slashes") << OperatingSystem::Windows << u"C:/Program Files/Chat/chat.exe"_s
-                                                 << u"C:\\Program Files\\Chat\\chat.exe"_s << u"chat.exe"_s;
-        QTest::newRow("windows, bare name") << OperatingSystem::Windows << u"tool.exe"_s << u"tool.exe"_s << u"tool.exe"_s;
-        QTest::newRow("linux") << OperatingSystem::Linux << u"/opt/Tool Box/tool"_s << u"/opt/Tool Box/tool"_s << u"tool"_s;
-        QTest::newRow("linux, backslash in a name") << OperatingSystem::Linux << u"/opt/a\\b"_s << u"/opt/a\\b"_s << u"a\\b"_s;
+                                                  << u"C:\\Program Files\\Chat\\chat.exe"_s << u"chat.exe"_s;
+        QTest::newRow("windows, bare name")
+            << OperatingSystem::Windows << u"tool.exe"_s << u"tool.exe"_s << u"tool.exe"_s;
+        QTest::newRow("linux") << OperatingSystem::Linux << u"/opt/Tool Box/tool"_s << u"/opt/Tool Box/tool"_s
+                               << u"tool"_s;
+        QTest::newRow("linux, backslash in a name")
+            << OperatingSystem::Linux << u"/opt/a\\b"_s << u"/opt/a\\b"_s << u"a\\b"_s;
     }
 
     void pathsAsThePlatformWritesThem()
@@ -221,7 +238,8 @@ private Q_SLOTS:
 
     void windowsApplicationsAreExePaths()
     {
-        QCOMPARE(kavri::applicationPath(OperatingSystem::Windows, u"C:\\A\\Run.Exe"_s), std::optional(u"C:\\A\\Run.Exe"_s));
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Windows, u"C:\\A\\Run.Exe"_s),
+                 std::optional(u"C:\\A\\Run.Exe"_s));
         QCOMPARE(kavri::applicationPath(OperatingSystem::Windows, u"C:\\A\\notes.txt"_s), std::nullopt);
         QCOMPARE(kavri::applicationKey(OperatingSystem::Windows, u"C:\\A\\Run.Exe"_s), u"c:\\a\\run.exe"_s);
         QCOMPARE(kavri::applicationExtensions(OperatingSystem::Windows), QStringList{u"exe"_s});
@@ -237,16 +255,18 @@ private Q_SLOTS:
 
         QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, tool), std::optional(canonicalTool));
         // A link names the program that really runs.
-        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.filePath(u"tool-link"_s)), std::optional(canonicalTool));
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.filePath(u"tool-link"_s)),
+                 std::optional(canonicalTool));
         QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, notes), std::nullopt);
         QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.path()), std::nullopt);
         QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, folder.filePath(u"missing"_s)), std::nullopt);
         const QString workingFolder = QDir::currentPath();
         QDir::setCurrent(folder.path());
-        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, u"tool"_s), std::nullopt);  // not absolute
+        QCOMPARE(kavri::applicationPath(OperatingSystem::Linux, u"tool"_s), std::nullopt); // not absolute
         QDir::setCurrent(workingFolder);
         // Letter case tells two Linux files apart.
-        QVERIFY(kavri::applicationKey(OperatingSystem::Linux, u"/opt/Tool"_s) != kavri::applicationKey(OperatingSystem::Linux, u"/opt/tool"_s));
+        QVERIFY(kavri::applicationKey(OperatingSystem::Linux, u"/opt/Tool"_s) !=
+                kavri::applicationKey(OperatingSystem::Linux, u"/opt/tool"_s));
         QVERIFY(kavri::applicationExtensions(OperatingSystem::Linux).isEmpty());
     }
 
@@ -273,7 +293,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("gpuDevice");
         QTest::addColumn<bool>("software");
 
-        const auto linux = [](const QStringList &variables) { return context(OperatingSystem::Linux, variables, u"/opt"_s); };
+        const auto linux = [](const QStringList &variables) {
+            return context(OperatingSystem::Linux, variables, u"/opt"_s);
+        };
         QTest::newRow("a GPU") << linux({}) << true << true << false;
         QTest::newRow("llvmpipe") << linux({u"GALLIUM_DRIVER=llvmpipe"_s}) << true << true << true;
         QTest::newRow("softpipe") << linux({u"GALLIUM_DRIVER=softpipe"_s}) << true << true << true;
@@ -283,7 +305,8 @@ private Q_SLOTS:
         QTest::newRow("software not forced") << linux({u"LIBGL_ALWAYS_SOFTWARE=0"_s}) << true << true << false;
         QTest::newRow("no direct rendering (Xvfb, VNC)") << linux({}) << false << true << true;
         QTest::newRow("no GPU device") << linux({}) << true << false << true;
-        QTest::newRow("QT_QUICK_BACKEND over a rasteriser") << linux({u"QT_QUICK_BACKEND=opengl"_s}) << false << false << false;
+        QTest::newRow("QT_QUICK_BACKEND over a rasteriser")
+            << linux({u"QT_QUICK_BACKEND=opengl"_s}) << false << false << false;
         QTest::newRow("QSG_RHI_BACKEND over a rasteriser")
             << linux({u"QSG_RHI_BACKEND=vulkan"_s, u"GALLIUM_DRIVER=llvmpipe"_s}) << true << true << false;
         QTest::newRow("empty QT_QUICK_BACKEND") << linux({u"QT_QUICK_BACKEND="_s}) << false << true << true;
@@ -304,7 +327,8 @@ private Q_SLOTS:
     void quickRendererSaysWhatTheUserChose()
     {
         const PlatformContext platform = context(OperatingSystem::Linux, {u"QT_QUICK_BACKEND=opengl"_s}, u"/opt"_s);
-        QCOMPARE(kavri::chooseQuickRenderer(platform, {false, false}).reason, u"QT_QUICK_BACKEND is set to \"opengl\""_s);
+        QCOMPARE(kavri::chooseQuickRenderer(platform, {false, false}).reason,
+                 u"QT_QUICK_BACKEND is set to \"opengl\""_s);
     }
 
     void currentContextIsThisProcess()

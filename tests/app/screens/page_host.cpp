@@ -1,7 +1,7 @@
 #include "page_host.h"
 
-#include "ui/app_colors.h"
 #include "screens/common/model_view.h"
+#include "ui/app_colors.h"
 
 #include <QTest>
 
@@ -105,4 +105,3 @@ QImage PageHost::grab()
 }
 
 } // namespace kavri::test
-

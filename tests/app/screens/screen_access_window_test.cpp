@@ -51,8 +51,8 @@ bool inside(const QQuickItem *item, const QString &ancestorName)
 
 QString describe(const QQuickItem *item)
 {
-    return QString::fromLatin1(item->metaObject()->className()) + u" "_s + item->objectName() + u" \""_s
-        + item->property("text").toString() + u"\""_s;
+    return QString::fromLatin1(item->metaObject()->className()) + u" "_s + item->objectName() + u" \""_s +
+        item->property("text").toString() + u"\""_s;
 }
 
 QAccessibleInterface *accessible(ScreenWindow &screen, const QString &objectName)
@@ -94,10 +94,13 @@ void ScreenAccessWindowTest::tabReachesAndMarksEveryControl()
     ScreenWindow screen;
     screen.window().resize(width, 900);
     if (signedIn) {
-        screen.state() = ScreenState::signedIn().with([](VpnModelState &s) {
-            s.appRouting = AppRoutingState::ready;
-            s.devices = QJsonArray{QJsonObject{{u"id"_s, u"device-2"_s}, {u"name"_s, u"Studio desktop"_s}}};
-        }).state;
+        screen.state() =
+            ScreenState::signedIn()
+                .with([](VpnModelState &s) {
+                    s.appRouting = AppRoutingState::ready;
+                    s.devices = QJsonArray{QJsonObject{{u"id"_s, u"device-2"_s}, {u"name"_s, u"Studio desktop"_s}}};
+                })
+                .state;
         screen.notify();
     }
     screen.show(page);
@@ -130,16 +133,18 @@ void ScreenAccessWindowTest::tabReachesAndMarksEveryControl()
     for (QQuickItem *control : controls)
         QVERIFY2(reached.contains(control), qPrintable(u"not reached by Tab: "_s + describe(control)));
     if (page == Page::Settings)
-        screen.press(u"advanced"_s);  // collapsed again for the next row
+        screen.press(u"advanced"_s); // collapsed again for the next row
 }
 
 void ScreenAccessWindowTest::liveRegionsKeepTheirRoles()
 {
     ScreenWindow screen;
-    screen.state() = ScreenState::signedIn().with([](VpnModelState &s) {
-        s.appRouting = AppRoutingState::ready;
-        s.message = u"The tunnel service did not answer."_s;
-    }).state;
+    screen.state() = ScreenState::signedIn()
+                         .with([](VpnModelState &s) {
+                             s.appRouting = AppRoutingState::ready;
+                             s.message = u"The tunnel service did not answer."_s;
+                         })
+                         .state;
     screen.notify();
 
     QAccessibleInterface *status = accessible(screen, u"statusRegion"_s);

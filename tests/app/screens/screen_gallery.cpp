@@ -1,19 +1,19 @@
 // Shows the app's real window with a page, or a dialog over it, in one situation, for
 // screenshots: screen_gallery <situation> [--dark] [--width W] [--height H] [--save FILE]
 // (a width below 760 shows the narrow window, for example --width 420 settings).
-#include "ui/app_colors.h"
-#include "ui/app_entry.h"
-#include "find_named.h"
-#include "ui/kavri_vpn_app.h"
 #include "channel/messenger.h"
+#include "find_named.h"
 #include "model_harness.h"
 #include "screen_state.h"
 #include "screen_window.h"
+#include "ui/app_colors.h"
+#include "ui/app_entry.h"
+#include "ui/kavri_vpn_app.h"
 #include "ui/vpn_shell.h"
 
 #include <QCommandLineParser>
-#include <QJsonArray>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -65,13 +65,13 @@ std::map<QString, Situation> situations()
             QJsonObject{{u"id"_s, QLatin1String(ScreenState::deviceId)}, {u"name"_s, u"Sam’s laptop"_s}},
             QJsonObject{{u"id"_s, u"device-2"_s},
                         {u"name"_s, u"Studio desktop with a very long name that does not fit on one line"_s}},
-            QJsonObject{{u"id"_s, u"device-3"_s}, {u"name"_s, u"Old tablet"_s}, {u"revoked_at"_s, u"2026-11-02T10:00:00Z"_s}},
+            QJsonObject{
+                {u"id"_s, u"device-3"_s}, {u"name"_s, u"Old tablet"_s}, {u"revoked_at"_s, u"2026-11-02T10:00:00Z"_s}},
         };
     });
     const ScreenState withApps = idle.with([](VpnModelState &s) {
         s.appRouting = AppRoutingState::ready;
-        s.appSplit = AppSplitSettings(true, {u"C:\\Program Files\\Mail\\mail.exe"_s,
-                                             u"C:\\Tools\\Editor\\code.exe"_s});
+        s.appSplit = AppSplitSettings(true, {u"C:\\Program Files\\Mail\\mail.exe"_s, u"C:\\Tools\\Editor\\code.exe"_s});
     });
     ScreenState live = up.withTraffic(60, 0, 0);
     // Rates that rise and fall, so the two lines show their shapes.
@@ -89,59 +89,70 @@ std::map<QString, Situation> situations()
         }
         (*s.usage)[u"reported_at"_s] = double(QDateTime(QDate(2026, 6, 1), QTime(11, 59, 48)).toSecsSinceEpoch());
         (*s.usage)[u"account"_s] =
-            QJsonObject{{u"plan"_s, u"free"_s}, {u"used"_s, 2.5e9}, {u"allowance"_s, 10e9},
+            QJsonObject{{u"plan"_s, u"free"_s},
+                        {u"used"_s, 2.5e9},
+                        {u"allowance"_s, 10e9},
                         {u"expires"_s, double(QDateTime(QDate(2026, 6, 29), QTime(17, 4)).toSecsSinceEpoch())}};
     });
     return {
         {u"disconnected"_s, {connection, idle}},
         {u"connecting"_s, {connection, idle.with([](VpnModelState &s) {
-             s.busy = true;
-             s.phase = VpnPhase::connecting;
-         })}},
+                               s.busy = true;
+                               s.phase = VpnPhase::connecting;
+                           })}},
         {u"protected"_s, {connection, up}},
         {u"app-bypass"_s, {connection, up.with([](VpnModelState &s) { s.appRouting = AppRoutingState::active; })}},
         {u"reconnecting-kill-switch"_s, {connection, up.with([](VpnModelState &s) {
-             s.busy = true;
-             s.phase = VpnPhase::reconnecting;
-             s.tunnelUp = false;
-             s.killSwitch = true;
-         })}},
-        {u"internet-blocked"_s, {connection, idle.withConnection(u"ap-southeast-1"_s).with([](VpnModelState &s) {
-             s.killSwitch = true;
-         })}},
+                                             s.busy = true;
+                                             s.phase = VpnPhase::reconnecting;
+                                             s.tunnelUp = false;
+                                             s.killSwitch = true;
+                                         })}},
+        {u"internet-blocked"_s,
+         {connection, idle.withConnection(u"ap-southeast-1"_s).with([](VpnModelState &s) { s.killSwitch = true; })}},
         {u"device-removed"_s, {connection, idle.withDevice(u"revoked"_s, 1.5 * gib, 10 * gib)}},
         {u"usage-live"_s, {usage, live}},
         {u"usage-unavailable"_s, {usage, live.with([](VpnModelState &s) {
-             s.telemetryAvailable = false;
-             s.traffic.add(TrafficSample::placeholder(QDateTime(QDate(2026, 6, 1), QTime(12, 0))));
-             (*s.usage)[u"stale"_s] = true;
-         })}},
+                                      s.telemetryAvailable = false;
+                                      s.traffic.add(
+                                          TrafficSample::placeholder(QDateTime(QDate(2026, 6, 1), QTime(12, 0))));
+                                      (*s.usage)[u"stale"_s] = true;
+                                  })}},
         {u"account"_s, {Page::Account, devices}},
         {u"settings"_s, {settings, withApps}},
-        {u"exit-dialog"_s, {connection, up.with([](VpnModelState &s) { s.killSwitch = true; }),
-                            [](QQuickWindow &, VpnShell &shell, ModelHarness &) { shell.exitFromTray(); }}},
-        {u"remove-device"_s, {Page::Account, devices, [](QQuickWindow &window, VpnShell &, ModelHarness &) {
-             click(window, u"remove "_s + QLatin1String(ScreenState::deviceId));
-         }}},
+        {u"exit-dialog"_s,
+         {connection, up.with([](VpnModelState &s) { s.killSwitch = true; }),
+          [](QQuickWindow &, VpnShell &shell, ModelHarness &) { shell.exitFromTray(); }}},
+        {u"remove-device"_s,
+         {Page::Account, devices,
+          [](QQuickWindow &window, VpnShell &, ModelHarness &) {
+              click(window, u"remove "_s + QLatin1String(ScreenState::deviceId));
+          }}},
         {u"picker"_s, {settings, withApps, openPicker}},
-        {u"picker-error"_s, {settings, withApps, [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
-             harness.account->fail(u"ListInstalledApps"_s, u"The storage helper failed."_s);
-             openPicker(window, shell, harness);
-             harness.settle();
-             click(window, u"findInstalledApps"_s);
-         }}},
-        {u"installed-apps"_s, {settings, withApps, [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
-             const auto app = [](const QString &name, const QString &path) {
-                 return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
-             };
-             harness.account->answer(u"ListInstalledApps"_s, QJsonObject{{u"apps"_s, QJsonArray{
-                 app(u"Chat"_s, u"C:\\Program Files\\Chat\\chat.exe"_s),
-                 app(u"Code Editor"_s, u"C:\\Tools\\Editor\\code.exe"_s),
-                 app(u"Video Player"_s, u"C:\\Program Files\\Video\\player.exe"_s)}}});
-             openPicker(window, shell, harness);
-             harness.settle();
-             click(window, u"findInstalledApps"_s);
-         }}},
+        {u"picker-error"_s,
+         {settings, withApps,
+          [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
+              harness.account->fail(u"ListInstalledApps"_s, u"The storage helper failed."_s);
+              openPicker(window, shell, harness);
+              harness.settle();
+              click(window, u"findInstalledApps"_s);
+          }}},
+        {u"installed-apps"_s,
+         {settings, withApps,
+          [](QQuickWindow &window, VpnShell &shell, ModelHarness &harness) {
+              const auto app = [](const QString &name, const QString &path) {
+                  return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
+              };
+              harness.account->answer(
+                  u"ListInstalledApps"_s,
+                  QJsonObject{{u"apps"_s,
+                               QJsonArray{app(u"Chat"_s, u"C:\\Program Files\\Chat\\chat.exe"_s),
+                                          app(u"Code Editor"_s, u"C:\\Tools\\Editor\\code.exe"_s),
+                                          app(u"Video Player"_s, u"C:\\Program Files\\Video\\player.exe"_s)}}});
+              openPicker(window, shell, harness);
+              harness.settle();
+              click(window, u"findInstalledApps"_s);
+          }}},
     };
 }
 
@@ -158,7 +169,8 @@ int main(int argc, char **argv)
     parser.addOption({u"save"_s, u"write the window as a PNG file and quit"_s, u"file"_s});
     parser.process(app);
     const auto all = situations();
-    const auto found = parser.positionalArguments().isEmpty() ? all.end() : all.find(parser.positionalArguments().first());
+    const auto found =
+        parser.positionalArguments().isEmpty() ? all.end() : all.find(parser.positionalArguments().first());
     if (found == all.end()) {
         QStringList names;
         for (const auto &[name, situation] : all)
@@ -174,7 +186,7 @@ int main(int argc, char **argv)
     environment.clock = &harness.clock;
     environment.messenger = &messenger;
     environment.platform.os = OperatingSystem::Linux;
-    environment.platform.environment = {};  // no appearance file: the theme choice is not saved
+    environment.platform.environment = {}; // no appearance file: the theme choice is not saved
     environment.createModel = [&harness](Clock &) { return std::move(harness.model); };
     QQmlEngine engine;
     const std::unique_ptr<QQuickWindow> root = startKavriVpnApp(engine, environment);

@@ -67,8 +67,7 @@ private:
 
 ScreenModel::ScreenModel()
     : model(std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(), std::make_unique<UnusedTunnel>()))
-{
-}
+{}
 
 ScreenModel::~ScreenModel()
 {

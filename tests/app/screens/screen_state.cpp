@@ -47,8 +47,10 @@ ScreenState ScreenState::withDevice(const QString &status, double used, double a
 {
     return with([&](VpnModelState &s) {
         QJsonObject usage = s.usage.value_or(QJsonObject{{u"stale"_s, false}});
-        usage[u"device"_s] = QJsonObject{{u"id"_s, QString::fromLatin1(deviceId)}, {u"status"_s, status},
-                                         {u"used"_s, used}, {u"allowance"_s, allowance}};
+        usage[u"device"_s] = QJsonObject{{u"id"_s, QString::fromLatin1(deviceId)},
+                                         {u"status"_s, status},
+                                         {u"used"_s, used},
+                                         {u"allowance"_s, allowance}};
         s.usage = usage;
     });
 }
@@ -56,7 +58,8 @@ ScreenState ScreenState::withDevice(const QString &status, double used, double a
 ScreenState ScreenState::withConnection(const QString &region) const
 {
     return with([&](VpnModelState &s) {
-        s.connection = QJsonObject{{u"status"_s, u"authorized"_s}, {u"region"_s, region},
+        s.connection = QJsonObject{{u"status"_s, u"authorized"_s},
+                                   {u"region"_s, region},
                                    {u"device_id"_s, QString::fromLatin1(deviceId)},
                                    {u"endpoint"_s, QString::fromLatin1(endpoint)},
                                    {u"expires"_s, double(nowSeconds() + 3600)}};

@@ -68,8 +68,9 @@ private Q_SLOTS:
         SwitchWorld w;
         QVERIFY2(w.world.model->isProtected(), qPrintable(w.world.model->message()));
         QCOMPARE(w.host.updates().last(), u"active: VPN active"_s);
-        const QList<std::pair<QString, QString>> route{
-            {u"eu-central-1"_s, u"Frankfurt"_s}, {u"us-east-1"_s, u"Virginia"_s}, {u"ap-southeast-1"_s, u"Singapore"_s}};
+        const QList<std::pair<QString, QString>> route{{u"eu-central-1"_s, u"Frankfurt"_s},
+                                                       {u"us-east-1"_s, u"Virginia"_s},
+                                                       {u"ap-southeast-1"_s, u"Singapore"_s}};
         for (const auto &[region, name] : route) {
             const qsizetype titlesBefore = w.titles.size();
             const qsizetype updatesBefore = w.host.updates().size();
@@ -80,7 +81,8 @@ private Q_SLOTS:
             QVERIFY2(w.world.model->isProtected(), qPrintable(name));
             QCOMPARE(w.world.model->activeRegion(), std::optional(region));
             QCOMPARE(w.page.status().message, u"Your VPN connection to "_s + name + u" is verified."_s);
-            QCOMPARE(w.titles.mid(titlesBefore), (QStringList{u"Connecting"_s, u"Checking protection"_s, protectedTitle}));
+            QCOMPARE(w.titles.mid(titlesBefore),
+                     (QStringList{u"Connecting"_s, u"Checking protection"_s, protectedTitle}));
             QCOMPARE(w.host.updates().mid(updatesBefore), (QStringList{u"connecting"_s, u"active"_s}));
         }
     }

@@ -18,8 +18,14 @@ inline TrayModelView idleView(std::optional<bool> killSwitch = false)
 
 inline TrayModelView protectedView(bool killSwitch = false)
 {
-    return {.phase = TrayPhase::engaged, .loading = false, .isProtected = true, .killSwitch = killSwitch,
-            .splitProtection = false, .telemetryAvailable = true, .tunnelUp = true, .canDisconnect = true};
+    return {.phase = TrayPhase::engaged,
+            .loading = false,
+            .isProtected = true,
+            .killSwitch = killSwitch,
+            .splitProtection = false,
+            .telemetryAvailable = true,
+            .tunnelUp = true,
+            .canDisconnect = true};
 }
 
 // The tunnel should be up but protection is not verified (for instance the verification aged).
@@ -56,8 +62,8 @@ inline char *toString(TrayState state)
 
 inline char *toString(const TrayNotice &notice)
 {
-    return QTest::toString(notice.title + QStringLiteral(" / ") + notice.message
-                           + (notice.settings ? QStringLiteral(" / settings") : QString()));
+    return QTest::toString(notice.title + QStringLiteral(" / ") + notice.message +
+                           (notice.settings ? QStringLiteral(" / settings") : QString()));
 }
 
 } // namespace kavri

@@ -1,5 +1,5 @@
-#include "tray_fixtures.h"
 #include "tray_bridge/tray_status.h"
+#include "tray_fixtures.h"
 
 #include <QtTest>
 
@@ -37,8 +37,8 @@ TrayNotice noticeNamed(const QString &row)
          {QStringLiteral("No internet access"),
           QStringLiteral("The system reports no internet access. Check the kill switch in Settings."), true}},
         {QStringLiteral("offline"),
-         {QStringLiteral("No internet access"), QStringLiteral("The system reports no internet access. Check Wi-Fi or Ethernet."),
-          false}},
+         {QStringLiteral("No internet access"),
+          QStringLiteral("The system reports no internet access. Check Wi-Fi or Ethernet."), false}},
         {QStringLiteral("active"),
          {QStringLiteral("VPN active"), QStringLiteral("Your Kavri VPN connection is verified."), false}},
         {QStringLiteral("kill switch on"),
@@ -102,20 +102,19 @@ private Q_SLOTS:
             << splitUnknown << std::optional<bool>(false) << TrayState::offline << std::optional<bool>(false);
         QTest::newRow("no telemetry is not blocking") << noTelemetry << unknown << TrayState::inactive << unknown;
         QTest::newRow("a tunnel up is not blocking") << tunnelUp << unknown << TrayState::unverified << unknown;
-        QTest::newRow("offline wins over connecting")
-            << phaseView(TrayPhase::starting) << std::optional<bool>(false) << TrayState::offline
-            << std::optional<bool>(false);
+        QTest::newRow("offline wins over connecting") << phaseView(TrayPhase::starting) << std::optional<bool>(false)
+                                                      << TrayState::offline << std::optional<bool>(false);
         QTest::newRow("starting is connecting") << phaseView(TrayPhase::starting) << std::optional<bool>(true)
                                                 << TrayState::connecting << std::optional<bool>(true);
-        QTest::newRow("reconnecting is connecting") << phaseView(TrayPhase::reconnecting) << unknown
-                                                    << TrayState::connecting << unknown;
+        QTest::newRow("reconnecting is connecting")
+            << phaseView(TrayPhase::reconnecting) << unknown << TrayState::connecting << unknown;
         QTest::newRow("engaged but not verified") << unverifiedView() << unknown << TrayState::unverified << unknown;
-        QTest::newRow("idle but something to disconnect") << splitProtectionOn << unknown << TrayState::unverified
-                                                          << unknown;
+        QTest::newRow("idle but something to disconnect")
+            << splitProtectionOn << unknown << TrayState::unverified << unknown;
         QTest::newRow("nothing engaged") << idleView() << std::optional<bool>(true) << TrayState::inactive
                                          << std::optional<bool>(true);
-        QTest::newRow("a loading model still has a state") << TrayModelView{} << unknown << TrayState::inactive
-                                                           << unknown;
+        QTest::newRow("a loading model still has a state")
+            << TrayModelView{} << unknown << TrayState::inactive << unknown;
     }
 
     void stateRules()
@@ -168,7 +167,7 @@ private Q_SLOTS:
     void notices_data()
     {
         QTest::addColumn<QList<Step>>("steps");
-        QTest::addColumn<QStringList>("notices");  // one per update; empty: no notice
+        QTest::addColumn<QStringList>("notices"); // one per update; empty: no notice
         QTest::addColumn<bool>("wasProtected");
 
         const TrayModelView fresh;
@@ -181,21 +180,19 @@ private Q_SLOTS:
         TrayModelView unverifiedKillSwitchOn = unverifiedView(true);
         unverifiedKillSwitchOn.splitProtection = std::nullopt;
 
-        QTest::newRow("first update while loading")
-            << QList<Step>{sees(fresh)} << QStringList{""} << false;
+        QTest::newRow("first update while loading") << QList<Step>{sees(fresh)} << QStringList{""} << false;
         QTest::newRow("kill switch blocking, once")
             << QList<Step>{sees(idleView()), sees(blockingView()), sees(blockingView())}
             << QStringList{"", "blocking", ""} << false;
         QTest::newRow("offline needs two false readings")
-            << QList<Step>{reads(true), reads(true), sees(idleView()), reads(false), sees(idleView()), reads(false),
-                           sees(idleView()), sees(idleView())}
+            << QList<Step>{reads(true),      reads(true),  sees(idleView()), reads(false),
+                           sees(idleView()), reads(false), sees(idleView()), sees(idleView())}
             << QStringList{"", "", "offline", ""} << false;
         QTest::newRow("offline with the kill switch on points to Settings")
             << QList<Step>{reads(false), reads(false), sees(killSwitchOnNotBlocking)}
             << QStringList{"offline, kill switch on"} << false;
-        QTest::newRow("verified")
-            << QList<Step>{sees(idleView()), sees(protectedView()), sees(protectedView())}
-            << QStringList{"", "active", ""} << true;
+        QTest::newRow("verified") << QList<Step>{sees(idleView()), sees(protectedView()), sees(protectedView())}
+                                  << QStringList{"", "active", ""} << true;
         QTest::newRow("connecting from inactive compares with the state before the action")
             << QList<Step>{sees(idleView()), sees(phaseView(TrayPhase::starting, true)), sees(busyProtected),
                            sees(protectedView())}
@@ -266,17 +263,26 @@ private Q_SLOTS:
 
     void readingsSettle_data()
     {
-        QTest::addColumn<QString>("readings");  // t true, f false, n cannot tell
-        QTest::addColumn<QString>("settled");   // after each reading; - unknown
-        QTest::newRow("the first true leaves it unknown") << "t" << "-";
-        QTest::newRow("the second true settles it") << "tt" << "-t";
-        QTest::newRow("one false after online stays online") << "ttf" << "-tt";
-        QTest::newRow("two false go offline") << "ttff" << "-ttf";
-        QTest::newRow("cannot tell clears it at once") << "ttn" << "-t-";
-        QTest::newRow("after cannot tell a value needs two readings") << "ttntt" << "-t--t";
-        QTest::newRow("alternating never settles") << "tftf" << "----";
-        QTest::newRow("back online takes two readings") << "ffttt" << "-fftt";
-        QTest::newRow("a host that can never tell") << "nnnn" << "----";
+        QTest::addColumn<QString>("readings"); // t true, f false, n cannot tell
+        QTest::addColumn<QString>("settled");  // after each reading; - unknown
+        QTest::newRow("the first true leaves it unknown") << "t"
+                                                          << "-";
+        QTest::newRow("the second true settles it") << "tt"
+                                                    << "-t";
+        QTest::newRow("one false after online stays online") << "ttf"
+                                                             << "-tt";
+        QTest::newRow("two false go offline") << "ttff"
+                                              << "-ttf";
+        QTest::newRow("cannot tell clears it at once") << "ttn"
+                                                       << "-t-";
+        QTest::newRow("after cannot tell a value needs two readings") << "ttntt"
+                                                                      << "-t--t";
+        QTest::newRow("alternating never settles") << "tftf"
+                                                   << "----";
+        QTest::newRow("back online takes two readings") << "ffttt"
+                                                        << "-fftt";
+        QTest::newRow("a host that can never tell") << "nnnn"
+                                                    << "----";
     }
 
     void readingsSettle()
@@ -295,10 +301,11 @@ private Q_SLOTS:
 
     void stateNamesOnTheChannel()
     {
-        const QStringList names{trayStateName(TrayState::active), trayStateName(TrayState::killSwitchBlocking),
-                                trayStateName(TrayState::offline), trayStateName(TrayState::unverified),
+        const QStringList names{trayStateName(TrayState::active),     trayStateName(TrayState::killSwitchBlocking),
+                                trayStateName(TrayState::offline),    trayStateName(TrayState::unverified),
                                 trayStateName(TrayState::connecting), trayStateName(TrayState::inactive)};
-        QCOMPARE(names, (QStringList{"active", "killSwitchBlocking", "offline", "unverified", "connecting", "inactive"}));
+        QCOMPARE(names,
+                 (QStringList{"active", "killSwitchBlocking", "offline", "unverified", "connecting", "inactive"}));
     }
 };
 

@@ -1,10 +1,10 @@
 #include "await.h"
-#include "channel_printers.h"
 #include "channel/message_codec.h"
+#include "channel_printers.h"
 #include "fake_tray_host.h"
+#include "tray_bridge/windows_tray.h"
 #include "tray_fixtures.h"
 #include "virtual_clock.h"
-#include "tray_bridge/windows_tray.h"
 
 #include <QtTest>
 
@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         QVERIFY(host->calls.empty());
         tray->start();
-        QVERIFY(host->calls.empty());  // delivered later, on the event loop
+        QVERIFY(host->calls.empty()); // delivered later, on the event loop
         drain();
         QCOMPARE(host->methods(), (QStringList{"update", "internet"}));
         QCOMPARE(host->calls[0].argument, updateArgument("inactive", false, {}, {}, false));
@@ -102,11 +102,11 @@ private Q_SLOTS:
     {
         tray->start();
         drain();
-        model->set(model->view());  // a notification that changes nothing
+        model->set(model->view()); // a notification that changes nothing
         drain();
         QCOMPARE(host->updates(), QStringList{"inactive"});
 
-        model->set(idleView(false));  // kill switch unknown → false: same content, still sent
+        model->set(idleView(false)); // kill switch unknown → false: same content, still sent
         model->set(idleView(false));
         TrayModelView busyProtected = protectedView();
         busyProtected.busy = true;
@@ -116,16 +116,17 @@ private Q_SLOTS:
         TrayModelView busyUnverified = unverifiedView();
         busyUnverified.busy = true;
         model->set(busyUnverified);
-        model->set(unverifiedView());  // the same state again, now with a notice
+        model->set(unverifiedView()); // the same state again, now with a notice
         drain();
-        QCOMPARE(host->updates(), (QStringList{"inactive", "inactive", "active", "active: VPN active", "unverified",
-                                               "unverified: VPN connection interrupted"}));
+        QCOMPARE(host->updates(),
+                 (QStringList{"inactive", "inactive", "active", "active: VPN active", "unverified",
+                              "unverified: VPN connection interrupted"}));
     }
 
     void onlyOneInternetCheckIsOutstanding()
     {
         tray->start();
-        clock->advance(WindowsTray::internetPeriod);  // the first check has not been answered yet
+        clock->advance(WindowsTray::internetPeriod); // the first check has not been answered yet
         drain();
         QCOMPARE(host->methods().count(QStringLiteral("internet")), 1);
         tick();
@@ -175,14 +176,15 @@ private Q_SLOTS:
         QCOMPARE(host->updates(), (QStringList{"inactive", "offline: No internet access"}));
         QCOMPARE(host->calls.back().argument,
                  updateArgument("offline", false, QStringLiteral("No internet access"),
-                                QStringLiteral("The system reports no internet access. Check Wi-Fi or Ethernet."), false));
+                                QStringLiteral("The system reports no internet access. Check Wi-Fi or Ethernet."),
+                                false));
     }
 
     void aBrokenReplyFailsTheCheckButNotTheNext()
     {
         messenger->host().setHandler(WindowsTray::channelName, [](QByteArray) { return QByteArray::fromHex("07"); });
         QVERIFY_THROWS_EXCEPTION(DecodeError, awaitTask(tray->_checkInternet()));
-        QVERIFY_THROWS_EXCEPTION(DecodeError, awaitTask(tray->_checkInternet()));  // not stuck "checking"
+        QVERIFY_THROWS_EXCEPTION(DecodeError, awaitTask(tray->_checkInternet())); // not stuck "checking"
     }
 
     void callsFromTheHost_data()
@@ -239,12 +241,12 @@ private Q_SLOTS:
         tray->start();
         drain();
         host->internetReply = MethodReply::success(true);
-        clock->advance(WindowsTray::internetPeriod);  // a reading of true in flight
+        clock->advance(WindowsTray::internetPeriod); // a reading of true in flight
         tray->dispose();
         model->set(protectedView());
         drain();
         QCOMPARE(host->updates(), QStringList{"inactive"});
-        QCOMPARE(tray->status().lastReading(), std::optional<bool>(false));  // the reading in flight was dropped
+        QCOMPARE(tray->status().lastReading(), std::optional<bool>(false)); // the reading in flight was dropped
         QCOMPARE(clock->activeTimers(), 0);
         tick();
         QCOMPARE(host->methods().count(QStringLiteral("internet")), 2);

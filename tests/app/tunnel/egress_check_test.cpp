@@ -3,8 +3,8 @@
 #include "core/errors.h"
 #include "protocol/ipv4.h"
 #include "temp_folder.h"
-#include "tunnel_world.h"
 #include "tunnel/egress_check.h"
+#include "tunnel_world.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -74,28 +74,32 @@ private Q_SLOTS:
     // The real echo service answering a request that left from the tunnel address.
     void echoAnswers_data()
     {
-        QTest::addColumn<bool>("tunnelUp");  // the simulated exit maps the tunnel address to the gateway
+        QTest::addColumn<bool>("tunnelUp"); // the simulated exit maps the tunnel address to the gateway
         QTest::addColumn<QStringList>("echoOptions");
         QTest::addColumn<QString>("endpoint");
         QTest::addColumn<QString>("outcome");
 
         QTest::newRow("exit through the gateway") << true << QStringList() << gateway << u"passed"_s;
         QTest::newRow("chunked answer") << true << QStringList{u"--framing"_s, u"chunked"_s} << gateway << u"passed"_s;
-        QTest::newRow("answer until close") << true << QStringList{u"--framing"_s, u"close"_s} << gateway << u"passed"_s;
-        QTest::newRow("address with a line end") << false << QStringList{u"--body"_s, u"203.0.113.7\n"_s}
-                                                 << u"203.0.113.7"_s << u"passed"_s;
+        QTest::newRow("answer until close")
+            << true << QStringList{u"--framing"_s, u"close"_s} << gateway << u"passed"_s;
+        QTest::newRow("address with a line end")
+            << false << QStringList{u"--body"_s, u"203.0.113.7\n"_s} << u"203.0.113.7"_s << u"passed"_s;
         QTest::newRow("tunnel not carrying the request") << false << QStringList() << gateway << differentExit;
         QTest::newRow("another gateway's address") << true << QStringList() << u"203.0.113.11"_s << differentExit;
-        QTest::newRow("other address") << false << QStringList{u"--body"_s, u"198.51.100.9"_s} << gateway << differentExit;
+        QTest::newRow("other address") << false << QStringList{u"--body"_s, u"198.51.100.9"_s} << gateway
+                                       << differentExit;
         QTest::newRow("not an address") << true << QStringList{u"--body"_s, u"<html>hello</html>"_s} << gateway
                                         << unexpectedAnswer;
-        QTest::newRow("address with a leading zero") << true << QStringList{u"--body"_s, u"203.0.113.010"_s} << gateway
-                                                     << unexpectedAnswer;
+        QTest::newRow("address with a leading zero")
+            << true << QStringList{u"--body"_s, u"203.0.113.010"_s} << gateway << unexpectedAnswer;
         QTest::newRow("empty body") << true << QStringList{u"--body"_s, QString()} << gateway << unexpectedAnswer;
-        QTest::newRow("status other than 200") << true << QStringList{u"--status"_s, u"503"_s} << gateway << unexpectedAnswer;
+        QTest::newRow("status other than 200")
+            << true << QStringList{u"--status"_s, u"503"_s} << gateway << unexpectedAnswer;
         QTest::newRow("redirect not followed")
             << true << QStringList{u"--redirect"_s, u"https://127.0.0.1:1/"_s} << gateway << unexpectedAnswer;
-        QTest::newRow("silence runs out the head limit") << true << QStringList{u"--silent"_s} << gateway << u"time-out"_s;
+        QTest::newRow("silence runs out the head limit")
+            << true << QStringList{u"--silent"_s} << gateway << u"time-out"_s;
     }
 
     void echoAnswers()
@@ -153,7 +157,7 @@ private Q_SLOTS:
 
     void handshakeThatNeverEndsRunsOutTheConnectLimit()
     {
-        QTcpServer mute;  // takes the connection and never says a word of TLS
+        QTcpServer mute; // takes the connection and never says a word of TLS
         QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
         kavri::EgressCheckOptions options = optionsFor(u"127.0.0.1:%1"_s.arg(mute.serverPort()));
         options.limits.connect = 300ms;
@@ -166,9 +170,10 @@ private Q_SLOTS:
         const QString cert = folder.filePath(u"self.pem"_s);
         const QString key = folder.filePath(u"self.key"_s);
         const auto made = kavri::test::runChild(
-            u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:prime256v1"_s,
-                           u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s, u"/CN=localhost"_s, u"-addext"_s,
-                           u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, cert});
+            u"openssl"_s,
+            {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s,
+             u"-days"_s, u"1"_s, u"-subj"_s, u"/CN=localhost"_s, u"-addext"_s,
+             u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, cert});
         QCOMPARE(made.exitCode, 0);
         const EchoService echo({u"--cert"_s, cert, u"--key"_s, key});
         QCOMPARE(outcome(gateway, tunnelAddress, optionsFor(echo.authority())), u"other error"_s);

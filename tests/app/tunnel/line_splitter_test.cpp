@@ -19,10 +19,10 @@ private Q_SLOTS:
         QTest::newRow("mixed ends") << QByteArrayList{"a\rb\nc\r\nd"} << QByteArrayList{"a", "b", "c", "d"};
         QTest::newRow("empty lines stay") << QByteArrayList{"a\n\n\r\r\nb\n"} << QByteArrayList{"a", "", "", "", "b"};
         QTest::newRow("crlf split across chunks") << QByteArrayList{"a\r", "\nb\n"} << QByteArrayList{"a", "b"};
-        QTest::newRow("cr then an empty chunk then lf")
-            << QByteArrayList{"a\r", "", "\nb"} << QByteArrayList{"a", "b"};
+        QTest::newRow("cr then an empty chunk then lf") << QByteArrayList{"a\r", "", "\nb"} << QByteArrayList{"a", "b"};
         QTest::newRow("cr at a chunk end, then text") << QByteArrayList{"a\r", "b\n"} << QByteArrayList{"a", "b"};
-        QTest::newRow("line split across chunks") << QByteArrayList{"{\"ti", "me\":1}", "\n"} << QByteArrayList{"{\"time\":1}"};
+        QTest::newRow("line split across chunks")
+            << QByteArrayList{"{\"ti", "me\":1}", "\n"} << QByteArrayList{"{\"time\":1}"};
         QTest::newRow("unfinished last line") << QByteArrayList{"a\nlast"} << QByteArrayList{"a", "last"};
         QTest::newRow("nothing") << QByteArrayList{} << QByteArrayList{};
     }

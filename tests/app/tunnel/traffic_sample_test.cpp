@@ -34,9 +34,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("addresses");
         QTest::addColumn<bool>("stoppedByUser");
 
-        QTest::newRow("only a timestamp")
-            << QByteArray(R"({"timestamp":1780000000123})") << false << false << QString() << 0ll << 0ll << someTime
-            << QStringList() << false;
+        QTest::newRow("only a timestamp") << QByteArray(R"({"timestamp":1780000000123})") << false << false << QString()
+                                          << 0ll << 0ll << someTime << QStringList() << false;
         QTest::newRow("every key")
             << QByteArray(R"({"timestamp":1780000000123,"available":true,"connected":true,"id":"t-1","received":2048,)"
                           R"("sent":512,"addresses":["127.77.0.2","10.0.0.2"],"stoppedByUser":true,"extra":[1]})")
@@ -55,8 +54,8 @@ private Q_SLOTS:
         QTest::newRow("counters beyond a double's precision stay exact")
             << QByteArray(R"({"timestamp":1780000000123,"received":9007199254740993})") << false << false << QString()
             << 9007199254740993ll << 0ll << someTime << QStringList() << false;
-        QTest::newRow("negative timestamp") << QByteArray(R"({"timestamp":-1000})") << false << false << QString() << 0ll
-                                            << 0ll << -1000ll << QStringList() << false;
+        QTest::newRow("negative timestamp") << QByteArray(R"({"timestamp":-1000})") << false << false << QString()
+                                            << 0ll << 0ll << -1000ll << QStringList() << false;
     }
 
     void accepted()

@@ -2,9 +2,9 @@
 #include "core/errors.h"
 #include "protocol/tunnel_commands.h"
 #include "temp_folder.h"
+#include "tunnel/tunnel_command.h"
 #include "tunnel_world.h"
 #include "virtual_clock.h"
-#include "tunnel/tunnel_command.h"
 
 #include <QFile>
 #include <QtTest>
@@ -112,10 +112,11 @@ private Q_SLOTS:
     void refusedBeforeAnyChildStarts_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<qsizetype>("profileBytes");  // -1: no profile path
-        QTest::addColumn<QString>("error");  // "invalid": std::invalid_argument
+        QTest::addColumn<qsizetype>("profileBytes"); // -1: no profile path
+        QTest::addColumn<QString>("error");          // "invalid": std::invalid_argument
 
-        QTest::newRow("profile one byte over") << u"Configure"_s << qsizetype(16385) << u"Invalid connection profile."_s;
+        QTest::newRow("profile one byte over")
+            << u"Configure"_s << qsizetype(16385) << u"Invalid connection profile."_s;
         QTest::newRow("configure without a profile") << u"Configure"_s << qsizetype(-1) << u"invalid"_s;
         QTest::newRow("command not in the table") << u"Reboot"_s << qsizetype(-1) << u"invalid"_s;
         QTest::newRow("table words are case-sensitive") << u"killswitchstatus"_s << qsizetype(-1) << u"invalid"_s;
@@ -127,7 +128,8 @@ private Q_SLOTS:
         QFETCH(qsizetype, profileBytes);
         QFETCH(QString, error);
         RecordingService service;
-        const std::optional<QString> profile = profileBytes < 0 ? std::nullopt : std::optional(service.profileOf(profileBytes));
+        const std::optional<QString> profile =
+            profileBytes < 0 ? std::nullopt : std::optional(service.profileOf(profileBytes));
         if (error == u"invalid") {
             QVERIFY_THROWS_EXCEPTION(std::invalid_argument, runRecorded(service, name, profile));
         } else {
@@ -170,7 +172,8 @@ private Q_SLOTS:
     void unreadableProfilePassesTheSystemErrorOn()
     {
         TunnelWorld world;
-        QVERIFY_THROWS_EXCEPTION(kavri::Error, command(world, u"Configure"_s, world.stateFolder() + u"/missing.conf"_s));
+        QVERIFY_THROWS_EXCEPTION(kavri::Error,
+                                 command(world, u"Configure"_s, world.stateFolder() + u"/missing.conf"_s));
     }
 
     void serviceThatCannotStartPassesTheSystemErrorOn()
@@ -192,16 +195,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("fault");
         QTest::addColumn<bool>("succeeds");
-        QTest::addColumn<QString>("text");  // the answer, or the failure's sentence
+        QTest::addColumn<QString>("text"); // the answer, or the failure's sentence
 
         QTest::newRow("failure sentence on standard output")
-            << QByteArray("fail\n  The kill switch driver is missing.\n") << false << u"The kill switch driver is missing."_s;
+            << QByteArray("fail\n  The kill switch driver is missing.\n") << false
+            << u"The kill switch driver is missing."_s;
         QTest::newRow("failure sentence on standard error only")
             << QByteArray("stderr\nThe service is paused.\r\n") << false << u"The service is paused."_s;
-        QTest::newRow("failure without any output") << QByteArray("silent\n") << false
-                                                    << u"The tunnel service is unavailable. Repair or reinstall Kavri VPN."_s;
-        QTest::newRow("success with noise on standard error") << QByteArray("noise\nwarning: slow disk\n") << true
-                                                              << u"off"_s;
+        QTest::newRow("failure without any output")
+            << QByteArray("silent\n") << false
+            << u"The tunnel service is unavailable. Repair or reinstall Kavri VPN."_s;
+        QTest::newRow("success with noise on standard error")
+            << QByteArray("noise\nwarning: slow disk\n") << true << u"off"_s;
         QTest::newRow("success answer is trimmed") << QByteArray("answer\n\t on \r\n") << true << u"on"_s;
     }
 
@@ -240,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const pid_t pid = pid_t(pidFile.readAll().toLongLong());
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid, 0), -1);  // killed and reaped
+        QCOMPARE(::kill(pid, 0), -1); // killed and reaped
     }
 
     void hangingServiceIsKilledAfterFiftyFiveSeconds()
@@ -268,7 +273,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("up");
         QTest::newRow("2 MiB before the answer") << QByteArray("flood\n2097152") << u"connected"_s << true;
         QTest::newRow("without end") << QByteArray("flood\n")
-                                     << u"The tunnel service did not respond. Check the connection before retrying."_s << false;
+                                     << u"The tunnel service did not respond. Check the connection before retrying."_s
+                                     << false;
     }
     void floodedOutputKeepsTheOutcome()
     {

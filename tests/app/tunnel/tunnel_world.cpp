@@ -31,9 +31,9 @@ void writeFile(const QString &path, const QByteArray &content)
 
 QByteArray wireGuardProfile(const ProfileParts &parts)
 {
-    return "[Interface]\nPrivateKey = " + someKey('k') + "\nAddress = " + parts.address.toUtf8() + "\n"
-        + parts.extraInterfaceLines.toUtf8() + "\n[Peer]\nPublicKey = " + someKey('p') + "\nEndpoint = "
-        + parts.endpoint.toUtf8() + "\nAllowedIPs = 0.0.0.0/0\n";
+    return "[Interface]\nPrivateKey = " + someKey('k') + "\nAddress = " + parts.address.toUtf8() + "\n" +
+        parts.extraInterfaceLines.toUtf8() + "\n[Peer]\nPublicKey = " + someKey('p') +
+        "\nEndpoint = " + parts.endpoint.toUtf8() + "\nAllowedIPs = 0.0.0.0/0\n";
 }
 
 TunnelWorld::TunnelWorld() : m_environment(QProcessEnvironment::systemEnvironment())

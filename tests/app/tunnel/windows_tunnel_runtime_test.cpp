@@ -1,9 +1,9 @@
 #include "await.h"
 #include "core/errors.h"
 #include "temp_folder.h"
+#include "tunnel/windows_tunnel_runtime.h"
 #include "tunnel_world.h"
 #include "virtual_clock.h"
-#include "tunnel/windows_tunnel_runtime.h"
 
 #include <QFile>
 #include <QtTest>
@@ -29,7 +29,7 @@ const QString tunnelAddress = u"127.77.0.2"_s;
 struct Subscription
 {
     std::vector<TrafficSample> samples;
-    bool cancel = false;  // leave at the next sample
+    bool cancel = false; // leave at the next sample
     bool ended = false;
 };
 
@@ -59,8 +59,8 @@ void waitForSamples(const Subscription &subscription, std::size_t count)
 
 bool isPlaceholder(const TrafficSample &sample)
 {
-    return !sample.available && !sample.connected && sample.id.isEmpty() && sample.received == 0 && sample.sent == 0
-        && sample.addresses.isEmpty() && !sample.stoppedByUser;
+    return !sample.available && !sample.connected && sample.id.isEmpty() && sample.received == 0 && sample.sent == 0 &&
+        sample.addresses.isEmpty() && !sample.stoppedByUser;
 }
 
 bool processGone(qint64 pid)
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("result");  // true, false, a routing state's name, or "invalid"
+        QTest::addColumn<QString>("result"); // true, false, a routing state's name, or "invalid"
 
         QTest::newRow("kill switch on") << u"KillSwitchStatus"_s << QByteArray("on") << u"true"_s;
         QTest::newRow("kill switch on with white space") << u"KillSwitchStatus"_s << QByteArray(" on\n") << u"true"_s;
@@ -100,7 +100,8 @@ private Q_SLOTS:
         QTest::newRow("enable reports off") << u"EnableKillSwitch"_s << QByteArray("off") << u"false"_s;
         QTest::newRow("disable reports still on") << u"DisableKillSwitch"_s << QByteArray("on\n") << u"true"_s;
         for (const QString &name : {u"disabled"_s, u"unavailable"_s, u"ready"_s, u"active"_s, u"paused"_s})
-            QTest::newRow(qPrintable(u"routing "_s + name)) << u"AppRoutingStatus"_s << (" " + name.toUtf8() + "\n") << name;
+            QTest::newRow(qPrintable(u"routing "_s + name))
+                << u"AppRoutingStatus"_s << (" " + name.toUtf8() + "\n") << name;
         QTest::newRow("routing Ready") << u"AppRoutingStatus"_s << QByteArray("Ready") << u"invalid"_s;
         QTest::newRow("routing empty") << u"AppRoutingStatus"_s << QByteArray() << u"invalid"_s;
         QTest::newRow("routing two words") << u"AppRoutingStatus"_s << QByteArray("ready active") << u"invalid"_s;
@@ -154,7 +155,7 @@ private Q_SLOTS:
         awaitTask(runtime.endSession());
 
         runtime.dispose();
-        QCOMPARE(awaitTask(runtime.killSwitchStatus()), false);  // commands still work after dispose
+        QCOMPARE(awaitTask(runtime.killSwitchStatus()), false); // commands still work after dispose
     }
 
     void configureWithoutProfileIsRefused()
@@ -179,7 +180,8 @@ private Q_SLOTS:
             awaitTask(runtime.verify(u"203.0.113.10"_s, tunnelAddress));
             QFAIL("verified without a tunnel");
         } catch (const kavri::FormatError &error) {
-            QCOMPARE(error.message(), u"The request exited through a different IP. Check the active WireGuard endpoint."_s);
+            QCOMPARE(error.message(),
+                     u"The request exited through a different IP. Check the active WireGuard endpoint."_s);
         }
     }
 
@@ -251,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(subscription->samples.back().timestamp, clock.now());
         QVERIFY(!runtime.telemetryProcessId());
 
-        QTest::qWait(200);  // no restart before the pause is over
+        QTest::qWait(200); // no restart before the pause is over
         QCOMPARE(qint64(subscription->samples.size()), firstRun);
         clock.advance(2999ms);
         QTest::qWait(100);

@@ -1,6 +1,6 @@
+#include "channel/messenger.h"
 #include "ui/app_entry.h"
 #include "ui/kavri_vpn_app.h"
-#include "channel/messenger.h"
 
 #include "temp_folder.h"
 #include "virtual_clock.h"
@@ -130,7 +130,7 @@ private Q_SLOTS:
     void failedSaveShowsTheMessageForFourSeconds()
     {
         test::TempFolder config;
-        QFile blocker(config.filePath(u"KavriVPN"_s));  // a file where the folder should be
+        QFile blocker(config.filePath(u"KavriVPN"_s)); // a file where the folder should be
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         test::VirtualClock clock;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/kavri_vpn_app.h"
 #include "channel/messenger.h"
 #include "channel/method_codec.h"
 #include "model_harness.h"
-#include "ui/vpn_shell.h"
 #include "tray_bridge/windows_tray.h"
+#include "ui/kavri_vpn_app.h"
+#include "ui/vpn_shell.h"
 
 #include <QQmlEngine>
 #include <QStringList>

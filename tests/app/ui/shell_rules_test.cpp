@@ -12,7 +12,10 @@ Q_DECLARE_METATYPE(kavri::AccountPanel)
 namespace {
 
 // Model situations the shell meets, by name.
-ShellFacts signedOut() { return {}; }
+ShellFacts signedOut()
+{
+    return {};
+}
 ShellFacts signedIn()
 {
     ShellFacts facts;
@@ -127,7 +130,8 @@ private Q_SLOTS:
             << withMessage(savedSessionWithoutAccount()) << Page::Connection << Content::AccountPanel << false;
         QTest::newRow("signed in") << signedIn() << Page::Connection << Content::ConnectionScreen << false;
         QTest::newRow("usage with a notice") << withMessage(signedIn()) << Page::Usage << Content::UsageScreen << true;
-        QTest::newRow("account with a notice") << withMessage(signedIn()) << Page::Account << Content::AccountScreen << true;
+        QTest::newRow("account with a notice")
+            << withMessage(signedIn()) << Page::Account << Content::AccountScreen << true;
         QTest::newRow("account without a notice") << signedIn() << Page::Account << Content::AccountScreen << false;
         QTest::newRow("settings with a notice")
             << withMessage(signedIn()) << Page::Settings << Content::SettingsScreen << false;
@@ -152,7 +156,8 @@ private Q_SLOTS:
         const AccountPanel reconnect{u"Reconnect to your account"_s, {}, u"Try again"_s, false};
         QTest::newRow("kill switch on, tunnel down") << withKillSwitch(savedSessionWithoutAccount()) << blocked;
         QTest::newRow("kill switch off") << savedSessionWithoutAccount() << reconnect;
-        QTest::newRow("kill switch on, tunnel up") << withKillSwitch(withTunnel(savedSessionWithoutAccount())) << reconnect;
+        QTest::newRow("kill switch on, tunnel up")
+            << withKillSwitch(withTunnel(savedSessionWithoutAccount())) << reconnect;
     }
     void accountPanelTexts()
     {
@@ -169,7 +174,8 @@ private Q_SLOTS:
         QTest::newRow("dialog already open") << true << withKillSwitch(withTunnel(signedIn())) << ExitStart::Ignore;
         QTest::newRow("busy") << false << busy(withTunnel(signedIn())) << ExitStart::Refuse;
         QTest::newRow("starting up") << false << loading(signedOut()) << ExitStart::Refuse;
-        QTest::newRow("tunnel up, kill switch on") << false << withKillSwitch(withTunnel(signedIn())) << ExitStart::Confirm;
+        QTest::newRow("tunnel up, kill switch on")
+            << false << withKillSwitch(withTunnel(signedIn())) << ExitStart::Confirm;
         QTest::newRow("tunnel up, kill switch off") << false << withTunnel(signedIn()) << ExitStart::Disconnect;
         QTest::newRow("nothing engaged, kill switch on") << false << withKillSwitch(signedIn()) << ExitStart::Quit;
         QTest::newRow("nothing engaged") << false << signedOut() << ExitStart::Quit;
@@ -186,7 +192,7 @@ private Q_SLOTS:
     {
         QVERIFY(exitConfirmed(true, false));
         QVERIFY(!exitConfirmed(false, false));
-        QVERIFY(!exitConfirmed(true, true));  // something started while the dialog was open
+        QVERIFY(!exitConfirmed(true, true)); // something started while the dialog was open
     }
 };
 

@@ -1,9 +1,9 @@
+#include "channel/messenger.h"
+#include "find_named.h"
+#include "model_harness.h"
 #include "ui/app_colors.h"
 #include "ui/app_entry.h"
-#include "find_named.h"
 #include "ui/kavri_vpn_app.h"
-#include "channel/messenger.h"
-#include "model_harness.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -106,7 +106,7 @@ private Q_SLOTS:
         WindowFixture fixture;
         VpnModelTestAccess::accountClient(*fixture.shell->model()).setToken(u"saved"_s);
         fixture.state().killSwitch = true;
-        fixture.state().tunnelWanted = true;  // engaged, so the header offers "Disconnect" too
+        fixture.state().tunnelWanted = true; // engaged, so the header offers "Disconnect" too
         fixture.shell->model()->notifyListeners();
         fixture.harness.settle();
         QQuickItem *button = fixture.item("accountPanelButton");
@@ -146,7 +146,7 @@ private Q_SLOTS:
         fixture.setWidth(width);
         QObject *dialog = fixture.openExitDialog();
         QVERIFY(dialog);
-        QTest::qWait(AppColors::crossFadeMilliseconds + 50);  // the theme has faded in
+        QTest::qWait(AppColors::crossFadeMilliseconds + 50); // the theme has faded in
 
         // Centred, and it and both its buttons inside the window.
         const QRect window(QPoint(), fixture.window->size());

@@ -16,7 +16,7 @@ private Q_SLOTS:
         QQuickItem item(window.contentItem());
         const Sight sight(&item);
         QSignalSpy changes(&sight, &Sight::seenChanged);
-        QVERIFY(!sight.seen());  // the window was never shown
+        QVERIFY(!sight.seen()); // the window was never shown
 
         window.show();
         QVERIFY(sight.seen());

@@ -73,7 +73,7 @@ private Q_SLOTS:
         fixture.harness.clock.advance(1s);
         QCOMPARE(fixture.signIn.resendLabel(), u"Resend code"_s);
         QVERIFY(fixture.signIn.resendEnabled());
-        QCOMPARE(fixture.harness.clock.activeTimers(), timersBefore);  // the countdown has stopped
+        QCOMPARE(fixture.harness.clock.activeTimers(), timersBefore); // the countdown has stopped
     }
 
     void resendWithTheSameChallengeKeepsTheCode()

@@ -1,10 +1,10 @@
-#include "ui/app_entry.h"
-#include "find_named.h"
-#include "ui/kavri_vpn_app.h"
-#include "channel/messenger.h"
 #include "account/account_client.h"
-#include "vpn_model/vpn_model.h"
+#include "channel/messenger.h"
+#include "find_named.h"
 #include "tunnel/windows_tunnel_runtime.h"
+#include "ui/app_entry.h"
+#include "ui/kavri_vpn_app.h"
+#include "vpn_model/vpn_model.h"
 
 #include "await.h"
 #include "child_process.h"
@@ -42,7 +42,8 @@ private Q_SLOTS:
         test::TempFolder folder;
         test::ServiceProcess service(test::runtimeDir() + u"/kavri-account-service"_s,
                                      {u"--port"_s, u"0"_s, u"--state"_s, folder.subfolder(u"service"_s)});
-        const QString port = service.waitForLine(QRegularExpression(u"listening on https://127.0.0.1:(\\d+)"_s)).captured(1);
+        const QString port =
+            service.waitForLine(QRegularExpression(u"listening on https://127.0.0.1:(\\d+)"_s)).captured(1);
 
         PlatformContext platform;
         platform.os = OperatingSystem::Linux;
@@ -75,10 +76,12 @@ private Q_SLOTS:
 
         // A screen is made while its page is, and shows once that is done.
         QQuickItem *email = nullptr;
-        test::waitUntil([&] {
-            email = test::findItem(window->contentItem(), u"emailInput"_s);
-            return email && email->isVisible();
-        }, "the sign-in form");
+        test::waitUntil(
+            [&] {
+                email = test::findItem(window->contentItem(), u"emailInput"_s);
+                return email && email->isVisible();
+            },
+            "the sign-in form");
         email->forceActiveFocus();
         typeText(window, u"ana@example.com"_s);
         QCOMPARE(email->property("text").toString(), u"ana@example.com"_s);
@@ -93,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(codeField);
         test::waitUntil([codeField] { return codeField->isVisible() && codeField->hasActiveFocus(); },
                         "the code field with the focus");
-        typeText(window, u"x"_s + code + u"9"_s);  // a letter and a seventh digit cannot be typed
+        typeText(window, u"x"_s + code + u"9"_s); // a letter and a seventh digit cannot be typed
         QCOMPARE(codeField->property("text").toString(), code);
         QTest::keyClick(window, Qt::Key_Return);
 
@@ -102,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(shell->model()->account()->value(u"email"_s).toString(), u"ana@example.com"_s);
         QCOMPARE(shell->property("visiblePages").toList().size(), 4);
         shell->dispose();
-        QTest::qWait(500);  // the model's flows see the disposal and end
+        QTest::qWait(500); // the model's flows see the disposal and end
     }
 };
 

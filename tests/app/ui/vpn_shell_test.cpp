@@ -71,7 +71,7 @@ private Q_SLOTS:
             state.killSwitch = true;
             state.tunnelUp = false;
         });
-        VpnModelTestAccess::accountClient(fixture.model()).setToken(u"saved"_s);  // a session whose account did not load
+        VpnModelTestAccess::accountClient(fixture.model()).setToken(u"saved"_s); // a session whose account did not load
         fixture.model().notifyListeners();
         QCOMPARE(pageContent(fixture.shell->facts(), fixture.shell->shownPage()), Content::AccountPanel);
         fixture.shell->panelAction();
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QSignalSpy confirmations(fixture.shell.get(), &VpnShell::exitConfirmationRequested);
 
         fixture.shell->exitFromTray();
-        fixture.shell->exitFromTray();  // a second request while the dialog is open
+        fixture.shell->exitFromTray(); // a second request while the dialog is open
         QCOMPARE(confirmations.size(), 1);
         QVERIFY(fixture.shell->exiting());
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
         fixture.change([](VpnModelState &state) { state.tunnelWanted = true; });
         fixture.shell->exitFromTray();
         QVERIFY(fixture.shell->exiting());
-        fixture.shell.reset();  // the window closes with the dialog open
+        fixture.shell.reset(); // the window closes with the dialog open
         fixture.harness.settle();
         QCOMPARE(fixture.hostCalls.count(u"quit"_s), 0);
     }

@@ -1,5 +1,5 @@
-#include "vpn_model/app_split_settings.h"
 #include "core/errors.h"
+#include "vpn_model/app_split_settings.h"
 
 #include <QTest>
 
@@ -39,8 +39,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("paths");
         QTest::newRow("empty") << QString() << false << QStringList{};
         QTest::newRow("bare array") << base64(R"(["/usr/bin/app"])") << false << QStringList{u"/usr/bin/app"_s};
-        QTest::newRow("enabled only when true") << base64(R"({"enabled":"true","paths":["/a"]})") << false
-                                                << QStringList{u"/a"_s};
+        QTest::newRow("enabled only when true")
+            << base64(R"({"enabled":"true","paths":["/a"]})") << false << QStringList{u"/a"_s};
         QTest::newRow("object") << base64(R"({"paths":["/a","/b"],"enabled":true})") << true
                                 << QStringList{u"/a"_s, u"/b"_s};
     }

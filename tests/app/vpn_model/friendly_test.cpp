@@ -31,17 +31,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("text");
-        QTest::newRow("format error as is") << failure(FormatError(u"Invalid connection profile."_s))
-                                            << u"Invalid connection profile."_s;
-        QTest::newRow("format error mentioning expired") << failure(FormatError(u"token expired"_s)) << u"token expired"_s;
+        QTest::newRow("format error as is")
+            << failure(FormatError(u"Invalid connection profile."_s)) << u"Invalid connection profile."_s;
+        QTest::newRow("format error mentioning expired")
+            << failure(FormatError(u"token expired"_s)) << u"token expired"_s;
         QTest::newRow("expired") << failure(AccountError(u"plan expired"_s, 403)) << accessEnded;
         QTest::newRow("exhausted, no status") << failure(AccountError(u"allowance exhausted"_s)) << accessEnded;
-        QTest::newRow("expired with 401 is the message") << failure(AccountError(u"session expired"_s, 401))
-                                                         << u"session expired"_s;
+        QTest::newRow("expired with 401 is the message")
+            << failure(AccountError(u"session expired"_s, 401)) << u"session expired"_s;
         QTest::newRow("limit") << failure(AccountError(u"device limit reached"_s, 409)) << deviceLimit;
         QTest::newRow("limit with 401") << failure(AccountError(u"rate limit"_s, 401)) << deviceLimit;
         QTest::newRow("case-sensitive") << failure(AccountError(u"Expired Limit"_s, 400)) << u"Expired Limit"_s;
-        QTest::newRow("other account error") << failure(AccountError(u"Sign in to connect."_s)) << u"Sign in to connect."_s;
+        QTest::newRow("other account error")
+            << failure(AccountError(u"Sign in to connect."_s)) << u"Sign in to connect."_s;
         QTest::newRow("socket") << failure(SocketError(u"refused"_s)) << tooLong;
         QTest::newRow("timeout") << failure(TimeoutError(u"head"_s)) << tooLong;
         QTest::newRow("type error") << failure(TypeError(u"not an object"_s)) << generic;

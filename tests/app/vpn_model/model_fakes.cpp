@@ -28,8 +28,7 @@ QCoro::Task<> pause(VirtualClock &clock, milliseconds delay)
 
 FakeAccountClient::FakeAccountClient(VirtualClock &clock)
     : AccountClient(PlatformContext{}, u"https://localhost"_s), m_clock(clock)
-{
-}
+{}
 
 void FakeAccountClient::answer(const QString &key, QJsonObject value)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "account/account_client.h"
+#include "core/async/wakeup.h"
 #include "tunnel/tunnel_runtime.h"
 #include "virtual_clock.h"
-#include "core/async/wakeup.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -41,7 +41,7 @@ public:
     QMap<QString, milliseconds> delays;
     QList<RequestCall> requests;
     QStringList actions;           // storage actions in order
-    QMap<QString, QString> inputs;  // last input per storage action
+    QMap<QString, QString> inputs; // last input per storage action
     QString savedToken;
 
     void answer(const QString &key, QJsonObject value);
@@ -73,12 +73,12 @@ public:
     void push(const TrafficSample &sample);
 
     QStringList commands;
-    QMap<QString, QString> failures;     // command → the service's failure text
-    QMap<QString, milliseconds> delays;  // command → virtual duration
+    QMap<QString, QString> failures;    // command → the service's failure text
+    QMap<QString, milliseconds> delays; // command → virtual duration
     bool killSwitch = false;
     bool split = false;
     AppRoutingState routing = AppRoutingState::disabled;
-    std::optional<bool> killSwitchAfterChange;  // what the service reports after a change
+    std::optional<bool> killSwitchAfterChange; // what the service reports after a change
     std::function<void(const QString &command)> onCommand;
     bool disposed = false;
     // The simulated tunnel: up after "Configure", down after "Disconnect" or "EndSession".

@@ -37,49 +37,53 @@ ModelHarness::~ModelHarness()
 
 QJsonObject ModelHarness::assignment(const QString &status, const QString &region) const
 {
-    return QJsonObject{{u"status"_s, status},
-                       {u"region"_s, region},
-                       {u"device_id"_s, u"device-1"_s},
-                       {u"session_id"_s, u"session-1"_s},
-                       {u"address"_s, u"127.77.0.2/32"_s},
-                       {u"endpoint"_s, region == u"ap-southeast-1"_s ? u"203.0.113.10:51820"_s : u"203.0.113.20:51820"_s},
-                       {u"expires"_s, double(clock.now().toSecsSinceEpoch() + 86'400)}};
+    return QJsonObject{
+        {u"status"_s, status},
+        {u"region"_s, region},
+        {u"device_id"_s, u"device-1"_s},
+        {u"session_id"_s, u"session-1"_s},
+        {u"address"_s, u"127.77.0.2/32"_s},
+        {u"endpoint"_s, region == u"ap-southeast-1"_s ? u"203.0.113.10:51820"_s : u"203.0.113.20:51820"_s},
+        {u"expires"_s, double(clock.now().toSecsSinceEpoch() + 86'400)}};
 }
 
 void ModelHarness::serveSignedInUser()
 {
     account->answer(u"Load"_s, QJsonObject{{u"token"_s, u"session-token"_s}});
-    account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s},
-                                                                           {u"email"_s, u"user@example.test"_s}}}});
+    account->answer(
+        u"/v1/me"_s,
+        QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s}, {u"email"_s, u"user@example.test"_s}}}});
     account->answer(u"PublicKey"_s, QJsonObject{{u"public_key"_s, u"key-1"_s}});
     account->handlers[u"NewKey"_s] = [this](const RequestCall &) {
         account->answer(u"PublicKey"_s, QJsonObject{{u"public_key"_s, u"key-2"_s}});
         return QJsonObject{{u"public_key"_s, u"key-2"_s}};
     };
     account->answer(u"/v1/usage"_s,
-                    QJsonObject{{u"device"_s, QJsonObject{{u"id"_s, u"device-1"_s},
-                                                          {u"status"_s, u"active"_s},
-                                                          {u"region"_s, u"ap-southeast-1"_s},
-                                                          {u"expires"_s, double(clock.now().toSecsSinceEpoch() + 86'400)}}},
+                    QJsonObject{{u"device"_s,
+                                 QJsonObject{{u"id"_s, u"device-1"_s},
+                                             {u"status"_s, u"active"_s},
+                                             {u"region"_s, u"ap-southeast-1"_s},
+                                             {u"expires"_s, double(clock.now().toSecsSinceEpoch() + 86'400)}}},
                                 {u"stale"_s, false}});
-    account->answer(u"/v1/gateways"_s,
-                    QJsonObject{{u"switch_supported"_s, true},
-                                {u"gateways"_s, QJsonArray{QJsonObject{{u"id"_s, u"ap-southeast-1"_s},
-                                                                       {u"name"_s, u"Singapore"_s},
-                                                                       {u"available"_s, true}},
-                                                           QJsonObject{{u"id"_s, u"eu-central-1"_s},
-                                                                       {u"name"_s, u"Frankfurt"_s},
-                                                                       {u"available"_s, true}}}}});
+    account->answer(
+        u"/v1/gateways"_s,
+        QJsonObject{
+            {u"switch_supported"_s, true},
+            {u"gateways"_s,
+             QJsonArray{
+                 QJsonObject{{u"id"_s, u"ap-southeast-1"_s}, {u"name"_s, u"Singapore"_s}, {u"available"_s, true}},
+                 QJsonObject{{u"id"_s, u"eu-central-1"_s}, {u"name"_s, u"Frankfurt"_s}, {u"available"_s, true}}}}});
     account->answer(u"LoadBypass"_s, QJsonObject{{u"networks"_s, QString()}});
     account->answer(u"Prepare"_s, QJsonObject{{u"path"_s, u"/profiles/kavri.conf"_s}});
     // Registration and the device list agree on one device.
     account->handlers[u"/v1/devices"_s] = [](const RequestCall &call) {
         if (call.method == u"POST"_s)
             return QJsonObject{{u"device"_s, QJsonObject{{u"id"_s, u"device-1"_s}}}};
-        return QJsonObject{{u"devices"_s, QJsonArray{QJsonObject{{u"id"_s, u"device-1"_s},
-                                                                 {u"name"_s, u"desk"_s},
-                                                                 {u"public_key"_s, u"key-1"_s},
-                                                                 {u"revoked_at"_s, QJsonValue::Null}}}}};
+        return QJsonObject{{u"devices"_s,
+                            QJsonArray{QJsonObject{{u"id"_s, u"device-1"_s},
+                                                   {u"name"_s, u"desk"_s},
+                                                   {u"public_key"_s, u"key-1"_s},
+                                                   {u"revoked_at"_s, QJsonValue::Null}}}}};
     };
     account->handlers[u"/v1/connections"_s] = [this](const RequestCall &call) {
         const QJsonObject body = call.body.value_or(QJsonObject());

@@ -37,8 +37,7 @@ ModelWorld::~ModelWorld()
     // Let the children and requests still running end, so nothing outlives the test.
     try {
         pass(60s);
-    } catch (const WatchdogExpired &) {
-    }
+    } catch (const WatchdogExpired &) {}
 }
 
 PlatformContext ModelWorld::platform() const
@@ -56,9 +55,9 @@ void ModelWorld::makeModel()
     options.echoHost = echo.authority();
     const QStringList addresses = setup.interfaceAddresses;
     options.interfaceAddresses = [addresses] { return addresses; };
-    model = std::make_unique<VpnModel>(clock,
-                                       std::make_unique<AccountClient>(platform(), service.origin(), setup.accountLimits),
-                                       std::make_unique<WindowsTunnelRuntime>(clock, platform(), options));
+    model = std::make_unique<VpnModel>(
+        clock, std::make_unique<AccountClient>(platform(), service.origin(), setup.accountLimits),
+        std::make_unique<WindowsTunnelRuntime>(clock, platform(), options));
 }
 
 void ModelWorld::start()

@@ -3,10 +3,10 @@
 #include "account/account_client.h"
 #include "account_service_fixture.h"
 #include "temp_folder.h"
+#include "tunnel/windows_tunnel_runtime.h"
 #include "tunnel_world.h"
 #include "virtual_clock.h"
 #include "vpn_model/vpn_model.h"
-#include "tunnel/windows_tunnel_runtime.h"
 
 #include <functional>
 #include <memory>
@@ -38,7 +38,10 @@ public:
     void runUntil(const std::function<bool()> &condition, const char *what,
                   milliseconds virtualLimit = std::chrono::seconds(300));
     void pass(milliseconds duration);
-    void waitIdle(const char *what) { runUntil([this] { return !model->busy(); }, what); }
+    void waitIdle(const char *what)
+    {
+        runUntil([this] { return !model->busy(); }, what);
+    }
     // From no session to signed in, by the code the service "mails".
     void signIn(const QString &email);
     void connect();

@@ -55,14 +55,15 @@ RealTunnelWorld::RealTunnelWorld() : daemon(world)
     linkClientPrograms(programs.path());
 
     // A certificate from the development authority for the echo's address in the world.
-    require(runChild(QStringLiteral(KAVRI_SOURCE_DIR "/tools/devtrust"),
-                     {QFileInfo(developmentCaFile()).absolutePath(), u"--issue"_s, echoCertificate.path(), echoAddress}),
-            u"issuing the echo's certificate"_s);
-    echo = std::make_unique<ServiceProcess>(
-        u"/usr/sbin/ip"_s,
-        world.inNamespace(u"internet"_s, runtimeDir() + u"/kavri-ip-echo"_s,
-                          {u"--address"_s, echoAddress, u"--port"_s, u"0"_s, u"--cert"_s,
-                           echoCertificate.filePath(u"server.pem"_s), u"--key"_s, echoCertificate.filePath(u"server.key"_s)}));
+    require(
+        runChild(QStringLiteral(KAVRI_SOURCE_DIR "/tools/devtrust"),
+                 {QFileInfo(developmentCaFile()).absolutePath(), u"--issue"_s, echoCertificate.path(), echoAddress}),
+        u"issuing the echo's certificate"_s);
+    echo = std::make_unique<ServiceProcess>(u"/usr/sbin/ip"_s,
+                                            world.inNamespace(u"internet"_s, runtimeDir() + u"/kavri-ip-echo"_s,
+                                                              {u"--address"_s, echoAddress, u"--port"_s, u"0"_s,
+                                                               u"--cert"_s, echoCertificate.filePath(u"server.pem"_s),
+                                                               u"--key"_s, echoCertificate.filePath(u"server.key"_s)}));
     const QString echoPort =
         echo->waitForLine(QRegularExpression(u"^listening on https://203\\.0\\.113\\.80:(\\d+)$"_s)).captured(1);
     echoUrl = u"https://"_s + echoAddress + u':' + echoPort + u'/';
@@ -73,11 +74,16 @@ RealTunnelWorld::RealTunnelWorld() : daemon(world)
     QDir().mkpath(peersFolder);
     peers = std::make_unique<GatewayPeers>(world, world.gatewayInterface('a'), peersFolder + u"/peers.conf"_s);
     service = std::make_unique<AccountServiceFixture>(QStringList{
-        u"--tunnel-address"_s, world.value(u"TUNNEL_A_ADDRESS"_s),
-        u"--assignment-polls"_s, u"0"_s,
-        u"--gateway-endpoint"_s, region + u'=' + world.value(u"GATEWAY_A_ENDPOINT"_s),
-        u"--gateway-public-key"_s, region + u'=' + world.value(u"GATEWAY_A_PUBLIC_KEY"_s),
-        u"--peers-file"_s, peers->peersFile(),
+        u"--tunnel-address"_s,
+        world.value(u"TUNNEL_A_ADDRESS"_s),
+        u"--assignment-polls"_s,
+        u"0"_s,
+        u"--gateway-endpoint"_s,
+        region + u'=' + world.value(u"GATEWAY_A_ENDPOINT"_s),
+        u"--gateway-public-key"_s,
+        region + u'=' + world.value(u"GATEWAY_A_PUBLIC_KEY"_s),
+        u"--peers-file"_s,
+        peers->peersFile(),
     });
 
     PlatformContext platform;
@@ -102,7 +108,8 @@ RealTunnelWorld::~RealTunnelWorld()
     model.reset();
 }
 
-void RealTunnelWorld::runUntil(const std::function<bool()> &condition, const char *what, std::chrono::milliseconds limit)
+void RealTunnelWorld::runUntil(const std::function<bool()> &condition, const char *what,
+                               std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
     QEventLoop loop;
@@ -134,22 +141,24 @@ ConnectTimes RealTunnelWorld::connect()
     sinceConnect.start();
     sinceStatus.start();
     model->connect();
-    runUntil([&] {
-        const qint64 now = sinceConnect.nsecsElapsed() / 1000;
-        if (times.connectToConfigure < 0 && model->phase() == VpnPhase::connecting)
-            times.connectToConfigure = now;
-        if (times.connectToVerifying < 0 && model->phase() == VpnPhase::verifying)
-            times.connectToVerifying = now;
-        if (times.connectToConfigure >= 0 && times.configureToHandshake < 0
-            && sinceStatus.elapsed() >= statusPollInterval.count()) {
-            sinceStatus.restart();
-            if (daemonStatus().value(u"connected"_s).toBool())
-                times.configureToHandshake = sinceConnect.nsecsElapsed() / 1000 - times.connectToConfigure;
-        }
-        if (times.connectToProtected < 0 && model->isProtected())
-            times.connectToProtected = now;
-        return !model->busy();
-    }, "connect");
+    runUntil(
+        [&] {
+            const qint64 now = sinceConnect.nsecsElapsed() / 1000;
+            if (times.connectToConfigure < 0 && model->phase() == VpnPhase::connecting)
+                times.connectToConfigure = now;
+            if (times.connectToVerifying < 0 && model->phase() == VpnPhase::verifying)
+                times.connectToVerifying = now;
+            if (times.connectToConfigure >= 0 && times.configureToHandshake < 0 &&
+                sinceStatus.elapsed() >= statusPollInterval.count()) {
+                sinceStatus.restart();
+                if (daemonStatus().value(u"connected"_s).toBool())
+                    times.configureToHandshake = sinceConnect.nsecsElapsed() / 1000 - times.connectToConfigure;
+            }
+            if (times.connectToProtected < 0 && model->isProtected())
+                times.connectToProtected = now;
+            return !model->busy();
+        },
+        "connect");
     return times;
 }
 
@@ -177,8 +186,8 @@ QByteArray RealTunnelWorld::echoAnswerTo(const QString &shell) const
 
 QMap<QString, qint64> RealTunnelWorld::gatewayHandshakes() const
 {
-    const ChildResult shown = world.runIn(u"gateway"_s, u"/usr/bin/wg"_s,
-                                          {u"show"_s, world.gatewayInterface('a'), u"latest-handshakes"_s});
+    const ChildResult shown =
+        world.runIn(u"gateway"_s, u"/usr/bin/wg"_s, {u"show"_s, world.gatewayInterface('a'), u"latest-handshakes"_s});
     require(shown, u"reading the gateway's handshakes"_s);
     QMap<QString, qint64> handshakes;
     for (const QByteArray &line : shown.standardOutput.split('\n')) {

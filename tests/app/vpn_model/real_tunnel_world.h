@@ -21,10 +21,10 @@ namespace kavri::test {
 // How long one connect took, in microseconds of real time.
 struct ConnectTimes
 {
-    qint64 connectToConfigure = -1;    // "Connect" → the model starting "Configure" (account service, storage helper)
-    qint64 configureToHandshake = -1;  // the model starting "Configure" → the daemon's first handshake
-    qint64 connectToVerifying = -1;    // "Connect" → "Configure" answered, the model waiting for telemetry
-    qint64 connectToProtected = -1;    // "Connect" → isProtected()
+    qint64 connectToConfigure = -1;   // "Connect" → the model starting "Configure" (account service, storage helper)
+    qint64 configureToHandshake = -1; // the model starting "Configure" → the daemon's first handshake
+    qint64 connectToVerifying = -1;   // "Connect" → "Configure" answered, the model waiting for telemetry
+    qint64 connectToProtected = -1;   // "Connect" → isProtected()
 };
 
 // The production model run for real: this process inside the client namespace of a namespace
@@ -43,7 +43,10 @@ public:
     // Runs the event loop until `condition` holds; throws WatchdogExpired after `limit`.
     void runUntil(const std::function<bool()> &condition, const char *what,
                   std::chrono::milliseconds limit = std::chrono::seconds(60));
-    void waitIdle(const char *what) { runUntil([this] { return !model->busy(); }, what); }
+    void waitIdle(const char *what)
+    {
+        runUntil([this] { return !model->busy(); }, what);
+    }
     // Starts the model and signs in by the code the service "mails".
     void startAndSignIn(const QString &email);
     // "Connect", then waits until the model is idle again.
@@ -64,7 +67,7 @@ public:
     SystemClock clock;
     NetnsWorld world;
     WorldDaemon daemon;
-    TempFolder programs;  // the client's folder: the storage helper and the real tunnel programs
+    TempFolder programs; // the client's folder: the storage helper and the real tunnel programs
     TempFolder dataHome;
     TempFolder echoCertificate;
     std::unique_ptr<ServiceProcess> echo;

@@ -46,8 +46,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nine with duplicates") << u"1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4"_s
-                                              << tooMany;
+        QTest::newRow("nine with duplicates")
+            << u"1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4 1.2.3.4"_s << tooMany;
         QTest::newRow("host bits") << u"192.168.1.5/24"_s << hostBits;
         QTest::newRow("dns server") << u"1.1.1.1"_s << reserved;
         QTest::newRow("subnet with dns server") << u"1.0.0.0/8"_s << reserved;

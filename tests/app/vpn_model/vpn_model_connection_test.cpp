@@ -31,7 +31,10 @@ struct Started : ModelHarness
         connectAndVerify();
         QVERIFY(model->isProtected());
     }
-    void waitIdle(const char *what) { runUntil([this] { return !model->busy(); }, what); }
+    void waitIdle(const char *what)
+    {
+        runUntil([this] { return !model->busy(); }, what);
+    }
 };
 
 } // namespace
@@ -50,8 +53,9 @@ private Q_SLOTS:
         });
         h.connectAndVerify();
         QVERIFY(h.model->isProtected());
-        QCOMPARE(phases, (QList<VpnPhase>{VpnPhase::disconnected, VpnPhase::authorizing, VpnPhase::connecting, VpnPhase::verifying,
-                                          VpnPhase::connected}));
+        QCOMPARE(phases,
+                 (QList<VpnPhase>{VpnPhase::disconnected, VpnPhase::authorizing, VpnPhase::connecting,
+                                  VpnPhase::verifying, VpnPhase::connected}));
         QVERIFY(h.model->tunnelWanted());
         QVERIFY(h.model->message().isEmpty());
         QCOMPARE(h.tunnel->lastVerify, u"203.0.113.10|127.77.0.2"_s);
@@ -61,8 +65,10 @@ private Q_SLOTS:
         QCOMPARE(profile.value(u"bypass_networks"_s).toString(), QString());
         QCOMPARE(profile.value(u"session_id"_s).toString(), u"session-1"_s);
         QVERIFY(!profile.contains(u"bypass_apps"_s));
-        const auto registration = std::find_if(h.account->requests.cbegin(), h.account->requests.cend(),
-                                               [](const RequestCall &call) { return call.method == u"POST"_s && call.path == u"/v1/devices"_s; });
+        const auto registration =
+            std::find_if(h.account->requests.cbegin(), h.account->requests.cend(), [](const RequestCall &call) {
+                return call.method == u"POST"_s && call.path == u"/v1/devices"_s;
+            });
         QCOMPARE(registration->body->value(u"public_key"_s).toString(), u"key-1"_s);
         QCOMPARE(registration->body->value(u"name"_s).toString(), hostName());
 
@@ -100,7 +106,7 @@ private Q_SLOTS:
             QVERIFY(h.model->isProtected());
             QCOMPARE(h.account->count(u"/v1/connections"_s), 21);
         } else {
-            QCOMPARE(h.account->count(u"/v1/connections"_s), 42);  // every 3 s until 125 s have passed
+            QCOMPARE(h.account->count(u"/v1/connections"_s), 42); // every 3 s until 125 s have passed
             QCOMPARE(h.model->phase(), VpnPhase::disconnected);
             QVERIFY(!h.model->tunnelWanted());
         }
@@ -110,19 +116,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ending session") << u"ending"_s << u"Wait for the previous tunnel to stop before reconnecting."_s;
-        QTest::newRow("kill switch, nothing to restart") << u"killswitch"_s
-                                                        << u"Turn off the kill switch to request new VPN access."_s;
+        QTest::newRow("ending session") << u"ending"_s
+                                        << u"Wait for the previous tunnel to stop before reconnecting."_s;
+        QTest::newRow("kill switch, nothing to restart")
+            << u"killswitch"_s << u"Turn off the kill switch to request new VPN access."_s;
         QTest::newRow("routing driver unavailable")
             << u"routing"_s << u"The app routing driver is unavailable. Turn off app bypass in Settings to connect."_s;
-        QTest::newRow("split policy missing") << u"split"_s << u"The tunnel service could not verify the split tunneling policy."_s;
-        QTest::newRow("app policy missing") << u"apppolicy"_s << u"The tunnel service could not verify the app bypass policy."_s;
+        QTest::newRow("split policy missing")
+            << u"split"_s << u"The tunnel service could not verify the split tunneling policy."_s;
+        QTest::newRow("app policy missing")
+            << u"apppolicy"_s << u"The tunnel service could not verify the app bypass policy."_s;
         QTest::newRow("configure fails") << u"configure"_s << u"The tunnel could not be configured."_s;
-        QTest::newRow("configure with bypass fails") << u"configure with bypass"_s << u"The tunnel could not be configured."_s;
-        QTest::newRow("egress elsewhere") << u"egress"_s
-                                          << u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
+        QTest::newRow("configure with bypass fails")
+            << u"configure with bypass"_s << u"The tunnel could not be configured."_s;
+        QTest::newRow("egress elsewhere")
+            << u"egress"_s << u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
         QTest::newRow("address never listed") << u"addresses"_s << adapterChanged;
-        QTest::newRow("device limit") << u"limit"_s << u"Your device limit is reached. Remove an unused device in Account."_s;
+        QTest::newRow("device limit") << u"limit"_s
+                                      << u"Your device limit is reached. Remove an unused device in Account."_s;
         QTest::newRow("signed out meanwhile") << u"noaccount"_s << u"Sign in to connect."_s;
     }
     void connectRefusals()
@@ -166,7 +177,7 @@ private Q_SLOTS:
             QCOMPARE(h.model->phase(), VpnPhase::blocked);
         else
             QCOMPARE(h.model->phase(), VpnPhase::disconnected);
-        if (setup == u"split"_s || setup == u"configure with bypass"_s)  // the states were read again after configuring
+        if (setup == u"split"_s || setup == u"configure with bypass"_s) // the states were read again after configuring
             QCOMPARE(h.tunnel->commands.count(u"SplitStatus"_s), 2);
         // A tunnel configured for the failed start is taken down again, and the upkeep never
         // finds the failure protected later.
@@ -195,9 +206,9 @@ private Q_SLOTS:
         h.account->handlers[u"/v1/devices"_s] = [](const RequestCall &call) {
             if (call.method == u"POST"_s)
                 return QJsonObject{{u"device"_s, QJsonObject{{u"id"_s, u"device-1"_s}}}};
-            return QJsonObject{{u"devices"_s, QJsonArray{QJsonObject{{u"id"_s, u"device-0"_s},
-                                                                     {u"public_key"_s, u"key-1"_s},
-                                                                     {u"revoked_at"_s, 99}}}}};
+            return QJsonObject{{u"devices"_s,
+                                QJsonArray{QJsonObject{
+                                    {u"id"_s, u"device-0"_s}, {u"public_key"_s, u"key-1"_s}, {u"revoked_at"_s, 99}}}}};
         };
         h.await(h.model->refresh());
         QCOMPARE(h.model->accessIssue(), std::optional(VpnAccessIssue::removed));
@@ -221,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(h.model->reconnectAttempts(), 0);
         QVERIFY(h.model->isProtected());
         QVERIFY(h.model->tunnelWanted());
-        QVERIFY(h.account->requests.isEmpty());  // no refresh, registration or new assignment
+        QVERIFY(h.account->requests.isEmpty()); // no refresh, registration or new assignment
         QCOMPARE(h.account->actions.count(u"Prepare"_s), 2);
     }
 
@@ -230,11 +241,12 @@ private Q_SLOTS:
         Started h;
         h.connected();
         h.tunnel->delays[u"Verify"_s] = 1s;
-        h.tunnel->failures[u"Verify"_s] = u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
+        h.tunnel->failures[u"Verify"_s] =
+            u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
         auto verification = h.model->verifyConnection();
         h.settle();
         QVERIFY(h.model->verifying());
-        h.tunnel->addresses = {u"127.77.0.2"_s, u"169.254.0.1"_s};  // the next sample differs
+        h.tunnel->addresses = {u"127.77.0.2"_s, u"169.254.0.1"_s}; // the next sample differs
         h.runUntil([&] { return verification.isReady(); }, "verification");
         QVERIFY(h.model->phase() != VpnPhase::blocked);
         QVERIFY(h.model->message().isEmpty());
@@ -269,11 +281,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("connected");
         QTest::addColumn<VpnPhase>("after");
         QTest::addColumn<bool>("tunnelUp");
-        QTest::newRow("unavailable while up") << VpnPhase::connected << true << false << false << VpnPhase::blocked << true;
-        QTest::newRow("down while wanted") << VpnPhase::connected << true << true << false << VpnPhase::reconnecting << false;
-        QTest::newRow("down, not wanted") << VpnPhase::connected << false << true << false << VpnPhase::disconnected << false;
-        QTest::newRow("down, blocked stays") << VpnPhase::blocked << false << true << false << VpnPhase::blocked << false;
-        QTest::newRow("up while disconnected") << VpnPhase::disconnected << false << true << true << VpnPhase::verifying << true;
+        QTest::newRow("unavailable while up")
+            << VpnPhase::connected << true << false << false << VpnPhase::blocked << true;
+        QTest::newRow("down while wanted")
+            << VpnPhase::connected << true << true << false << VpnPhase::reconnecting << false;
+        QTest::newRow("down, not wanted")
+            << VpnPhase::connected << false << true << false << VpnPhase::disconnected << false;
+        QTest::newRow("down, blocked stays")
+            << VpnPhase::blocked << false << true << false << VpnPhase::blocked << false;
+        QTest::newRow("up while disconnected")
+            << VpnPhase::disconnected << false << true << true << VpnPhase::verifying << true;
     }
     void samplesMoveThePhase()
     {
@@ -310,7 +327,7 @@ private Q_SLOTS:
         h.connected();
         const qint64 generation = h.model->verifyGeneration();
         h.pass(1s);
-        QCOMPARE(h.model->verifyGeneration(), generation);  // the same reading again
+        QCOMPARE(h.model->verifyGeneration(), generation); // the same reading again
         h.tunnel->addresses = {u"127.77.0.2"_s, u"127.77.0.9"_s};
         h.pass(1s);
         QCOMPARE(h.model->verifyGeneration(), generation + 1);
@@ -327,7 +344,7 @@ private Q_SLOTS:
         h.pass(1s);
         QCOMPARE(h.model->phase(), VpnPhase::reconnecting);
         h.pass(60s, 500ms);
-        QCOMPARE(h.tunnel->commands.count(u"Configure"_s), 4);  // the connect and three reconnects
+        QCOMPARE(h.tunnel->commands.count(u"Configure"_s), 4); // the connect and three reconnects
         QCOMPARE(h.model->message(), gaveUp);
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
         QVERIFY(!h.model->tunnelWanted());
@@ -340,8 +357,8 @@ private Q_SLOTS:
         Started h;
         h.connected();
         h.tunnel->up = false;
-        h.runUntil([&] { return h.model->isProtected() && h.model->reconnectAttempts() == 0 && h.tunnel->up; }, "reconnect",
-                   500ms, 20s);
+        h.runUntil([&] { return h.model->isProtected() && h.model->reconnectAttempts() == 0 && h.tunnel->up; },
+                   "reconnect", 500ms, 20s);
         QCOMPARE(h.tunnel->commands.count(u"Configure"_s), 2);
     }
 
@@ -412,7 +429,8 @@ private Q_SLOTS:
         QVERIFY(h.model->switchSelected());
         QVERIFY(h.model->connection());
         auto assignments = h.account->handlers.value(u"/v1/connections"_s);
-        h.account->handlers[u"/v1/connections"_s] = [&h, assignments, scenario](const RequestCall &call) -> QJsonObject {
+        h.account->handlers[u"/v1/connections"_s] = [&h, assignments,
+                                                     scenario](const RequestCall &call) -> QJsonObject {
             const QString step = call.body->value(u"switch"_s).toString();
             if (step == u"preview"_s && scenario == u"preview"_s)
                 return QJsonObject{{u"status"_s, u"preparing"_s}};
@@ -472,15 +490,16 @@ private Q_SLOTS:
                 return;
             settling = h.clock.startTimer(1s, [&] {
                 if (++changes <= 6)
-                    h.tunnel->addresses = changes % 2 ? QStringList{u"127.77.0.2"_s, u"169.254.1.1"_s}
-                                                      : QStringList{u"127.77.0.2"_s};
+                    h.tunnel->addresses =
+                        changes % 2 ? QStringList{u"127.77.0.2"_s, u"169.254.1.1"_s} : QStringList{u"127.77.0.2"_s};
             });
         };
         h.model->switchLocation();
         h.waitIdle("switch");
         QVERIFY(h.model->message().isEmpty());
         QVERIFY(h.model->isProtected());
-        QVERIFY2(h.tunnel->commands.count(u"Verify"_s) > 2, qPrintable(h.tunnel->commands.join(u',') + QString::number(changes)));
+        QVERIFY2(h.tunnel->commands.count(u"Verify"_s) > 2,
+                 qPrintable(h.tunnel->commands.join(u',') + QString::number(changes)));
     }
 
     // A switch keeps retrying a failing verification for 40 s, then gives up with its failure.
@@ -559,7 +578,7 @@ private Q_SLOTS:
         QCOMPARE(h.model->phase(), VpnPhase::disconnected);
         QVERIFY(!h.model->tunnelWanted());
         QVERIFY(!h.model->tunnelUp());
-        QVERIFY(h.model->connection());  // kept for a restart under the kill switch
+        QVERIFY(h.model->connection()); // kept for a restart under the kill switch
         QVERIFY(h.model->message().isEmpty());
     }
 
@@ -586,7 +605,8 @@ private Q_SLOTS:
         if (scenario == u"401"_s)
             h.account->fail(end, u"Session ended."_s, 401);
         if (scenario == u"tunnel"_s)
-            h.tunnel->failures[u"Disconnect"_s] = u"The tunnel service is unavailable. Repair or reinstall Kavri VPN."_s;
+            h.tunnel->failures[u"Disconnect"_s] =
+                u"The tunnel service is unavailable. Repair or reinstall Kavri VPN."_s;
         if (scenario == u"signedout"_s)
             h.account->setToken({});
         if (scenario == u"split"_s)
@@ -619,9 +639,10 @@ private Q_SLOTS:
         h.connected();
         h.account->handlers[u"/v1/devices/device-1"_s] = [&h](const RequestCall &call) {
             h.account->handlers[u"/v1/devices"_s] = [](const RequestCall &) {
-                return QJsonObject{{u"devices"_s, QJsonArray{QJsonObject{{u"id"_s, u"device-1"_s},
-                                                                         {u"public_key"_s, u"key-1"_s},
-                                                                         {u"revoked_at"_s, 5}}}}};
+                return QJsonObject{
+                    {u"devices"_s,
+                     QJsonArray{
+                         QJsonObject{{u"id"_s, u"device-1"_s}, {u"public_key"_s, u"key-1"_s}, {u"revoked_at"_s, 5}}}}};
             };
             Q_ASSERT(call.method == u"DELETE"_s && !call.body);
             return QJsonObject();
@@ -633,7 +654,7 @@ private Q_SLOTS:
         QVERIFY(!h.model->isProtected());
         QCOMPARE(h.model->accessIssue(), std::optional(VpnAccessIssue::removed));
         QCOMPARE(h.model->message(), u"This device has been removed. Disconnect to end the VPN session."_s);
-        QVERIFY(h.tunnel->up);  // the user disconnects
+        QVERIFY(h.tunnel->up); // the user disconnects
     }
 
     void revokeThisDeviceBeforeTheServiceReportsIt()
@@ -702,20 +723,24 @@ private Q_SLOTS:
         QFETCH(bool, deleteModel);
         Started h;
         if (flow == u"poll"_s) {
-            h.account->handlers[u"/v1/connections"_s] = [&h](const RequestCall &) { return h.assignment(u"pending"_s); };
+            h.account->handlers[u"/v1/connections"_s] = [&h](const RequestCall &) {
+                return h.assignment(u"pending"_s);
+            };
             h.model->connect();
             h.pass(10s);
         } else if (flow == u"configure"_s || flow == u"verify"_s || flow == u"configurefails"_s) {
             h.tunnel->delays[flow == u"verify"_s ? u"Verify"_s : u"Configure"_s] = 5s;
             if (flow == u"configurefails"_s)
-                h.tunnel->failures[u"Configure"_s] = u"The tunnel service did not respond. Check the connection before retrying."_s;
+                h.tunnel->failures[u"Configure"_s] =
+                    u"The tunnel service did not respond. Check the connection before retrying."_s;
             h.model->connect();
             h.pass(2s);
         } else if (flow == u"reconnect"_s) {
             h.connected();
             h.tunnel->delays[u"Configure"_s] = 5s;
             h.tunnel->up = false;
-            h.runUntil([&] { return h.model->phase() == VpnPhase::reconnecting && h.model->busy(); }, "reconnect", 500ms, 30s);
+            h.runUntil([&] { return h.model->phase() == VpnPhase::reconnecting && h.model->busy(); }, "reconnect",
+                       500ms, 30s);
         } else if (flow == u"refresh"_s) {
             h.account->delays[u"/v1/usage"_s] = 5s;
             h.model->checkProtection();
@@ -748,17 +773,16 @@ private Q_SLOTS:
         }
         QVERIFY(h.model->busy() || flow == u"refresh"_s);
         h.model->dispose();
-        QCOMPARE(h.clock.activeTimers(), 1);  // only the test's pump is left
+        QCOMPARE(h.clock.activeTimers(), 1); // only the test's pump is left
         const int notifications = h.notifications;
         if (deleteModel) {
             h.model.reset();
             h.tunnel = nullptr;
         }
-        h.pass(200s, 1s);  // every pending step resumes and finds the model gone
+        h.pass(200s, 1s); // every pending step resumes and finds the model gone
         QCOMPARE(h.clock.pendingSleeps(), 0);
         QCOMPARE(h.notifications, notifications);
     }
-
 };
 
 QTEST_GUILESS_MAIN(VpnModelConnectionTest)

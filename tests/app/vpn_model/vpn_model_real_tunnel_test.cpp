@@ -84,7 +84,7 @@ private Q_SLOTS:
         w.world.resetCounts();
         QCOMPARE(w.echoAnswerTo(bypassed), w.world.value(u"CLIENT_ADDRESS"_s).toUtf8());
         const LinkCounts outside = w.world.counts();
-        QVERIFY(outside.leak4 > 0);  // the request, its handshake and acknowledgements, past the tunnel
+        QVERIFY(outside.leak4 > 0); // the request, its handshake and acknowledgements, past the tunnel
         qInfo("tunnelled request: %lld WireGuard packets, %lld outside; bypassed request: %lld packets outside",
               inside.wireguard, inside.leak4, outside.leak4);
 

@@ -62,7 +62,8 @@ private Q_SLOTS:
                 s.usage = usageWith(QJsonObject{{u"status"_s, value}});
             });
         };
-        QTest::newRow("no usage") << Fixture([](VpnModelState &, const QDateTime &) {}) << std::optional<VpnAccessIssue>();
+        QTest::newRow("no usage") << Fixture([](VpnModelState &, const QDateTime &) {})
+                                  << std::optional<VpnAccessIssue>();
         QTest::newRow("active, no expiry") << status(u"active"_s) << std::optional<VpnAccessIssue>();
         QTest::newRow("revoked without key") << status(u"revoked"_s) << std::optional(VpnAccessIssue::removed);
         QTest::newRow("exhausted") << status(u"exhausted"_s) << std::optional(VpnAccessIssue::exhausted);
@@ -147,24 +148,24 @@ private Q_SLOTS:
                 change(s, at);
             });
         };
-        QTest::newRow("verification 30 s old") << breaking([](VpnModelState &s, const QDateTime &at) {
-            s.verifiedAt = at.addSecs(-30);
-        }) << false;
+        QTest::newRow("verification 30 s old")
+            << breaking([](VpnModelState &s, const QDateTime &at) { s.verifiedAt = at.addSecs(-30); }) << false;
         QTest::newRow("sample 4 s old") << breaking([](VpnModelState &s, const QDateTime &at) {
             s.lastSampleAt = at.addSecs(-4);
         }) << false;
-        QTest::newRow("ending session") << breaking([](VpnModelState &s, const QDateTime &) { s.endingSession = true; }) << false;
-        QTest::newRow("not connected phase") << breaking([](VpnModelState &s, const QDateTime &) {
-            s.phase = VpnPhase::verifying;
-        }) << false;
-        QTest::newRow("tunnel down") << breaking([](VpnModelState &s, const QDateTime &) { s.tunnelUp = false; }) << false;
-        QTest::newRow("readings unavailable") << breaking([](VpnModelState &s, const QDateTime &) {
-            s.telemetryAvailable = false;
-        }) << false;
+        QTest::newRow("ending session") << breaking([](VpnModelState &s, const QDateTime &) { s.endingSession = true; })
+                                        << false;
+        QTest::newRow("not connected phase")
+            << breaking([](VpnModelState &s, const QDateTime &) { s.phase = VpnPhase::verifying; }) << false;
+        QTest::newRow("tunnel down") << breaking([](VpnModelState &s, const QDateTime &) { s.tunnelUp = false; })
+                                     << false;
+        QTest::newRow("readings unavailable")
+            << breaking([](VpnModelState &s, const QDateTime &) { s.telemetryAvailable = false; }) << false;
         QTest::newRow("access ended") << breaking([](VpnModelState &s, const QDateTime &) {
             s.usage = usageWith(QJsonObject{{u"status"_s, u"exhausted"_s}});
         }) << false;
-        QTest::newRow("never verified") << breaking([](VpnModelState &s, const QDateTime &) { s.verifiedAt = {}; }) << false;
+        QTest::newRow("never verified") << breaking([](VpnModelState &s, const QDateTime &) { s.verifiedAt = {}; })
+                                        << false;
     }
     void isProtected()
     {
@@ -180,10 +181,10 @@ private Q_SLOTS:
         QCOMPARE(state.locationName(u"eu-west-9"_s), u"eu-west-9"_s);
         protectedConnection(state, now);
         state.connection = QJsonObject{{u"region"_s, u"ap-southeast-1"_s}};
-        QVERIFY(!state.canSwitchLocation(nowMs));  // not supported
+        QVERIFY(!state.canSwitchLocation(nowMs)); // not supported
         state.switchSupported = true;
         QVERIFY(state.canSwitchLocation(nowMs));
-        QVERIFY(!state.switchSelected(nowMs));  // no region chosen means the default, which is active
+        QVERIFY(!state.switchSelected(nowMs)); // no region chosen means the default, which is active
         state.region = u"eu-central-1"_s;
         QVERIFY(state.switchSelected(nowMs));
         QCOMPARE(state.activeRegion(), std::optional(u"ap-southeast-1"_s));
@@ -213,7 +214,7 @@ private Q_SLOTS:
     void bypassRules()
     {
         VpnModelState state;
-        QVERIFY(!state.canEditBypass());  // states not read yet
+        QVERIFY(!state.canEditBypass()); // states not read yet
         state.killSwitch = false;
         state.splitProtection = false;
         QVERIFY(state.canEditBypass());
@@ -225,7 +226,7 @@ private Q_SLOTS:
         state.appSplit = AppSplitSettings(true, {u"/a"_s});
         QVERIFY(state.useAppBypass());
         state.bypassNetworks = {u"192.0.2.0/24"_s};
-        QVERIFY(!state.useAppBypass());  // IP rules win
+        QVERIFY(!state.useAppBypass()); // IP rules win
     }
 
     void resendSeconds_data()

@@ -62,8 +62,9 @@ private Q_SLOTS:
         h.settle();
         QCOMPARE(h.model->phase(), after);
         QVERIFY(!h.model->busy());
-        QVERIFY(!h.model->account());  // signed out: no account is kept
-        QCOMPARE(h.model->message(), u"The connection is taking too long. Check your internet connection and try again."_s);
+        QVERIFY(!h.model->account()); // signed out: no account is kept
+        QCOMPARE(h.model->message(),
+                 u"The connection is taking too long. Check your internet connection and try again."_s);
     }
 
     void actionDisposedDuringItsWorkLowersBusy()
@@ -91,7 +92,7 @@ private Q_SLOTS:
         h.runUntil([&] { return !h.model->busy(); }, "action");
         QVERIFY(!h.model->signedIn());
         QVERIFY(!h.model->account());
-        QVERIFY(h.tunnel->commands.contains(u"EndSession"_s));  // no tunnel ever reported: ended anyway
+        QVERIFY(h.tunnel->commands.contains(u"EndSession"_s)); // no tunnel ever reported: ended anyway
         QCOMPARE(h.account->actions.last(), u"Clear"_s);
         QCOMPARE(h.model->message(), u"Your sign-in ended. Sign in again to use Kavri VPN."_s);
         QCOMPARE(h.model->phase(), VpnPhase::disconnected);
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(h.model->splitProtection(), std::optional(false));
         QCOMPARE(h.tunnel->commands.mid(0, 3),
                  (QStringList{u"KillSwitchStatus"_s, u"SplitStatus"_s, u"AppRoutingStatus"_s}));
-        QCOMPARE(h.clock.activeTimers(), 3);  // upkeep, freshness and the test's pump
+        QCOMPARE(h.clock.activeTimers(), 3); // upkeep, freshness and the test's pump
         QVERIFY(h.model->message().isEmpty());
     }
 
@@ -141,7 +142,7 @@ private Q_SLOTS:
         h.tunnel = nullptr;
         h.pass(10s);
         QCOMPARE(h.clock.pendingSleeps(), 0);
-        QCOMPARE(h.clock.activeTimers(), 1);  // the test's pump: the model never started its timers
+        QCOMPARE(h.clock.activeTimers(), 1); // the test's pump: the model never started its timers
     }
 
     void productionModelIsBuilt()
@@ -226,8 +227,9 @@ private Q_SLOTS:
         h.serveSignedInUser();
         h.start();
         h.account->fail(u"/v1/usage"_s, u"Usage is resting."_s, 503);
-        h.account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s},
-                                                                                  {u"email"_s, u"new@example.test"_s}}}});
+        h.account->answer(
+            u"/v1/me"_s,
+            QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s}, {u"email"_s, u"new@example.test"_s}}}});
         h.await(h.model->refresh());
         QCOMPARE(h.model->account()->value(u"email"_s).toString(), u"new@example.test"_s);
         QVERIFY(h.model->usage());
@@ -267,8 +269,9 @@ private Q_SLOTS:
         QVERIFY(!h.model->signedIn());
 
         // The next user signs in while the old "/v1/me" is still on its way.
-        h.account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-2"_s},
-                                                                                  {u"email"_s, u"next@example.test"_s}}}});
+        h.account->answer(
+            u"/v1/me"_s,
+            QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-2"_s}, {u"email"_s, u"next@example.test"_s}}}});
         h.account->handlers[u"/v1/auth/otp/verify"_s] = [&h](const RequestCall &) {
             h.account->setToken(u"next-token"_s);
             return QJsonObject();
@@ -276,7 +279,7 @@ private Q_SLOTS:
         const int meBefore = h.account->count(u"/v1/me"_s);
         h.model->signIn(u"123456"_s);
         h.runUntil([&] { return !h.model->busy(); }, "sign-in");
-        QCOMPARE(h.account->count(u"/v1/me"_s), meBefore + 1);  // a run of its own
+        QCOMPARE(h.account->count(u"/v1/me"_s), meBefore + 1); // a run of its own
         h.runUntil([&] { return upkeep.isReady(); }, "the old upkeep");
         QCOMPARE(h.model->account()->value(u"email"_s).toString(), u"next@example.test"_s);
         QVERIFY(h.model->message().isEmpty());
@@ -295,7 +298,8 @@ private Q_SLOTS:
 
         ModelHarness empty;
         empty.serveSignedInUser();
-        empty.account->answer(u"/v1/gateways"_s, QJsonObject{{u"switch_supported"_s, true}, {u"gateways"_s, QJsonArray()}});
+        empty.account->answer(u"/v1/gateways"_s,
+                              QJsonObject{{u"switch_supported"_s, true}, {u"gateways"_s, QJsonArray()}});
         empty.start();
         QCOMPARE(empty.model->gateways(), defaultGateways());
         QVERIFY(empty.model->switchSupported());
@@ -320,7 +324,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("revoked key") << u"active"_s << u"This device has been removed. Disconnect to end the VPN session."_s;
+        QTest::newRow("revoked key") << u"active"_s
+                                     << u"This device has been removed. Disconnect to end the VPN session."_s;
         QTest::newRow("revoked key and access ended")
             << u"revoked"_s << u"This device\u2019s access has ended. Disconnect to end the VPN session."_s;
     }
@@ -334,9 +339,11 @@ private Q_SLOTS:
         h.state().tunnelUp = true;
         h.state().phase = VpnPhase::connected;
         h.state().verifiedAt = h.clock.now();
-        h.account->answer(u"/v1/devices"_s, QJsonObject{{u"devices"_s, QJsonArray{QJsonObject{
-                                                            {u"id"_s, u"device-1"_s}, {u"public_key"_s, u"key-1"_s},
-                                                            {u"revoked_at"_s, 1234}}}}});
+        h.account->answer(
+            u"/v1/devices"_s,
+            QJsonObject{{u"devices"_s,
+                         QJsonArray{QJsonObject{
+                             {u"id"_s, u"device-1"_s}, {u"public_key"_s, u"key-1"_s}, {u"revoked_at"_s, 1234}}}}});
         QJsonObject usage = h.model->usage().value();
         usage[u"device"_s] = QJsonObject{{u"id"_s, u"device-1"_s}, {u"status"_s, status}};
         h.account->answer(u"/v1/usage"_s, usage);
@@ -371,7 +378,7 @@ private Q_SLOTS:
         h.state().killSwitch = std::nullopt;
         h.model->refreshAccess();
         h.runUntil([&] { return !h.model->busy(); }, "refresh access");
-        QVERIFY(h.model->connection());  // kill switch unknown: nothing changes
+        QVERIFY(h.model->connection()); // kill switch unknown: nothing changes
         h.state().killSwitch = false;
         h.model->refreshAccess();
         h.runUntil([&] { return !h.model->busy(); }, "refresh access");
@@ -412,8 +419,9 @@ private Q_SLOTS:
         };
         h.model->signIn(u" 123456 "_s);
         h.runUntil([&] { return !h.model->busy(); }, "sign-in");
-        const auto verifyCall = std::find_if(h.account->requests.crbegin(), h.account->requests.crend(),
-                                             [](const RequestCall &call) { return call.path == u"/v1/auth/otp/verify"_s; });
+        const auto verifyCall =
+            std::find_if(h.account->requests.crbegin(), h.account->requests.crend(),
+                         [](const RequestCall &call) { return call.path == u"/v1/auth/otp/verify"_s; });
         const QJsonObject verify = verifyCall->body.value();
         QCOMPARE(verify, (QJsonObject{{u"challenge_id"_s, u"challenge-1"_s}, {u"code"_s, u"123456"_s}}));
         QVERIFY(h.model->challengeId().isEmpty());
@@ -505,7 +513,9 @@ private Q_SLOTS:
         h.account->fail(u"Clear"_s, u"Windows protected storage is unavailable. Retry this action."_s);
         h.await(VpnModelTestAccess::handleSessionEnded(*h.model));
         QCOMPARE(h.model->phase(), VpnPhase::blocked);
-        QCOMPARE(h.model->message(), u"Signed out. Kavri VPN could not stop the tunnel and will retry. Couldn\u2019t clear the saved sign-in."_s);
+        QCOMPARE(
+            h.model->message(),
+            u"Signed out. Kavri VPN could not stop the tunnel and will retry. Couldn\u2019t clear the saved sign-in."_s);
         QVERIFY(h.model->endingSession());
         QVERIFY(!h.model->signedIn());
         QCOMPARE(h.account->actions.last(), u"Clear"_s);
@@ -525,13 +535,13 @@ private Q_SLOTS:
         h.serveSignedInUser();
         h.start();
         h.state().killSwitch = true;
-        h.tunnel->killSwitchAfterChange = true;  // the service keeps it on
+        h.tunnel->killSwitchAfterChange = true; // the service keeps it on
         h.account->requests.clear();
         h.model->changeKillSwitch(false);
         h.runUntil([&] { return !h.model->busy(); }, "kill switch");
         QCOMPARE(h.model->killSwitch(), std::optional(true));
         QVERIFY(h.model->message().isEmpty());
-        QCOMPARE(h.account->count(u"/v1/me"_s), 1);  // turned off while disconnected: refreshed
+        QCOMPARE(h.account->count(u"/v1/me"_s), 1); // turned off while disconnected: refreshed
     }
 
     void killSwitchRefusals_data()
@@ -540,7 +550,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("split");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("split active") << false << true << QString() << u"Disconnect to change split tunneling protection."_s;
+        QTest::newRow("split active") << false << true << QString()
+                                      << u"Disconnect to change split tunneling protection."_s;
         QTest::newRow("not protected") << true << false << QString()
                                        << u"Connect and wait for VPN verification before enabling the kill switch."_s;
         QTest::newRow("service fails") << false << false << u"Firewall rules could not be changed."_s
@@ -600,10 +611,11 @@ private Q_SLOTS:
         QTest::newRow("saved") << u"192.0.2.0/24 198.51.100.0/24"_s << false << QString()
                                << QStringList{u"192.0.2.0/24"_s, u"198.51.100.0/24"_s};
         QTest::newRow("empty with app bypass") << u"  "_s << true << QString() << QStringList{};
-        QTest::newRow("app bypass in use") << u"192.0.2.0/24"_s << true
-                                           << u"Turn off app bypass before saving IP bypass rules."_s << QStringList{u"-"_s};
-        QTest::newRow("too many") << u"1.2.3.4,1.2.3.5,1.2.3.6,1.2.3.7,1.2.3.8,1.2.3.9,1.2.3.10,1.2.3.11,1.2.3.12"_s << false
-                                  << u"Enter up to eight IPv4 addresses or subnets."_s << QStringList{u"-"_s};
+        QTest::newRow("app bypass in use")
+            << u"192.0.2.0/24"_s << true << u"Turn off app bypass before saving IP bypass rules."_s
+            << QStringList{u"-"_s};
+        QTest::newRow("too many") << u"1.2.3.4,1.2.3.5,1.2.3.6,1.2.3.7,1.2.3.8,1.2.3.9,1.2.3.10,1.2.3.11,1.2.3.12"_s
+                                  << false << u"Enter up to eight IPv4 addresses or subnets."_s << QStringList{u"-"_s};
         QTest::newRow("not a network") << u"192.0.2.0/"_s << false
                                        << u"Enter IPv4 addresses or CIDR subnets, for example 192.168.1.0/24."_s
                                        << QStringList{u"-"_s};
@@ -657,7 +669,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AccountError, h.await(h.model->saveAppSplit(enabled)));
         h.state().bypassNetworks.clear();
         QVERIFY_THROWS_EXCEPTION(AccountError, h.await(h.model->saveAppSplit(AppSplitSettings(true, {}))));
-        QVERIFY(!h.account->inputs.contains(u"SaveApplications"_s));  // an empty selection is never stored
+        QVERIFY(!h.account->inputs.contains(u"SaveApplications"_s)); // an empty selection is never stored
         h.state().bypassNetworks = {u"192.0.2.0/24"_s};
         const AppSplitSettings notEnabled(false, {u"/usr/bin/app"_s});
         h.await(h.model->saveAppSplit(notEnabled));
@@ -680,7 +692,6 @@ private Q_SLOTS:
             QCOMPARE(error.message(), u"App bypass settings cannot be applied."_s);
         }
     }
-
 };
 
 QTEST_GUILESS_MAIN(VpnModelTest)

@@ -36,7 +36,8 @@ QString registerAnotherDevice(ModelWorld &w)
 
 QJsonObject failing(const QString &operation, int status, const QString &error)
 {
-    return QJsonObject{{u"endpoints"_s, QJsonObject{{operation, QJsonObject{{u"status"_s, status}, {u"error"_s, error}}}}}};
+    return QJsonObject{
+        {u"endpoints"_s, QJsonObject{{operation, QJsonObject{{u"status"_s, status}, {u"error"_s, error}}}}}};
 }
 
 } // namespace
@@ -132,7 +133,8 @@ private Q_SLOTS:
         w.start();
         w.signIn(email);
         // The upkeep's "/v1/me" is answered (for the first user) only after the next user signed in.
-        w.service.scenario(QJsonObject{{u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 2000}, {u"times"_s, 1}}}}}});
+        w.service.scenario(
+            QJsonObject{{u"endpoints"_s, QJsonObject{{u"me"_s, QJsonObject{{u"delay_ms"_s, 2000}, {u"times"_s, 1}}}}}});
         w.runUntil([&] { return w.model->maintaining(); }, "the upkeep", 20s);
         w.model->signOut();
         w.waitIdle("sign-out");
@@ -156,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!w.model->signedIn());
         QVERIFY(!w.model->account());
         QCOMPARE(w.model->phase(), VpnPhase::disconnected);
-        QVERIFY(!w.model->endingSession());  // "EndSession" was confirmed
+        QVERIFY(!w.model->endingSession()); // "EndSession" was confirmed
         // The saved sign-in is gone too.
         w.makeModel();
         w.start();
@@ -249,7 +251,7 @@ private Q_SLOTS:
         const milliseconds took = w.clock.elapsed() - begin;
         const int asked = countOf(w.service.requests(), u"connect"_s);
         if (message.isEmpty()) {
-            QCOMPARE(asked, 21);  // every 3 s, 60 s of pending answers
+            QCOMPARE(asked, 21); // every 3 s, 60 s of pending answers
             QVERIFY(took >= 60s);
         } else {
             QVERIFY(took >= 125s && asked <= 42);
@@ -261,8 +263,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("echo");
         QTest::addColumn<QStringList>("interfaces");
         QTest::addColumn<QString>("message");
-        QTest::newRow("another exit") << QStringList{u"--body"_s, u"198.51.100.9"_s} << QStringList{u"127.77.0.2"_s}
-                                      << u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
+        QTest::newRow("another exit")
+            << QStringList{u"--body"_s, u"198.51.100.9"_s} << QStringList{u"127.77.0.2"_s}
+            << u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
         QTest::newRow("not an address") << QStringList{u"--body"_s, u"hello"_s} << QStringList{u"127.77.0.2"_s}
                                         << u"The AWS public IP check returned an unexpected response."_s;
         QTest::newRow("status") << QStringList{u"--status"_s, u"503"_s} << QStringList{u"127.77.0.2"_s}
@@ -311,9 +314,11 @@ private Q_SLOTS:
         // Lost again, and it cannot be restarted: three tries, then the user is told.
         w.tunnelWorld.plant(u"fault-Configure"_s, "fail\nThe tunnel could not start.");
         w.simulate(u"tunnel-lost"_s);
-        w.runUntil([&] {
-            return w.model->message() == u"The VPN could not reconnect. Check your access and try Connect again."_s;
-        }, "giving up", 90s);
+        w.runUntil(
+            [&] {
+                return w.model->message() == u"The VPN could not reconnect. Check your access and try Connect again."_s;
+            },
+            "giving up", 90s);
         QCOMPARE(w.model->phase(), VpnPhase::blocked);
         QVERIFY(!w.model->tunnelWanted());
         QCOMPARE(w.model->reconnectAttempts(), 3);
@@ -358,7 +363,8 @@ private Q_SLOTS:
         w.pass(100s);
         QVERIFY(w.model->tunnelWanted());
         // Two minutes after the last confirmed sign-in (which came before the outage began).
-        w.runUntil([&] { return w.model->phase() == VpnPhase::disconnected && !w.model->maintaining(); }, "tunnel ended", 60s);
+        w.runUntil([&] { return w.model->phase() == VpnPhase::disconnected && !w.model->maintaining(); },
+                   "tunnel ended", 60s);
         QVERIFY(!w.model->tunnelUp());
         QVERIFY(!w.model->endingSession());
         QCOMPARE(w.model->message(),
@@ -372,9 +378,10 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("scenario");
         QTest::addColumn<QString>("message");
         QTest::newRow("committed") << QJsonObject() << QString();
-        QTest::newRow("refused") << QJsonObject{{u"endpoints"_s, QJsonObject{{u"switch_commit"_s,
-                                                   QJsonObject{{u"body"_s, u"{\"status\":\"pending\"}"_s}}}}}}
-                                 << u"The destination is no longer ready. Try switching again."_s;
+        QTest::newRow("refused")
+            << QJsonObject{{u"endpoints"_s,
+                            QJsonObject{{u"switch_commit"_s, QJsonObject{{u"body"_s, u"{\"status\":\"pending\"}"_s}}}}}}
+            << u"The destination is no longer ready. Try switching again."_s;
         QTest::newRow("preview fails") << failing(u"switch_preview"_s, 409, u"Frankfurt is full."_s)
                                        << u"Frankfurt is full."_s;
     }
@@ -408,7 +415,8 @@ private Q_SLOTS:
         w.start();
         w.signIn(email);
         w.connect();
-        w.service.scenario(QJsonObject{{u"endpoints"_s, QJsonObject{{u"end_connection"_s, QJsonObject{{u"silent"_s, true}}}}}});
+        w.service.scenario(
+            QJsonObject{{u"endpoints"_s, QJsonObject{{u"end_connection"_s, QJsonObject{{u"silent"_s, true}}}}}});
         const milliseconds begin = w.clock.elapsed();
         w.model->disconnect();
         w.waitIdle("disconnect");
@@ -454,7 +462,8 @@ private Q_SLOTS:
         w.signIn(email);
         const QString other = registerAnotherDevice(w);
         // A refresh in flight has read the device list before the removal.
-        w.service.scenario(QJsonObject{{u"endpoints"_s, QJsonObject{{u"usage"_s, QJsonObject{{u"delay_ms"_s, 1000}, {u"times"_s, 1}}}}}});
+        w.service.scenario(QJsonObject{
+            {u"endpoints"_s, QJsonObject{{u"usage"_s, QJsonObject{{u"delay_ms"_s, 1000}, {u"times"_s, 1}}}}}});
         w.service.clearRequests();
         auto inFlight = w.model->refresh();
         w.runUntil([&] { return countOf(w.service.requests(), u"usage"_s) == 1; }, "the refresh's usage request");

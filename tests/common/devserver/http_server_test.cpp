@@ -49,8 +49,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("buffer");
         QTest::addColumn<RequestParse>("result");
         QTest::newRow("GET") << QByteArray("GET /v1/me?x=1 HTTP/1.1\r\nHost: a\r\n\r\n") << RequestParse::Done;
-        QTest::newRow("POST with its body") << QByteArray("POST /v1/devices HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}")
-                                            << RequestParse::Done;
+        QTest::newRow("POST with its body")
+            << QByteArray("POST /v1/devices HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}") << RequestParse::Done;
         QTest::newRow("head not over") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n") << RequestParse::Incomplete;
         QTest::newRow("body not over") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\n{}")
                                        << RequestParse::Incomplete;
@@ -95,7 +95,8 @@ private Q_SLOTS:
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
         QTest::newRow("length") << HttpResponse::Framing::Length << head + "Content-Length: 10\r\n\r\n192.0.2.7\n";
         QTest::newRow("chunked") << HttpResponse::Framing::Chunked
-                                 << head + "Transfer-Encoding: chunked\r\n\r\n4\r\n192.\r\n4\r\n0.2.\r\n2\r\n7\n\r\n0\r\n\r\n";
+                                 << head +
+                "Transfer-Encoding: chunked\r\n\r\n4\r\n192.\r\n4\r\n0.2.\r\n2\r\n7\n\r\n0\r\n\r\n";
         QTest::newRow("until close") << HttpResponse::Framing::UntilClose << head + "\r\n192.0.2.7\n";
     }
 
@@ -158,9 +159,11 @@ private Q_SLOTS:
 
     void unusableKeyIsASentence()
     {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, kavri::serverTls(kavri::developmentCertificateFile(),
-                                                                      kavri::developmentCertificateFile()));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, kavri::serverTls(u"/nonexistent.pem"_s, kavri::developmentKeyFile()));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            kavri::serverTls(kavri::developmentCertificateFile(), kavri::developmentCertificateFile()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 kavri::serverTls(u"/nonexistent.pem"_s, kavri::developmentKeyFile()));
     }
 };
 

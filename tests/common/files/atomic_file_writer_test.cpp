@@ -67,7 +67,9 @@ private Q_SLOTS:
         const QByteArray next(200'000, 'n');
         QVERIFY(replaceFileAtomically(path, next, mode));
         QCOMPARE(contents(path), next);
-        struct stat info{};
+        struct stat info
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QCOMPARE(uint(info.st_mode & 07777), mode);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("state.json")});

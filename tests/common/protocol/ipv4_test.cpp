@@ -52,7 +52,7 @@ private Q_SLOTS:
     void network_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("network");  // empty: refused
+        QTest::addColumn<QString>("network"); // empty: refused
         QTest::addColumn<bool>("hostBits");
         QTest::newRow("subnet") << u"192.0.2.0/24"_s << u"192.0.2.0/24"_s << false;
         QTest::newRow("interface address") << u"192.0.2.130/25"_s << u"192.0.2.128/25"_s << true;

@@ -14,9 +14,8 @@ class TunnelCommandsTest : public QObject
 private Q_SLOTS:
     void commandTable()
     {
-        const QStringList table{u"Configure"_s,        u"Disconnect"_s,  u"EndSession"_s,
-                                u"KillSwitchStatus"_s, u"SplitStatus"_s, u"AppRoutingStatus"_s,
-                                u"EnableKillSwitch"_s, u"DisableKillSwitch"_s};
+        const QStringList table{u"Configure"_s,   u"Disconnect"_s,       u"EndSession"_s,       u"KillSwitchStatus"_s,
+                                u"SplitStatus"_s, u"AppRoutingStatus"_s, u"EnableKillSwitch"_s, u"DisableKillSwitch"_s};
         QCOMPARE(kavri::tunnelCommandNames(), table);
         for (int member = 0; member < table.size(); ++member) {
             QCOMPARE(kavri::tunnelCommandName(TunnelCommand(member)), table[member]);

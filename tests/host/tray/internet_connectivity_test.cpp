@@ -13,7 +13,7 @@ private Q_SLOTS:
     void fromReachability_data()
     {
         QTest::addColumn<Reachability>("reachability");
-        QTest::addColumn<int>("reading");  // -1: no value
+        QTest::addColumn<int>("reading"); // -1: no value
         QTest::newRow("online") << Reachability::Online << 1;
         QTest::newRow("disconnected") << Reachability::Disconnected << 0;
         // Only the internet counts: a local network or a site alone is no connection.

@@ -62,8 +62,9 @@ private Q_SLOTS:
         QVERIFY(!end.icon.hideOnClose());
         QSignalSpy notified(&end.icon, &SystemTrayIcon::notificationShown);
         MethodChannel app(end.messenger.app(), SystemTrayIcon::channelName);
-        const ChannelValue blocking = trayUpdateArgument(
-            TrayState::killSwitchBlocking, true, TrayNotice{u"Kill switch is blocking internet access"_s, u"M"_s, true});
+        const ChannelValue blocking =
+            trayUpdateArgument(TrayState::killSwitchBlocking, true,
+                               TrayNotice{u"Kill switch is blocking internet access"_s, u"M"_s, true});
         QCOMPARE(awaitTask(app.invoke(u"update"_s, blocking)), MethodReply::success());
         // The state is kept for when a tray appears; the notification had nowhere to go.
         QCOMPARE(end.icon.presentation().tooltip, u"Kavri VPN - Kill switch is blocking internet access"_s);
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(end.events, events);
         QCOMPARE(end.icon.quitRequested(), !appListening);
-        QCOMPARE(end.icon.closeThroughTheApp(), appListening);  // after a quit the close goes through
+        QCOMPARE(end.icon.closeThroughTheApp(), appListening); // after a quit the close goes through
         if (appListening)
             end.tray.dispose();
     }
@@ -104,7 +105,8 @@ private Q_SLOTS:
         QTest::addColumn<ChannelValue>("argument");
         QTest::addColumn<MethodReply>("reply");
         QTest::newRow("unknown method") << u"activate"_s << ChannelValue() << MethodReply::notImplemented();
-        QTest::newRow("method names are exact") << u"Update"_s << ChannelValue(ChannelMap{}) << MethodReply::notImplemented();
+        QTest::newRow("method names are exact")
+            << u"Update"_s << ChannelValue(ChannelMap{}) << MethodReply::notImplemented();
         QTest::newRow("update that is not a map")
             << u"update"_s << ChannelValue(u"active"_s) << MethodReply::error(u"invalid_update"_s, QString());
         QTest::newRow("update with no argument")
@@ -121,12 +123,12 @@ private Q_SLOTS:
         MethodChannel app(end.messenger.app(), SystemTrayIcon::channelName);
         QCOMPARE(awaitTask(app.invoke(method, argument)), reply);
         if (!reply.isSuccess())
-            QCOMPARE(end.icon.presentation(), placeholderPresentation());  // nothing changed
+            QCOMPARE(end.icon.presentation(), placeholderPresentation()); // nothing changed
     }
 
     void internet_data()
     {
-        QTest::addColumn<int>("platform");  // -1: it cannot tell
+        QTest::addColumn<int>("platform"); // -1: it cannot tell
         QTest::addColumn<ChannelValue>("answer");
         QTest::newRow("online") << 1 << ChannelValue(true);
         QTest::newRow("offline") << 0 << ChannelValue(false);
@@ -155,8 +157,9 @@ private Q_SLOTS:
 
     void menuEntries()
     {
-        const std::vector<TrayMenuEntry> expected{
-            {u"Open Kavri VPN"_s, TrayMenuCommand::open}, {{}, std::nullopt}, {u"Exit Kavri VPN"_s, TrayMenuCommand::exit}};
+        const std::vector<TrayMenuEntry> expected{{u"Open Kavri VPN"_s, TrayMenuCommand::open},
+                                                  {{}, std::nullopt},
+                                                  {u"Exit Kavri VPN"_s, TrayMenuCommand::exit}};
         QCOMPARE(trayMenuEntries(), expected);
         TrayAppEnd end;
         const QList<QAction *> actions = end.icon.menu().actions();

@@ -3,8 +3,8 @@
 #include "core/platform.h"
 #include "system_tray_icon.h"
 #include "tray_bridge/tray_model_source.h"
-#include "virtual_clock.h"
 #include "tray_bridge/windows_tray.h"
+#include "virtual_clock.h"
 
 #include <QStringList>
 
@@ -42,7 +42,9 @@ struct TrayAppEnd
                                                       [this] { events.append(QStringLiteral("close window")); }},
                         [this] { return internet(); }};
     WindowsTray tray{model, messenger.app(), clock,
-                     [this](bool settings) { events.append(settings ? QStringLiteral("open settings") : QStringLiteral("open connection")); },
+                     [this](bool settings) {
+                         events.append(settings ? QStringLiteral("open settings") : QStringLiteral("open connection"));
+                     },
                      [this] { events.append(QStringLiteral("exit flow")); }};
 };
 

@@ -9,17 +9,17 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <sys/prctl.h>
-#include <xcb/xcb.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace kavri::test {
 
@@ -70,8 +70,8 @@ TrayDesktop::TrayDesktop()
     int ready[2];
     if (pipe(ready) != 0)
         throw std::runtime_error("cannot make a pipe");
-    m_server = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                     ready[1]);
+    m_server = spawn(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, ready[1]);
     close(ready[1]);
     std::string number;
     char c;
@@ -129,8 +129,8 @@ QByteArray TrayDesktop::xdotool(const QStringList &arguments)
 
 void TrayDesktop::click(QPoint point, int button)
 {
-    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-             QString::number(button)});
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+             QStringLiteral("click"), QString::number(button)});
 }
 
 QWidget *TrayDesktop::visibleBalloon()
@@ -153,7 +153,8 @@ QByteArray run(const QString &program, const QStringList &arguments)
 }
 
 // One line of the window tree: id, "name", class, size and offset, then the absolute position.
-const QRegularExpression treeLine(QStringLiteral(R"re(^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$)re"));
+const QRegularExpression treeLine(
+    QStringLiteral(R"re(^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$)re"));
 
 struct TreeWindow
 {
@@ -163,7 +164,8 @@ struct TreeWindow
 
 std::optional<TreeWindow> treeWindow(const QString &name, std::optional<quint32> id = std::nullopt)
 {
-    const QString tree = QString::fromUtf8(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}));
+    const QString tree =
+        QString::fromUtf8(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}));
     for (const QString &line : tree.split(u'\n')) {
         const QRegularExpressionMatch match = treeLine.match(line);
         if (!match.hasMatch() || (!name.isEmpty() && match.captured(2) != name))
@@ -216,8 +218,9 @@ void TrayDesktop::requestClose(quint32 window) const
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     // Checked, so the server has taken the message before the connection goes.
-    std::free(xcb_request_check(connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                                                   reinterpret_cast<const char *>(&message))));
+    std::free(xcb_request_check(connection,
+                                xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                       reinterpret_cast<const char *>(&message))));
     xcb_disconnect(connection);
 }
 

@@ -35,7 +35,7 @@ private Q_SLOTS:
         QVERIFY(m_end->icon.added());
         QTRY_VERIFY(m_end->icon.systemIcon().geometry().isValid());
         QVERIFY(m_end->icon.hideOnClose());
-        QTest::qWait(1000);  // a freshly docked icon learns where it sits a moment later
+        QTest::qWait(1000); // a freshly docked icon learns where it sits a moment later
         showsTooltip(u"Kavri VPN - Checking status"_s, u"01-placeholder"_s);
     }
 
@@ -142,14 +142,14 @@ private:
         QCOMPARE(m_end->icon.systemIcon().toolTip(), tooltip);
         QToolTip::hideText();
         if (QWidget *balloon = TrayDesktop::visibleBalloon())
-            balloon->hide();  // it would cover the tooltip
+            balloon->hide(); // it would cover the tooltip
         QTRY_VERIFY(dockedIcon());
         // The tooltip is placed from where the docked icon thinks it is; wait until it knows.
         QTRY_COMPARE(dockedIcon()->mapToGlobal(QPoint()), m_end->icon.systemIcon().geometry().topLeft());
         const QPoint global = m_end->icon.systemIcon().geometry().center();
         TrayDesktop::xdotool({u"mousemove"_s, QString::number(global.x()), QString::number(global.y())});
         QTRY_COMPARE(QCursor::pos(), global);
-        QTest::qWait(100);  // the move's own events come first, or they would close the tooltip
+        QTest::qWait(100); // the move's own events come first, or they would close the tooltip
         // Late events of the move can still close a fresh tooltip: ask until one stays up.
         for (int attempt = 0; attempt < 5; ++attempt) {
             // Looked up each time: a tray that re-announces itself gets a new docked icon.
@@ -163,7 +163,7 @@ private:
         }
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), tooltip);
-        QTest::qWait(300);  // a first tooltip window takes a moment to reach the screen
+        QTest::qWait(300); // a first tooltip window takes a moment to reach the screen
         TrayDesktop::screenshot(screenshot);
     }
 
@@ -183,7 +183,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    TrayDesktop desktop;  // before the application connects to its display
+    TrayDesktop desktop; // before the application connects to its display
     QApplication application(argc, argv);
     TrayDesktopTest test(desktop);
     return QTest::qExec(&test, argc, argv);

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(!TrayDesktop::findWindow(u"Kavri VPN"_s, true));
         QTest::qWait(500);
         QCOMPARE(m_host.state(), QProcess::Running);
-        QVERIFY(TrayDesktop::findWindow(u"KavriVPN"_s));  // the icon stays
+        QVERIFY(TrayDesktop::findWindow(u"KavriVPN"_s)); // the icon stays
 
         const ChildResult second = runChild(runtimeDir() + u"/KavriVPN"_s, {}, {}, m_environment, 20s);
         QCOMPARE(second.exitCode, 0);
@@ -73,14 +73,14 @@ private Q_SLOTS:
             QTest::qWait(500);
             if (attempt == 0)
                 TrayDesktop::screenshot(u"21-host-menu"_s);
-            TrayDesktop::xdotool({u"key"_s, u"Up"_s, u"Return"_s});  // the last entry: "Exit Kavri VPN"
+            TrayDesktop::xdotool({u"key"_s, u"Up"_s, u"Return"_s}); // the last entry: "Exit Kavri VPN"
             m_host.waitForFinished(3000);
         }
         QCOMPARE(m_host.state(), QProcess::NotRunning);
         QCOMPARE(m_host.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_host.exitCode(), 0);
         QCOMPARE(tunnelState().value(u"killSwitch"_s).toBool(), true);
-        QVERIFY(!TrayDesktop::findWindow(u"KavriVPN"_s));  // the icon went with it
+        QVERIFY(!TrayDesktop::findWindow(u"KavriVPN"_s)); // the icon went with it
     }
 
 private:
@@ -117,7 +117,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    TrayDesktop desktop;  // before the application connects to its display
+    TrayDesktop desktop; // before the application connects to its display
     QApplication application(argc, argv);
     TrayHostProcessTest test(desktop);
     return QTest::qExec(&test, argc, argv);

@@ -27,7 +27,8 @@ class TrayPresentationTest : public QObject
 private Q_SLOTS:
     void placeholderUntilTheFirstUpdate()
     {
-        QCOMPARE(placeholderPresentation(), (TrayPresentation{TrayIconKind::inactive, u"Kavri VPN - Checking status"_s}));
+        QCOMPARE(placeholderPresentation(),
+                 (TrayPresentation{TrayIconKind::inactive, u"Kavri VPN - Checking status"_s}));
     }
 
     void iconAndTooltip_data()
@@ -40,27 +41,24 @@ private Q_SLOTS:
         QTest::newRow("active, kill switch on")
             << update(u"active"_s, true) << TrayIconKind::active << u"Kavri VPN - VPN active | Kill switch on"_s;
         // The longest tooltip: the blocking text already says it, so no suffix.
-        QTest::newRow("blocking, kill switch on")
-            << update(u"killSwitchBlocking"_s, true) << TrayIconKind::attention
-            << u"Kavri VPN - Kill switch is blocking internet access"_s;
+        QTest::newRow("blocking, kill switch on") << update(u"killSwitchBlocking"_s, true) << TrayIconKind::attention
+                                                  << u"Kavri VPN - Kill switch is blocking internet access"_s;
         QTest::newRow("offline") << update(u"offline"_s, false) << TrayIconKind::attention
                                  << u"Kavri VPN - No internet access"_s;
-        QTest::newRow("offline, kill switch on")
-            << update(u"offline"_s, true) << TrayIconKind::attention
-            << u"Kavri VPN - No internet access | Kill switch on"_s;
+        QTest::newRow("offline, kill switch on") << update(u"offline"_s, true) << TrayIconKind::attention
+                                                 << u"Kavri VPN - No internet access | Kill switch on"_s;
         QTest::newRow("unverified") << update(u"unverified"_s, false) << TrayIconKind::attention
                                     << u"Kavri VPN - Protection unverified"_s;
-        QTest::newRow("connecting, kill switch on")
-            << update(u"connecting"_s, true) << TrayIconKind::attention
-            << u"Kavri VPN - Checking VPN connection | Kill switch on"_s;
+        QTest::newRow("connecting, kill switch on") << update(u"connecting"_s, true) << TrayIconKind::attention
+                                                    << u"Kavri VPN - Checking VPN connection | Kill switch on"_s;
         QTest::newRow("inactive") << update(u"inactive"_s, false) << TrayIconKind::inactive
                                   << u"Kavri VPN - VPN inactive"_s;
         QTest::newRow("inactive, kill switch on")
             << update(u"inactive"_s, true) << TrayIconKind::inactive << u"Kavri VPN - VPN inactive | Kill switch on"_s;
         QTest::newRow("unknown state") << update(u"sleeping"_s, false) << TrayIconKind::inactive
                                        << u"Kavri VPN - VPN inactive"_s;
-        QTest::newRow("names are case-sensitive") << update(u"Active"_s, false) << TrayIconKind::inactive
-                                                  << u"Kavri VPN - VPN inactive"_s;
+        QTest::newRow("names are case-sensitive")
+            << update(u"Active"_s, false) << TrayIconKind::inactive << u"Kavri VPN - VPN inactive"_s;
         QTest::newRow("state not a text, kill switch not a truth value")
             << update(qint32(1), u"true"_s) << TrayIconKind::inactive << u"Kavri VPN - VPN inactive"_s;
         QTest::newRow("empty map") << ChannelValue(ChannelMap{}) << TrayIconKind::inactive
@@ -97,17 +95,16 @@ private Q_SLOTS:
             << update(u"sleeping"_s, false, u"T"_s, u"M"_s) << true << u"T"_s << u"M"_s << true << false;
         QTest::newRow("settings not a truth value reads false")
             << update(u"offline"_s, false, u"T"_s, u"M"_s, qint32(1)) << true << u"T"_s << u"M"_s << true << false;
-        QTest::newRow("title without message") << update(u"active"_s, false, u"VPN active"_s, nullptr, true)
-                                               << false << QString() << QString() << false << false;
+        QTest::newRow("title without message") << update(u"active"_s, false, u"VPN active"_s, nullptr, true) << false
+                                               << QString() << QString() << false << false;
         QTest::newRow("empty message") << update(u"active"_s, false, u"VPN active"_s, QString()) << false << QString()
                                        << QString() << false << false;
         QTest::newRow("no notice") << update(u"active"_s, false) << false << QString() << QString() << false << false;
 
         const QString longTitle(70, u't');
         const QString longMessage(300, u'm');
-        QTest::newRow("cut to 63 and 255 code units")
-            << update(u"offline"_s, false, longTitle, longMessage) << true << longTitle.left(63) << longMessage.left(255)
-            << true << false;
+        QTest::newRow("cut to 63 and 255 code units") << update(u"offline"_s, false, longTitle, longMessage) << true
+                                                      << longTitle.left(63) << longMessage.left(255) << true << false;
         // A character outside the basic plane straddling the cut is left out whole.
         const QString straddling = QString(62, u't') + u"\U0001F512"_s + u"x"_s;
         QTest::newRow("cut never splits a surrogate pair")

@@ -1,9 +1,9 @@
 #include "find_named.h"
 #include "host_main.h"
-#include "ui/kavri_vpn_app.h"
 #include "main_window.h"
 #include "model_world.h"
 #include "tray_desktop.h"
+#include "ui/kavri_vpn_app.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -69,7 +69,8 @@ struct TrayWorld
 
     void click(QQuickItem *item) const
     {
-        QTest::mouseClick(window->window(), Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
+        QTest::mouseClick(window->window(), Qt::LeftButton, {},
+                          item->mapToScene(item->boundingRect().center()).toPoint());
     }
     // The connection page's main button, which says `text`.
     QQuickItem *mainButton(const QString &text) const
@@ -108,8 +109,9 @@ private Q_SLOTS:
         w.click(connect);
         w.untilTooltip(u"Kavri VPN - VPN active"_s, "the active icon");
         QVERIFY2(w.model()->isProtected(), qPrintable(w.model()->message()));
-        QCOMPARE(w.tooltips, (QStringList{u"Kavri VPN - VPN inactive"_s, u"Kavri VPN - Checking VPN connection"_s,
-                                          u"Kavri VPN - VPN active"_s}));
+        QCOMPARE(w.tooltips,
+                 (QStringList{u"Kavri VPN - VPN inactive"_s, u"Kavri VPN - Checking VPN connection"_s,
+                              u"Kavri VPN - VPN active"_s}));
         QCOMPARE(w.icon->presentation().icon, TrayIconKind::active);
         QCOMPARE(notified.count(), 1);
         QCOMPARE(notified.at(0).at(0).value<TrayNotification>(),
@@ -139,7 +141,8 @@ private Q_SLOTS:
         QSignalSpy notified(w.icon, &SystemTrayIcon::notificationShown);
         w.model()->changeKillSwitch(true);
         w.untilTooltip(u"Kavri VPN - VPN active | Kill switch on"_s, "the kill switch on the icon");
-        w.world.runUntil([&] { return notified.count() == 1 && TrayDesktop::visibleBalloon(); }, "the kill switch notice");
+        w.world.runUntil([&] { return notified.count() == 1 && TrayDesktop::visibleBalloon(); },
+                         "the kill switch notice");
         QCOMPARE(notified.at(0).at(0).value<TrayNotification>().title, u"Persistent kill switch is on"_s);
         // While a balloon is up, the toolkit takes any click on the icon as a click on the balloon.
         TrayDesktop::visibleBalloon()->close();
@@ -162,12 +165,13 @@ private Q_SLOTS:
                 return dialog && dialog->property("opened").toBool();
             },
             "the exit dialog");
-        QVERIFY(w.window->window()->isVisible());  // the menu brought the window back first
+        QVERIFY(w.window->window()->isVisible()); // the menu brought the window back first
         QCOMPARE(dialog->property("title").toString(), u"Exit Kavri VPN?"_s);
         TrayDesktop::screenshot(u"31-exit-dialog"_s);
 
-        QQuickItem *confirm = findVisibleItem(dialog->property("footer").value<QQuickItem *>(),
-                                               [](const QQuickItem &item) { return item.property("text") == u"Exit"_s; });
+        QQuickItem *confirm =
+            findVisibleItem(dialog->property("footer").value<QQuickItem *>(),
+                            [](const QQuickItem &item) { return item.property("text") == u"Exit"_s; });
         QVERIFY(confirm);
         w.click(confirm);
         w.world.runUntil([&] { return closed.count() == 1; }, "the window closed for good");
@@ -181,7 +185,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    TrayDesktop desktop;  // before the application connects to its display
+    TrayDesktop desktop; // before the application connects to its display
     QApplication application(argc, argv);
     TrayWorldTest test;
     return QTest::qExec(&test, argc, argv);

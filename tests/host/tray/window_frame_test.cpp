@@ -1,11 +1,11 @@
 // The main window under a window manager at first start: its frame and title bar on screen, the
 // product icon, and a smallest size the window manager keeps to.
 #include "main_window.h"
-#include "ui/shell_rules.h"
 #include "tray_desktop.h"
+#include "ui/shell_rules.h"
 
-#include "model_harness.h"
 #include "channel/messenger.h"
+#include "model_harness.h"
 #include "temp_folder.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    TrayDesktop desktop;  // before the application connects to its display
+    TrayDesktop desktop; // before the application connects to its display
     desktop.startWindowManager();
     QApplication application(argc, argv);
     WindowFrameTest test;

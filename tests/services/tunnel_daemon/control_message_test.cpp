@@ -25,7 +25,8 @@ private Q_SLOTS:
     void answerCarriesExitCodeAndText()
     {
         MessageDecoder decoder(maxAnswerBody);
-        QCOMPARE(decoder.feed(encodeAnswer({1, QStringLiteral("The tunnel could not be configured.")})), MessageDecoder::State::Complete);
+        QCOMPARE(decoder.feed(encodeAnswer({1, QStringLiteral("The tunnel could not be configured.")})),
+                 MessageDecoder::State::Complete);
         QCOMPARE(decoder.message().word, QByteArray("1"));
         QCOMPARE(decoder.message().body, QByteArray("The tunnel could not be configured."));
     }

@@ -20,8 +20,9 @@ private Q_SLOTS:
 
     void readsUsersAndGroupsByNameOrNumber()
     {
-        const DaemonSettings settings = parseDaemonSettings("AllowedUsers = nobody, 1234, @nogroup, @77\nSocketGroup = nogroup\n"
-                                                            "SocketPath = /run/k/c.sock\nFirewallMark = 0x10\n");
+        const DaemonSettings settings =
+            parseDaemonSettings("AllowedUsers = nobody, 1234, @nogroup, @77\nSocketGroup = nogroup\n"
+                                "SocketPath = /run/k/c.sock\nFirewallMark = 0x10\n");
         QCOMPARE(settings.allowedUsers, (QList<uid_t>{65534, 1234}));
         QCOMPARE(settings.allowedGroups, (QList<gid_t>{65534, 77}));
         QCOMPARE(settings.socketGroup, std::optional<gid_t>(65534));

@@ -80,7 +80,8 @@ public:
         for (const QJsonValue &entry : entries) {
             const QJsonObject object = entry.toObject();
             if (object.contains(u"set"))
-                m_sets.insert(object.value(u"set").toObject().value(u"name").toString(), object.value(u"set").toObject().value(u"elem").toArray());
+                m_sets.insert(object.value(u"set").toObject().value(u"name").toString(),
+                              object.value(u"set").toObject().value(u"elem").toArray());
             else if (object.contains(u"chain"))
                 m_chains.append(object.value(u"chain").toObject());
             else if (object.contains(u"rule"))
@@ -94,8 +95,8 @@ public:
     QString verdict(const Packet &packet) const
     {
         for (const QJsonObject &chain : m_chains) {
-            if (chain.value(u"hook").toString() != packet.hook || chain.value(u"type").toString() != u"filter"
-                || chain.value(u"family").toString() != u"inet")
+            if (chain.value(u"hook").toString() != packet.hook || chain.value(u"type").toString() != u"filter" ||
+                chain.value(u"family").toString() != u"inet")
                 continue;
             if (chainVerdict(chain.value(u"name").toString(), packet) == u"drop")
                 return QStringLiteral("drop");
@@ -119,8 +120,8 @@ private:
                 } else if (object.contains(u"accept") || object.contains(u"drop")) {
                     return object.contains(u"accept") ? QStringLiteral("accept") : QStringLiteral("drop");
                 } else if (!object.contains(u"counter")) {
-                    throw std::runtime_error("an expression this test does not know: "
-                                             + QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+                    throw std::runtime_error("an expression this test does not know: " +
+                                             QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
                 }
             }
         }
@@ -153,15 +154,17 @@ private:
             const QJsonObject payload = left.value(u"payload").toObject();
             const QString protocol = payload.value(u"protocol").toString();
             const QString field = payload.value(u"field").toString();
-            if ((protocol == u"ip" && packet.ipv6) || ((protocol == u"udp" || protocol == u"tcp") && protocol != packet.l4proto))
-                return false;  // the header is not there at all
+            if ((protocol == u"ip" && packet.ipv6) ||
+                ((protocol == u"udp" || protocol == u"tcp") && protocol != packet.l4proto))
+                return false; // the header is not there at all
             if (field == u"dport") {
                 equal = right.toInt() == packet.dport;
             } else {
                 const quint32 address = QHostAddress(field == u"daddr" ? packet.daddr : packet.saddr).toIPv4Address();
                 if (right.isString() && right.toString().startsWith(u'@')) {
                     const QJsonArray elements = m_sets.value(right.toString().mid(1));
-                    equal = std::any_of(elements.begin(), elements.end(), [address](const QJsonValue &e) { return inNetwork(e, address); });
+                    equal = std::any_of(elements.begin(), elements.end(),
+                                        [address](const QJsonValue &e) { return inNetwork(e, address); });
                 } else {
                     equal = inNetwork(right, address);
                 }
@@ -218,12 +221,17 @@ private Q_SLOTS:
         const QString lan = QStringLiteral("lan0");
         const QString tunnel = QStringLiteral("kavri0");
         for (const QString &policy : {QStringLiteral("kill switch only"), QStringLiteral("connected, kill switch off"),
-                                     QStringLiteral("connected, kill switch on")}) {
+                                      QStringLiteral("connected, kill switch on")}) {
             const bool connected = policy.startsWith(u"connected");
-            const auto row = [&policy](const char *what) -> QTestData & { return QTest::addRow("%s: %s", qPrintable(policy), what); };
-            row("loopback") << policy << out(QStringLiteral("lo"), QStringLiteral("127.0.0.1")) << QStringLiteral("accept");
-            row("the internet outside the tunnel") << policy << out(lan, QStringLiteral("203.0.113.80")) << QStringLiteral("drop");
-            row("the local network outside the tunnel") << policy << out(lan, QStringLiteral("192.0.2.1")) << QStringLiteral("drop");
+            const auto row = [&policy](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", qPrintable(policy), what);
+            };
+            row("loopback") << policy << out(QStringLiteral("lo"), QStringLiteral("127.0.0.1"))
+                            << QStringLiteral("accept");
+            row("the internet outside the tunnel")
+                << policy << out(lan, QStringLiteral("203.0.113.80")) << QStringLiteral("drop");
+            row("the local network outside the tunnel")
+                << policy << out(lan, QStringLiteral("192.0.2.1")) << QStringLiteral("drop");
             row("a bypass network") << policy << out(lan, QStringLiteral("198.51.100.129")) << QStringLiteral("accept");
             Packet ipv6 = out(lan, QStringLiteral("198.51.100.129"));
             ipv6.ipv6 = true;
@@ -242,17 +250,22 @@ private Q_SLOTS:
             row("the tunnel's packets to its endpoint") << policy << marked << QString(connected ? "accept" : "drop");
             if (!connected)
                 continue;
-            row("through the tunnel") << policy << out(tunnel, QStringLiteral("203.0.113.80")) << QStringLiteral("accept");
-            row("unmarked to the endpoint") << policy << out(lan, QStringLiteral("198.51.100.2"), QStringLiteral("udp"), 51820)
-                                            << QStringLiteral("drop");
+            row("through the tunnel") << policy << out(tunnel, QStringLiteral("203.0.113.80"))
+                                      << QStringLiteral("accept");
+            row("unmarked to the endpoint")
+                << policy << out(lan, QStringLiteral("198.51.100.2"), QStringLiteral("udp"), 51820)
+                << QStringLiteral("drop");
             marked.dport = 443;
             row("marked to another port of the endpoint") << policy << marked << QStringLiteral("drop");
-            row("DNS to the tunnel's resolver") << policy << out(tunnel, QStringLiteral("192.0.2.129"), QStringLiteral("udp"), 53)
-                                                << QStringLiteral("accept");
+            row("DNS to the tunnel's resolver")
+                << policy << out(tunnel, QStringLiteral("192.0.2.129"), QStringLiteral("udp"), 53)
+                << QStringLiteral("accept");
             row("DNS to another resolver through the tunnel")
-                << policy << out(tunnel, QStringLiteral("203.0.113.53"), QStringLiteral("tcp"), 53) << QStringLiteral("drop");
-            row("DNS to a bypass network") << policy << out(lan, QStringLiteral("198.51.100.129"), QStringLiteral("udp"), 53)
-                                           << QStringLiteral("drop");
+                << policy << out(tunnel, QStringLiteral("203.0.113.53"), QStringLiteral("tcp"), 53)
+                << QStringLiteral("drop");
+            row("DNS to a bypass network")
+                << policy << out(lan, QStringLiteral("198.51.100.129"), QStringLiteral("udp"), 53)
+                << QStringLiteral("drop");
             Packet spoofed = out({}, QStringLiteral("192.0.2.130"));
             spoofed.hook = QStringLiteral("input");
             spoofed.iif = lan;

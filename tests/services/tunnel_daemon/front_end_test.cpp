@@ -93,8 +93,9 @@ private Q_SLOTS:
                                     << QByteArray("The tunnel service does not know this command.\n");
         QTest::newRow("daemon's own command") << QStringList{u"--request"_s, u"StopTunnel"_s} << QByteArray() << 2
                                               << QByteArray("The tunnel service does not know this command.\n");
-        QTest::newRow("oversized profile") << QStringList{u"--request"_s, u"Configure"_s} << QByteArray(maxRequestBody + 1, 'A') << 1
-                                           << QByteArray("Invalid connection profile.\n");
+        QTest::newRow("oversized profile")
+            << QStringList{u"--request"_s, u"Configure"_s} << QByteArray(maxRequestBody + 1, 'A') << 1
+            << QByteArray("Invalid connection profile.\n");
     }
 
     void refusesWithoutAsking()

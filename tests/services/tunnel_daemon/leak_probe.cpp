@@ -123,7 +123,8 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         for (const auto &socket : connections) {
             // Refused also means the SYN got through and an answer came back.
-            if (socket->state() == QAbstractSocket::ConnectedState || socket->error() == QAbstractSocket::ConnectionRefusedError)
+            if (socket->state() == QAbstractSocket::ConnectedState ||
+                socket->error() == QAbstractSocket::ConnectionRefusedError)
                 ++answeredTcp;
             if (socket->state() == QAbstractSocket::ConnectedState)
                 socket->write(marker);

@@ -18,7 +18,8 @@ int openNamespace(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("cannot open the network namespace " + path.toStdString() + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot open the network namespace " + path.toStdString() + ": " +
+                                 std::strerror(errno));
     return fd;
 }
 

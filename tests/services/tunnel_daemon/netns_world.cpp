@@ -42,7 +42,9 @@ QString uniqueId()
 void require(const ChildResult &result, const QString &what)
 {
     if (!result.started || result.timedOut || result.exitCode != 0)
-        throw std::runtime_error((what + QStringLiteral(": ") + QString::fromUtf8(result.standardError + result.standardOutput)).toStdString());
+        throw std::runtime_error(
+            (what + QStringLiteral(": ") + QString::fromUtf8(result.standardError + result.standardOutput))
+                .toStdString());
 }
 
 } // namespace
@@ -60,7 +62,8 @@ QString NetnsWorld::missingPrerequisite()
 
 NetnsWorld::NetnsWorld() : m_id(uniqueId())
 {
-    require(runChild(worldScript(), {QStringLiteral("up"), m_id, m_folder.path()}), QStringLiteral("building the world"));
+    require(runChild(worldScript(), {QStringLiteral("up"), m_id, m_folder.path()}),
+            QStringLiteral("building the world"));
     QFile env(m_folder.filePath(QStringLiteral("world.env")));
     if (!env.open(QIODevice::ReadOnly))
         throw std::runtime_error("the world wrote no world.env");
@@ -139,8 +142,8 @@ LinkCounts NetnsWorld::counts() const
 void NetnsWorld::resetCounts() const
 {
     require(runIn(QStringLiteral("internet"), nft,
-                  {QStringLiteral("reset"), QStringLiteral("counters"), QStringLiteral("table"), QStringLiteral("netdev"),
-                   QStringLiteral("leakcount")}),
+                  {QStringLiteral("reset"), QStringLiteral("counters"), QStringLiteral("table"),
+                   QStringLiteral("netdev"), QStringLiteral("leakcount")}),
             QStringLiteral("resetting the counters"));
 }
 

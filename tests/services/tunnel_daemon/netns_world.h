@@ -14,11 +14,11 @@ namespace kavri::test {
 // Packets seen arriving from the client's outside link, by kind.
 struct LinkCounts
 {
-    qint64 wireguard = 0;  // UDP to a gateway's WireGuard port
-    qint64 bypass = 0;     // to the bypass network
-    qint64 leak4 = 0;      // any other IPv4
-    qint64 leak6 = 0;      // any IPv6
-    qint64 dns = 0;        // to port 53, IPv4 or IPv6 (counted in leak4 or leak6 too)
+    qint64 wireguard = 0; // UDP to a gateway's WireGuard port
+    qint64 bypass = 0;    // to the bypass network
+    qint64 leak4 = 0;     // any other IPv4
+    qint64 leak6 = 0;     // any IPv6
+    qint64 dns = 0;       // to port 53, IPv4 or IPv6 (counted in leak4 or leak6 too)
 };
 
 // The closed namespace world of tools/netns-world, built for one test program under a name of
@@ -39,7 +39,10 @@ public:
     QString id() const { return m_id; }
     QString value(const QString &key) const { return m_values.value(key); }
     QString folder() const { return m_folder.path(); }
-    QString profilePath(char location) const { return m_folder.filePath(QStringLiteral("profile-%1.conf").arg(location)); }
+    QString profilePath(char location) const
+    {
+        return m_folder.filePath(QStringLiteral("profile-%1.conf").arg(location));
+    }
 
     // Runs a program inside one of the namespaces ("client", "internet", "gateway", "behind").
     ChildResult runIn(const QString &space, const QString &program, const QStringList &arguments,
@@ -49,7 +52,10 @@ public:
     // The real name of one of the namespaces.
     QString namespaceName(const QString &space) const;
     // The WireGuard interface of gateway location 'a' or 'b' in the gateway namespace.
-    QString gatewayInterface(char location) const { return QStringLiteral("kv%1%2").arg(m_id, QChar::fromLatin1(location)); }
+    QString gatewayInterface(char location) const
+    {
+        return QStringLiteral("kv%1%2").arg(m_id, QChar::fromLatin1(location));
+    }
 
     LinkCounts counts() const;
     void resetCounts() const;

@@ -15,7 +15,9 @@ private Q_SLOTS:
     void carriesTheDaemonsReadingWithTheTime()
     {
         const QByteArray line = telemetryLine(
-            {0, QStringLiteral(R"({"connected":true,"id":"t1","received":5000000000,"sent":7,"addresses":["192.0.2.130"],"stoppedByUser":false})")},
+            {0,
+             QStringLiteral(
+                 R"({"connected":true,"id":"t1","received":5000000000,"sent":7,"addresses":["192.0.2.130"],"stoppedByUser":false})")},
             1798694737598);
         QVERIFY(line.endsWith('\n'));
         QCOMPARE(line.count('\n'), 1);
@@ -33,7 +35,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("text");
-        QTest::newRow("not running") << 1 << QStringLiteral("The Kavri VPN background service is not running. Start it and try again.");
+        QTest::newRow("not running") << 1
+                                     << QStringLiteral(
+                                            "The Kavri VPN background service is not running. Start it and try again.");
         QTest::newRow("not JSON") << 0 << QStringLiteral("on");
     }
 

@@ -44,9 +44,10 @@ public:
     QByteArray kernelTables = R"({"nftables": [{"table": {"family": "inet", "name": "kavri", "handle": 1}}]})";
 };
 
-const char sampleProfile[] = "[Interface]\nPrivateKey = wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=\nAddress = 192.0.2.130/32\n\n"
-                           "[Peer]\nPublicKey = icr1hltYckbJbYP8IoHGgXZL7fHBrQ8XY5++DDyRsng=\nEndpoint = 198.51.100.2:51820\n"
-                           "AllowedIPs = 0.0.0.0/0\n";
+const char sampleProfile[] =
+    "[Interface]\nPrivateKey = wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=\nAddress = 192.0.2.130/32\n\n"
+    "[Peer]\nPublicKey = icr1hltYckbJbYP8IoHGgXZL7fHBrQ8XY5++DDyRsng=\nEndpoint = 198.51.100.2:51820\n"
+    "AllowedIPs = 0.0.0.0/0\n";
 
 } // namespace
 
@@ -102,7 +103,8 @@ private Q_SLOTS:
     void refusedProfileRunsNoHelperAndSavesNothing()
     {
         TunnelController controller(m_settings, m_runner);
-        const ControlAnswer answer = controller.handle(TunnelCommand::Configure, QByteArray("[Interface]\n").toBase64(), 1000);
+        const ControlAnswer answer =
+            controller.handle(TunnelCommand::Configure, QByteArray("[Interface]\n").toBase64(), 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("The connection profile needs one [Interface] and one [Peer] section."));
         QVERIFY(m_runner.calls.isEmpty());
@@ -127,7 +129,8 @@ private Q_SLOTS:
     {
         TunnelController controller(m_settings, m_runner);
         m_runner.failing = {helper::wg};
-        const ControlAnswer answer = controller.handle(TunnelCommand::Configure, QByteArray(sampleProfile).toBase64(), 1000);
+        const ControlAnswer answer =
+            controller.handle(TunnelCommand::Configure, QByteArray(sampleProfile).toBase64(), 1000);
         QCOMPARE(answer.exitCode, 1);
         QCOMPARE(answer.text, QStringLiteral("The tunnel could not be configured with this profile."));
         const DaemonState saved = StateStore(m_settings.stateDir).load();
@@ -167,9 +170,9 @@ private Q_SLOTS:
         };
         const auto before = applied();
         QCOMPARE(controller.handle(command, {}, 1000).exitCode, 0);
-        QCOMPARE(applied(), before);  // unchanged rules are left alone
+        QCOMPARE(applied(), before); // unchanged rules are left alone
 
-        m_runner.kernelTables = R"({"nftables": []})";  // flushed by another program
+        m_runner.kernelTables = R"({"nftables": []})"; // flushed by another program
         const ControlAnswer answer = controller.handle(command, {}, 1000);
         QCOMPARE(answer.exitCode, 0);
         QCOMPARE(applied(), before + 1);

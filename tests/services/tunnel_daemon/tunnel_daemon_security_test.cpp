@@ -36,7 +36,8 @@ constexpr int nobody = 65534;
 const char validProfile[] = "[Interface]\nPrivateKey = %1\nAddress = 192.0.2.130/32\n\n"
                             "[Peer]\nPublicKey = %2\nEndpoint = 198.51.100.2:51820\nAllowedIPs = 0.0.0.0/0\n";
 const QString anyKey = QStringLiteral("wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=");
-const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                           QStringLiteral("--clear-groups")};
 
 QByteArray fileContents(const QString &path)
 {
@@ -49,7 +50,8 @@ QByteArray fileContents(const QString &path)
 class SmallDisk
 {
 public:
-    SmallDisk(const NetnsWorld &world, const QString &name) : m_path(QStringLiteral("/tmp/kavri-world-%1-%2").arg(world.id(), name))
+    SmallDisk(const NetnsWorld &world, const QString &name)
+        : m_path(QStringLiteral("/tmp/kavri-world-%1-%2").arg(world.id(), name))
     {
         QDir().mkpath(m_path);
         if (::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
@@ -69,8 +71,7 @@ public:
         QFile filler(filePath(QStringLiteral("filler")));
         if (filler.open(QIODevice::WriteOnly)) {
             const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            while (filler.write(block) == block.size() && filler.flush()) {}
         }
     }
 
@@ -94,7 +95,8 @@ public:
             throw std::runtime_error("no pipe");
         m_child = ::fork();
         if (m_child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 ||
+                ::setresuid(user, user, user) != 0)
                 ::_exit(1);
             for (int i = 0; i < count; ++i) {
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -190,10 +192,17 @@ QString TunnelDaemonSecurityTest::profile(const QString &privateKey) const
 QByteArray TunnelDaemonSecurityTest::clientNetworkState()
 {
     const QString client = QStringLiteral("client");
-    return m_world->runIn(client, QStringLiteral("/usr/sbin/nft"), {QStringLiteral("-s"), QStringLiteral("list"), QStringLiteral("ruleset")}).standardOutput
-           + m_world->runIn(client, ip, {QStringLiteral("rule")}).standardOutput
-           + m_world->runIn(client, ip, {QStringLiteral("-br"), QStringLiteral("link")}).standardOutput
-           + m_world->runIn(client, ip, {QStringLiteral("-4"), QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")}).standardOutput;
+    return m_world
+               ->runIn(client, QStringLiteral("/usr/sbin/nft"),
+                       {QStringLiteral("-s"), QStringLiteral("list"), QStringLiteral("ruleset")})
+               .standardOutput +
+        m_world->runIn(client, ip, {QStringLiteral("rule")}).standardOutput +
+        m_world->runIn(client, ip, {QStringLiteral("-br"), QStringLiteral("link")}).standardOutput +
+        m_world
+            ->runIn(client, ip,
+                    {QStringLiteral("-4"), QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"),
+                     QStringLiteral("all")})
+            .standardOutput;
 }
 
 void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed_data()
@@ -202,15 +211,15 @@ void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed_data()
     QTest::addColumn<uint>("socketMode");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("socket closed to others") << QString() << 0600u << 1
-                                             << QStringLiteral("This user may not use the Kavri VPN background service.");
+    QTest::newRow("socket closed to others")
+        << QString() << 0600u << 1 << QStringLiteral("This user may not use the Kavri VPN background service.");
     QTest::newRow("in the socket's group, not an allowed user")
         << QStringLiteral("SocketGroup = %1").arg(nobody) << 0660u << 1
         << QStringLiteral("This user is not allowed to control the Kavri VPN tunnel.");
     QTest::newRow("allowed user") << QStringLiteral("SocketGroup = %1\nAllowedUsers = %1").arg(nobody) << 0660u << 0
                                   << QStringLiteral("off");
-    QTest::newRow("member of an allowed group") << QStringLiteral("SocketGroup = %1\nAllowedUsers = @%1").arg(nobody) << 0660u << 0
-                                                << QStringLiteral("off");
+    QTest::newRow("member of an allowed group")
+        << QStringLiteral("SocketGroup = %1\nAllowedUsers = @%1").arg(nobody) << 0660u << 0 << QStringLiteral("off");
 }
 
 void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed()
@@ -220,18 +229,22 @@ void TunnelDaemonSecurityTest::onlyAllowedUsersAreServed()
     QFETCH(int, exitCode);
     QFETCH(QString, answer);
     m_daemon->start(settings);
-    struct stat socketStat{};
+    struct stat socketStat
+    {
+    };
     QVERIFY(::stat(QFile::encodeName(m_daemon->socketPath()).constData(), &socketStat) == 0);
     QCOMPARE(uint(socketStat.st_mode & 07777), socketMode);
     QCOMPARE(socketStat.st_uid, uid_t(0));
     QCOMPARE(socketStat.st_gid, gid_t(socketMode == 0660u ? nobody : 0));
-    struct stat folderStat{};
+    struct stat folderStat
+    {
+    };
     QVERIFY(::stat(QFile::encodeName(QFileInfo(m_daemon->socketPath()).absolutePath()).constData(), &folderStat) == 0);
     QCOMPARE(uint(folderStat.st_mode & 07777), 0755u);
 
     const ChildResult result = request(QStringLiteral("KillSwitchStatus"), {},
-                                       {QStringLiteral("--reuid=%1").arg(nobody), QStringLiteral("--regid=%1").arg(nobody),
-                                        QStringLiteral("--clear-groups")});
+                                       {QStringLiteral("--reuid=%1").arg(nobody),
+                                        QStringLiteral("--regid=%1").arg(nobody), QStringLiteral("--clear-groups")});
     QCOMPARE(QString::fromUtf8(result.standardOutput).trimmed(), answer);
     QCOMPARE(result.exitCode, exitCode);
 }
@@ -254,12 +267,15 @@ void TunnelDaemonSecurityTest::helpersRunByAbsolutePathOnly()
     m_daemon->start({}, environment);
     QDir::setCurrent(before);
 
-    const ChildResult configured = request(QStringLiteral("Configure"), profile(QStringLiteral("wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=")).toUtf8().toBase64());
+    const ChildResult configured =
+        request(QStringLiteral("Configure"),
+                profile(QStringLiteral("wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=")).toUtf8().toBase64());
     QCOMPARE(configured.exitCode, 0);
     // The real helpers did the work: the interface exists with its address.
-    const ChildResult link = m_world->runIn(QStringLiteral("client"), ip,
-                                            {QStringLiteral("-4"), QStringLiteral("-br"), QStringLiteral("address"), QStringLiteral("show"),
-                                             QStringLiteral("dev"), m_world->value(QStringLiteral("TUNNEL_INTERFACE"))});
+    const ChildResult link =
+        m_world->runIn(QStringLiteral("client"), ip,
+                       {QStringLiteral("-4"), QStringLiteral("-br"), QStringLiteral("address"), QStringLiteral("show"),
+                        QStringLiteral("dev"), m_world->value(QStringLiteral("TUNNEL_INTERFACE"))});
     QVERIFY2(link.standardOutput.contains("192.0.2.130/32"), link.standardOutput.constData());
     QCOMPARE(request(QStringLiteral("EnableKillSwitch")).exitCode, 0);
     QCOMPARE(request(QStringLiteral("EndSession")).exitCode, 0);
@@ -274,21 +290,26 @@ void TunnelDaemonSecurityTest::hostileProfileChangesNothing_data()
     const QString key = QStringLiteral("wLJ0M6zXcPzMO0Ff+qXxK8TlTnSyZ8qEd+pGO7AcAWc=");
     const QString good = QString::fromLatin1(validProfile).arg(key, key);
     QTest::newRow("shell in the endpoint")
-        << QString(good).replace(u"198.51.100.2:51820"_s, u"198.51.100.2:51820;touch /tmp/kavri-owned"_s).toUtf8().toBase64()
+        << QString(good)
+               .replace(u"198.51.100.2:51820"_s, u"198.51.100.2:51820;touch /tmp/kavri-owned"_s)
+               .toUtf8()
+               .toBase64()
         << QStringLiteral("The connection profile’s Endpoint is not an IPv4 address with a port.");
     QTest::newRow("command substitution as key")
         << QString(good).replace(key + u"\nAddress"_s, u"$(touch /tmp/kavri-owned)\nAddress"_s).toUtf8().toBase64()
         << QStringLiteral("The connection profile’s private key is not a 32-byte WireGuard key.");
-    QTest::newRow("hook setting")
-        << (good + u"PostUp = touch /tmp/kavri-owned\n"_s).toUtf8().toBase64()
-        << QStringLiteral("The connection profile has a setting this service does not support.");
-    QTest::newRow("extra peer section")
-        << (good + u"[Peer]\nPublicKey = "_s + key + u"\n"_s).toUtf8().toBase64()
-        << QStringLiteral("The connection profile has more than one [Peer] section.");
+    QTest::newRow("hook setting") << (good + u"PostUp = touch /tmp/kavri-owned\n"_s).toUtf8().toBase64()
+                                  << QStringLiteral(
+                                         "The connection profile has a setting this service does not support.");
+    QTest::newRow("extra peer section") << (good + u"[Peer]\nPublicKey = "_s + key + u"\n"_s).toUtf8().toBase64()
+                                        << QStringLiteral("The connection profile has more than one [Peer] section.");
     QTest::newRow("key of 31 bytes")
-        << QString(good).replace(key + u"\nAddress"_s, QString::fromLatin1(QByteArray(31, 'k').toBase64()) + u"\nAddress"_s).toUtf8().toBase64()
+        << QString(good)
+               .replace(key + u"\nAddress"_s, QString::fromLatin1(QByteArray(31, 'k').toBase64()) + u"\nAddress"_s)
+               .toUtf8()
+               .toBase64()
         << QStringLiteral("The connection profile’s private key is not a 32-byte WireGuard key.");
-    QTest::newRow("oversized") << (good + u"#"_s.repeated(16385 - good.size()) ).toUtf8().toBase64()
+    QTest::newRow("oversized") << (good + u"#"_s.repeated(16385 - good.size())).toUtf8().toBase64()
                                << QStringLiteral("Invalid connection profile.");
     QTest::newRow("not base64") << good.toUtf8() << QStringLiteral("The connection profile did not arrive in base64.");
     const QString reserved = QStringLiteral("Kavri VPN’s DNS servers and tunnel subnet cannot bypass the VPN.");
@@ -297,9 +318,10 @@ void TunnelDaemonSecurityTest::hostileProfileChangesNothing_data()
     };
     QTest::newRow("bypass of every address") << withInterfaceLines(u"BypassNetworks = 0.0.0.0/0"_s)
                                              << QStringLiteral("A bypass network cannot be the whole internet.");
-    QTest::newRow("bypass of the DNS server") << withInterfaceLines(u"DNS = 198.51.100.130\nBypassNetworks = 198.51.100.128/25"_s)
-                                              << reserved;
-    QTest::newRow("bypass of the tunnel address") << withInterfaceLines(u"BypassNetworks = 192.0.2.128/26"_s) << reserved;
+    QTest::newRow("bypass of the DNS server")
+        << withInterfaceLines(u"DNS = 198.51.100.130\nBypassNetworks = 198.51.100.128/25"_s) << reserved;
+    QTest::newRow("bypass of the tunnel address")
+        << withInterfaceLines(u"BypassNetworks = 192.0.2.128/26"_s) << reserved;
 }
 
 void TunnelDaemonSecurityTest::hostileProfileChangesNothing()
@@ -360,11 +382,15 @@ void TunnelDaemonSecurityTest::bypassAppsAreTheRequestersOnly()
     ServiceProcess own(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList{app, QStringLiteral("30")});
     QVERIFY(roots.process().waitForStarted() && own.process().waitForStarted());
 
-    const QByteArray input = (profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nBypassApp = "_s + app + u"\n\n[Peer]"_s)).toUtf8().toBase64();
-    QCOMPARE(QString::fromUtf8(request(QStringLiteral("Configure"), input, asNobody).standardOutput).trimmed(), QString());
-    waitUntil([&] { return inBypassCgroup(own.process().processId()); }, "the requester's process in the bypass cgroup");
-    QTest::qWait(1200);  // another sweep
-    qInfo("row bypass app: the requester's process moved, root's %s", inBypassCgroup(roots.process().processId()) ? "moved" : "stayed");
+    const QByteArray input =
+        (profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nBypassApp = "_s + app + u"\n\n[Peer]"_s)).toUtf8().toBase64();
+    QCOMPARE(QString::fromUtf8(request(QStringLiteral("Configure"), input, asNobody).standardOutput).trimmed(),
+             QString());
+    waitUntil([&] { return inBypassCgroup(own.process().processId()); },
+              "the requester's process in the bypass cgroup");
+    QTest::qWait(1200); // another sweep
+    qInfo("row bypass app: the requester's process moved, root's %s",
+          inBypassCgroup(roots.process().processId()) ? "moved" : "stayed");
     QVERIFY(!inBypassCgroup(roots.process().processId()));
     QCOMPARE(request(QStringLiteral("EndSession")).exitCode, 0);
 }
@@ -389,9 +415,12 @@ void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole()
     QVERIFY(original.open(QIODevice::WriteOnly));
     original.write("nameserver 192.0.2.1\n");
     original.close();
-    m_daemon->start(QStringLiteral("StateDir = %1\nResolvConf = %2").arg(stateDisk.filePath(QStringLiteral("state")), resolver));
-    QCOMPARE(QString::fromUtf8(request(QStringLiteral("EnableKillSwitch")).standardOutput).trimmed(), QStringLiteral("on"));
-    const QByteArray input = profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nDNS = 192.0.2.129\n\n[Peer]"_s).toUtf8().toBase64();
+    m_daemon->start(
+        QStringLiteral("StateDir = %1\nResolvConf = %2").arg(stateDisk.filePath(QStringLiteral("state")), resolver));
+    QCOMPARE(QString::fromUtf8(request(QStringLiteral("EnableKillSwitch")).standardOutput).trimmed(),
+             QStringLiteral("on"));
+    const QByteArray input =
+        profile(anyKey).replace(u"\n\n[Peer]"_s, u"\nDNS = 192.0.2.129\n\n[Peer]"_s).toUtf8().toBase64();
     if (full == u"resolver on disconnect") {
         QCOMPARE(request(QStringLiteral("Configure"), input).exitCode, 0);
         const QByteArray tunnelResolver = fileContents(resolver);
@@ -413,14 +442,16 @@ void TunnelDaemonSecurityTest::fullDiskLeavesEveryFileWhole()
 
     const ChildResult configured = request(QStringLiteral("Configure"), input);
     const ChildResult disabled = request(QStringLiteral("DisableKillSwitch"));
-    qInfo("row full disk, %s: Configure answered %d \"%s\", DisableKillSwitch %d \"%s\"", QTest::currentDataTag(), configured.exitCode,
-          configured.standardOutput.trimmed().constData(), disabled.exitCode, disabled.standardOutput.trimmed().constData());
+    qInfo("row full disk, %s: Configure answered %d \"%s\", DisableKillSwitch %d \"%s\"", QTest::currentDataTag(),
+          configured.exitCode, configured.standardOutput.trimmed().constData(), disabled.exitCode,
+          disabled.standardOutput.trimmed().constData());
     QCOMPARE(configured.exitCode, 1);
     QCOMPARE(fileContents(resolver), resolverBefore);
     if (stateDiskFull) {
         QCOMPARE(disabled.exitCode, 1);
         QCOMPARE(fileContents(stateFile), stateBefore);
-        QCOMPARE(QString::fromUtf8(request(QStringLiteral("KillSwitchStatus")).standardOutput).trimmed(), QStringLiteral("on"));
+        QCOMPARE(QString::fromUtf8(request(QStringLiteral("KillSwitchStatus")).standardOutput).trimmed(),
+                 QStringLiteral("on"));
     }
     for (const QString &folder : {stateDisk.filePath(QStringLiteral("state")), resolverDisk.filePath({})})
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.??????")}, QDir::Files), QStringList());

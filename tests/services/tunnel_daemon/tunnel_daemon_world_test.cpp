@@ -94,14 +94,17 @@ void TunnelDaemonWorldTest::initTestCase()
     if (const QString missing = NetnsWorld::missingPrerequisite(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
     m_world = std::make_unique<NetnsWorld>();
-    m_echo = std::make_unique<ServiceProcess>(
-        ip, m_world->inNamespace(QStringLiteral("internet"), testDir + QStringLiteral("/world-echo"), {QStringLiteral("8080")}));
+    m_echo = std::make_unique<ServiceProcess>(ip,
+                                              m_world->inNamespace(QStringLiteral("internet"),
+                                                                   testDir + QStringLiteral("/world-echo"),
+                                                                   {QStringLiteral("8080")}));
     m_echo->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
     // The tunnel's resolver, on the gateway's end of location a.
     m_gatewayDns = std::make_unique<ServiceProcess>(
-        ip, m_world->inNamespace(QStringLiteral("gateway"), testDir + QStringLiteral("/world-dns"),
-                                 {QStringLiteral("serve"), m_world->value(QStringLiteral("GATEWAY_A_TUNNEL_ADDRESS")),
-                                  m_world->value(QStringLiteral("INTERNET_ADDRESS"))}));
+        ip,
+        m_world->inNamespace(QStringLiteral("gateway"), testDir + QStringLiteral("/world-dns"),
+                             {QStringLiteral("serve"), m_world->value(QStringLiteral("GATEWAY_A_TUNNEL_ADDRESS")),
+                              m_world->value(QStringLiteral("INTERNET_ADDRESS"))}));
     m_gatewayDns->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
     m_daemon = std::make_unique<WorldDaemon>(*m_world);
     QFile resolver(resolverFile());
@@ -136,7 +139,8 @@ void TunnelDaemonWorldTest::configure(char location)
 
 QJsonObject TunnelDaemonWorldTest::status()
 {
-    const ControlAnswer answer = sendControlRequest(m_daemon->socketPath(), QStringLiteral("Status"), {}, std::chrono::seconds(5));
+    const ControlAnswer answer =
+        sendControlRequest(m_daemon->socketPath(), QStringLiteral("Status"), {}, std::chrono::seconds(5));
     return QJsonDocument::fromJson(answer.text.toUtf8()).object();
 }
 
@@ -145,15 +149,17 @@ void TunnelDaemonWorldTest::waitConnected()
     waitUntil([this] { return status().value(u"connected").toBool(); }, "the first handshake");
 }
 
-LinkCounts TunnelDaemonWorldTest::probe(const QStringList &targets, const QByteArray &marker, int *answered, const QString &from)
+LinkCounts TunnelDaemonWorldTest::probe(const QStringList &targets, const QByteArray &marker, int *answered,
+                                        const QString &from)
 {
     m_world->resetCounts();
     const QStringList addresses = targets.isEmpty()
         ? QStringList{m_world->value(QStringLiteral("INTERNET_ADDRESS")), m_world->value(QStringLiteral("LAN_ADDRESS"))}
         : targets;
-    const ChildResult result = m_world->runIn(
-        from, testDir + QStringLiteral("/leak-probe"),
-        QStringList{QStringLiteral("--marker"), QString::fromUtf8(marker), QStringLiteral("--link"), QStringLiteral("lan0")} + addresses);
+    const ChildResult result = m_world->runIn(from, testDir + QStringLiteral("/leak-probe"),
+                                              QStringList{QStringLiteral("--marker"), QString::fromUtf8(marker),
+                                                          QStringLiteral("--link"), QStringLiteral("lan0")} +
+                                                  addresses);
     if (answered) {
         const QJsonObject summary = QJsonDocument::fromJson(result.standardOutput).object();
         *answered = summary.value(u"tcp").toInt() + summary.value(u"icmp").toInt();
@@ -173,41 +179,52 @@ int TunnelDaemonWorldTest::markerSightings()
 {
     const QByteArray marker = "kavri-marker-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     const QString capture = m_world->folder() + QStringLiteral("/marker.pcap");
-    ServiceProcess tcpdump(ip, m_world->inNamespace(QStringLiteral("internet"), QStringLiteral("/usr/bin/tcpdump"),
-                                                    {QStringLiteral("--immediate-mode"), QStringLiteral("-Z"), QStringLiteral("root"),
-                                                     QStringLiteral("-i"), QStringLiteral("lan0"), QStringLiteral("-U"),
-                                                     QStringLiteral("-n"), QStringLiteral("-w"), capture}));
+    ServiceProcess tcpdump(
+        ip,
+        m_world->inNamespace(QStringLiteral("internet"), QStringLiteral("/usr/bin/tcpdump"),
+                             {QStringLiteral("--immediate-mode"), QStringLiteral("-Z"), QStringLiteral("root"),
+                              QStringLiteral("-i"), QStringLiteral("lan0"), QStringLiteral("-U"), QStringLiteral("-n"),
+                              QStringLiteral("-w"), capture}));
     tcpdump.waitForLine(QRegularExpression(QStringLiteral("listening on")));
     // UDP datagrams and, to the echo service, a TCP request that carries the marker.
     probe({}, marker);
     m_world->runIn(QStringLiteral("client"), QStringLiteral("/usr/bin/curl"),
                    {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("5"),
-                    QStringLiteral("http://%1:8080/%2").arg(m_world->value(QStringLiteral("INTERNET_ADDRESS")), QString::fromUtf8(marker))});
+                    QStringLiteral("http://%1:8080/%2")
+                        .arg(m_world->value(QStringLiteral("INTERNET_ADDRESS")), QString::fromUtf8(marker))});
     QTest::qWait(200);
     tcpdump.process().terminate();
     tcpdump.process().waitForFinished(5000);
     QFile file(capture);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 24)  // a capture with no packet at all did not work
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 24) // a capture with no packet at all did not work
         throw std::runtime_error("the capture on the outside link saw nothing");
     return int(file.readAll().count(marker));
 }
 
 void TunnelDaemonWorldTest::setGatewayReachable(bool reachable)
 {
-    const QByteArray rules = reachable ? QByteArray("table inet blackhole\ndelete table inet blackhole\n")
-                                       : QByteArray("table inet blackhole {\n chain in {\n  type filter hook input priority -10;\n"
-                                                    "  udp dport { 51820, 51821 } drop\n }\n}\n");
-    QCOMPARE(m_world->runIn(QStringLiteral("gateway"), QStringLiteral("/usr/sbin/nft"), {QStringLiteral("-f"), QStringLiteral("-")}, rules).exitCode, 0);
+    const QByteArray rules = reachable
+        ? QByteArray("table inet blackhole\ndelete table inet blackhole\n")
+        : QByteArray("table inet blackhole {\n chain in {\n  type filter hook input priority -10;\n"
+                     "  udp dport { 51820, 51821 } drop\n }\n}\n");
+    QCOMPARE(m_world
+                 ->runIn(QStringLiteral("gateway"), QStringLiteral("/usr/sbin/nft"),
+                         {QStringLiteral("-f"), QStringLiteral("-")}, rules)
+                 .exitCode,
+             0);
 }
 
 void TunnelDaemonWorldTest::waitForIpv6Address()
 {
-    waitUntil([this] {
-        const ChildResult tentative = m_world->runIn(QStringLiteral("client"), ip,
-                                                     {QStringLiteral("-6"), QStringLiteral("address"), QStringLiteral("show"),
-                                                      QStringLiteral("dev"), QStringLiteral("lan0"), QStringLiteral("tentative")});
-        return tentative.exitCode == 0 && tentative.standardOutput.trimmed().isEmpty();
-    }, "duplicate address detection on the outside link");
+    waitUntil(
+        [this] {
+            const ChildResult tentative =
+                m_world->runIn(QStringLiteral("client"), ip,
+                               {QStringLiteral("-6"), QStringLiteral("address"), QStringLiteral("show"),
+                                QStringLiteral("dev"), QStringLiteral("lan0"), QStringLiteral("tentative")});
+            return tentative.exitCode == 0 && tentative.standardOutput.trimmed().isEmpty();
+        },
+        "duplicate address detection on the outside link");
 }
 
 void TunnelDaemonWorldTest::controlKillSwitchOffProbesLeave()
@@ -216,10 +233,11 @@ void TunnelDaemonWorldTest::controlKillSwitchOffProbesLeave()
     waitForIpv6Address();
     const LinkCounts counts = probe();
     qInfo("control, kill switch off and disconnected: leak4 %lld leak6 %lld", counts.leak4, counts.leak6);
-    QVERIFY(counts.leak4 >= 14);  // 2 addresses x (2 TCP + 2 UDP + 1 ICMP), TCP retries aside
+    QVERIFY(counts.leak4 >= 14); // 2 addresses x (2 TCP + 2 UDP + 1 ICMP), TCP retries aside
     QVERIFY(counts.leak6 >= 1);
     QVERIFY(markerSightings() > 0);
-    const LinkCounts forwarded = probe({m_world->value(QStringLiteral("INTERNET_ADDRESS"))}, "kavri-probe", nullptr, QStringLiteral("behind"));
+    const LinkCounts forwarded =
+        probe({m_world->value(QStringLiteral("INTERNET_ADDRESS"))}, "kavri-probe", nullptr, QStringLiteral("behind"));
     qInfo("control, forwarded from behind the client: leak4 %lld dns %lld", forwarded.leak4, forwarded.dns);
     QVERIFY(forwarded.leak4 >= 5);
     QVERIFY(forwarded.dns >= 2);
@@ -236,7 +254,8 @@ void TunnelDaemonWorldTest::stuckConnectingLeaksNothing()
     setGatewayReachable(false);
     configure('a');
     const LinkCounts counts = probe();
-    qInfo("row 1, stuck connecting: leak4 %lld leak6 %lld (wireguard %lld)", counts.leak4, counts.leak6, counts.wireguard);
+    qInfo("row 1, stuck connecting: leak4 %lld leak6 %lld (wireguard %lld)", counts.leak4, counts.leak6,
+          counts.wireguard);
     QVERIFY(!status().value(u"connected").toBool());
     QCOMPARE(counts.leak4, 0);
     QCOMPARE(counts.leak6, 0);
@@ -273,10 +292,11 @@ void TunnelDaemonWorldTest::locationSwitchLeaksNothing()
 {
     m_world->resetCounts();
     // Probes run while the switch happens.
-    ServiceProcess during(ip, m_world->inNamespace(QStringLiteral("client"), testDir + QStringLiteral("/leak-probe"),
-                                                   {QStringLiteral("--rounds"), QStringLiteral("4"),
-                                                    m_world->value(QStringLiteral("INTERNET_ADDRESS")),
-                                                    m_world->value(QStringLiteral("LAN_ADDRESS"))}));
+    ServiceProcess during(ip,
+                          m_world->inNamespace(QStringLiteral("client"), testDir + QStringLiteral("/leak-probe"),
+                                               {QStringLiteral("--rounds"), QStringLiteral("4"),
+                                                m_world->value(QStringLiteral("INTERNET_ADDRESS")),
+                                                m_world->value(QStringLiteral("LAN_ADDRESS"))}));
     configure('b');
     waitConnected();
     during.waitForLine(QRegularExpression(QStringLiteral("^\\{")));
@@ -299,7 +319,8 @@ void TunnelDaemonWorldTest::daemonKilledKeepsRulesAndRecovers()
     QVERIFY(status().value(u"id").toString() != before);
     QCOMPARE(request(QStringLiteral("KillSwitchStatus")).text, QStringLiteral("on"));
     const LinkCounts after = probe();
-    qInfo("row 4, daemon killed: leak4 %lld+%lld leak6 %lld+%lld", whileDown.leak4, after.leak4, whileDown.leak6, after.leak6);
+    qInfo("row 4, daemon killed: leak4 %lld+%lld leak6 %lld+%lld", whileDown.leak4, after.leak4, whileDown.leak6,
+          after.leak6);
     QCOMPARE(whileDown.leak4 + after.leak4, 0);
     QCOMPARE(whileDown.leak6 + after.leak6, 0);
 }
@@ -307,13 +328,23 @@ void TunnelDaemonWorldTest::daemonKilledKeepsRulesAndRecovers()
 void TunnelDaemonWorldTest::flapOutsideLink()
 {
     const QString client = QStringLiteral("client");
-    QCOMPARE(m_world->runIn(client, ip, {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lan0"), QStringLiteral("down")}).exitCode, 0);
-    QCOMPARE(m_world->runIn(client, ip, {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lan0"), QStringLiteral("up")}).exitCode, 0);
+    QCOMPARE(
+        m_world
+            ->runIn(client, ip,
+                    {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lan0"), QStringLiteral("down")})
+            .exitCode,
+        0);
+    QCOMPARE(m_world
+                 ->runIn(client, ip,
+                         {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lan0"), QStringLiteral("up")})
+                 .exitCode,
+             0);
     // The link's default route went with it; the network manager would put it back.
-    m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("default"), QStringLiteral("via"),
-                                m_world->value(QStringLiteral("LAN_ADDRESS"))});
-    waitForIpv6Address();  // duplicate address detection ran meanwhile
-    QTest::qWait(500);     // and router solicitation follows
+    m_world->runIn(client, ip,
+                   {QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("default"),
+                    QStringLiteral("via"), m_world->value(QStringLiteral("LAN_ADDRESS"))});
+    waitForIpv6Address(); // duplicate address detection ran meanwhile
+    QTest::qWait(500);    // and router solicitation follows
 }
 
 void TunnelDaemonWorldTest::linkDownAndUpLeaksNothing()
@@ -322,7 +353,8 @@ void TunnelDaemonWorldTest::linkDownAndUpLeaksNothing()
     flapOutsideLink();
     const LinkCounts settling = m_world->counts();
     const LinkCounts after = probe();
-    qInfo("row 5, link down and up: leak4 %lld+%lld leak6 %lld+%lld", settling.leak4, after.leak4, settling.leak6, after.leak6);
+    qInfo("row 5, link down and up: leak4 %lld+%lld leak6 %lld+%lld", settling.leak4, after.leak4, settling.leak6,
+          after.leak6);
     QCOMPARE(settling.leak4 + after.leak4, 0);
     QCOMPARE(settling.leak6 + after.leak6, 0);
     waitConnected();
@@ -341,8 +373,12 @@ void TunnelDaemonWorldTest::tunnelAddressIgnoresOutsideLink()
     QCOMPARE(request(QStringLiteral("DisableKillSwitch")).text, QStringLiteral("off"));
     const QString tunnelAddress = m_world->value(QStringLiteral("TUNNEL_B_ADDRESS"));
     const QString internet = QStringLiteral("internet");
-    QCOMPARE(m_world->runIn(internet, ip, {QStringLiteral("route"), QStringLiteral("add"), tunnelAddress + QStringLiteral("/32"),
-                                           QStringLiteral("dev"), QStringLiteral("lan0")}).exitCode, 0);
+    QCOMPARE(m_world
+                 ->runIn(internet, ip,
+                         {QStringLiteral("route"), QStringLiteral("add"), tunnelAddress + QStringLiteral("/32"),
+                          QStringLiteral("dev"), QStringLiteral("lan0")})
+                 .exitCode,
+             0);
     const auto answeredFromInternet = [&](const QString &address) {
         const ChildResult result = m_world->runIn(internet, testDir + QStringLiteral("/leak-probe"), {address});
         const QJsonObject summary = QJsonDocument::fromJson(result.standardOutput).object();
@@ -350,19 +386,29 @@ void TunnelDaemonWorldTest::tunnelAddressIgnoresOutsideLink()
     };
     QCOMPARE(answeredFromInternet(m_world->value(QStringLiteral("CLIENT_ADDRESS"))), 0);
     QCOMPARE(answeredFromInternet(tunnelAddress), 0);
-    const ChildResult neighbour = m_world->runIn(internet, ip, {QStringLiteral("neigh"), QStringLiteral("show"), tunnelAddress});
+    const ChildResult neighbour =
+        m_world->runIn(internet, ip, {QStringLiteral("neigh"), QStringLiteral("show"), tunnelAddress});
     qInfo("row 8, ARP for the tunnel address: %s", neighbour.standardOutput.trimmed().constData());
     QVERIFY(!neighbour.standardOutput.contains("lladdr"));
 
     // Spoofed: the packets reach the client's link by its hardware address.
-    const ChildResult link = m_world->runIn(QStringLiteral("client"), ip, {QStringLiteral("-j"), QStringLiteral("link"), QStringLiteral("show"), QStringLiteral("lan0")});
-    const QString mac = QJsonDocument::fromJson(link.standardOutput).array().at(0).toObject().value(u"address").toString();
-    QCOMPARE(m_world->runIn(internet, ip, {QStringLiteral("neigh"), QStringLiteral("replace"), tunnelAddress, QStringLiteral("lladdr"), mac,
-                                           QStringLiteral("dev"), QStringLiteral("lan0"), QStringLiteral("nud"), QStringLiteral("permanent")}).exitCode, 0);
+    const ChildResult link =
+        m_world->runIn(QStringLiteral("client"), ip,
+                       {QStringLiteral("-j"), QStringLiteral("link"), QStringLiteral("show"), QStringLiteral("lan0")});
+    const QString mac =
+        QJsonDocument::fromJson(link.standardOutput).array().at(0).toObject().value(u"address").toString();
+    QCOMPARE(
+        m_world
+            ->runIn(internet, ip,
+                    {QStringLiteral("neigh"), QStringLiteral("replace"), tunnelAddress, QStringLiteral("lladdr"), mac,
+                     QStringLiteral("dev"), QStringLiteral("lan0"), QStringLiteral("nud"), QStringLiteral("permanent")})
+            .exitCode,
+        0);
     const int spoofedAnswers = answeredFromInternet(tunnelAddress);
     qInfo("row 8, spoofed packets to the tunnel address answered: %d", spoofedAnswers);
     QCOMPARE(spoofedAnswers, 0);
-    m_world->runIn(internet, ip, {QStringLiteral("route"), QStringLiteral("del"), tunnelAddress + QStringLiteral("/32")});
+    m_world->runIn(internet, ip,
+                   {QStringLiteral("route"), QStringLiteral("del"), tunnelAddress + QStringLiteral("/32")});
     QCOMPARE(request(QStringLiteral("EnableKillSwitch")).text, QStringLiteral("on"));
 }
 
@@ -397,8 +443,9 @@ void TunnelDaemonWorldTest::administratorStopIsReportedAsStoppedByUser()
 {
     configure('a');
     waitConnected();
-    const ChildResult stop = m_world->runIn(QStringLiteral("client"), realDir + QStringLiteral("/kavri-tunneld"),
-                                            {QStringLiteral("--config"), m_daemon->configPath(), QStringLiteral("--stop-tunnel")});
+    const ChildResult stop =
+        m_world->runIn(QStringLiteral("client"), realDir + QStringLiteral("/kavri-tunneld"),
+                       {QStringLiteral("--config"), m_daemon->configPath(), QStringLiteral("--stop-tunnel")});
     QCOMPARE(stop.exitCode, 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_daemon->socketPath());
@@ -417,7 +464,8 @@ void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()
 {
     QFile mounts(QStringLiteral("/proc/self/mountinfo"));
     QVERIFY(mounts.open(QIODevice::ReadOnly));
-    if (!QString::fromUtf8(mounts.readAll()).contains(QRegularExpression(QStringLiteral(" /sys/fs/cgroup(/[^ ]*)? .* - cgroup2 ")))) {
+    if (!QString::fromUtf8(mounts.readAll())
+             .contains(QRegularExpression(QStringLiteral(" /sys/fs/cgroup(/[^ ]*)? .* - cgroup2 ")))) {
         QCOMPARE(request(QStringLiteral("AppRoutingStatus")).text, QStringLiteral("unavailable"));
         QSKIP("no cgroup v2 hierarchy below /sys/fs/cgroup: application bypass is unavailable here");
     }
@@ -427,7 +475,8 @@ void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()
     QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), bypassShell));
     QFile original(m_world->profilePath('a'));
     QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray profile = original.readAll().replace("[Peer]", "BypassApp = " + bypassShell.toUtf8() + "\n\n[Peer]");
+    const QByteArray profile =
+        original.readAll().replace("[Peer]", "BypassApp = " + bypassShell.toUtf8() + "\n\n[Peer]");
     QCOMPARE(request(QStringLiteral("EnableKillSwitch")).text, QStringLiteral("on"));
     QCOMPARE(request(QStringLiteral("Configure"), profile.toBase64()).exitCode, 0);
     waitConnected();
@@ -457,20 +506,23 @@ QByteArray TunnelDaemonWorldTest::readResolver() const
 
 QByteArray TunnelDaemonWorldTest::routeDevice(const QString &address)
 {
-    const ChildResult route = m_world->runIn(QStringLiteral("client"), ip, {QStringLiteral("-j"), QStringLiteral("route"), QStringLiteral("get"), address});
+    const ChildResult route = m_world->runIn(
+        QStringLiteral("client"), ip, {QStringLiteral("-j"), QStringLiteral("route"), QStringLiteral("get"), address});
     return QJsonDocument::fromJson(route.standardOutput).array().at(0).toObject().value(u"dev").toString().toUtf8();
 }
 
 QByteArray TunnelDaemonWorldTest::profileWithDns(const QString &server) const
 {
     QFile original(m_world->profilePath('a'));
-    return original.open(QIODevice::ReadOnly) ? original.readAll().replace("[Peer]", "DNS = " + server.toUtf8() + "\n\n[Peer]")
-                                              : QByteArray();
+    return original.open(QIODevice::ReadOnly)
+        ? original.readAll().replace("[Peer]", "DNS = " + server.toUtf8() + "\n\n[Peer]")
+        : QByteArray();
 }
 
 void TunnelDaemonWorldTest::reach(bool killSwitch, bool connected, const QByteArray &profile)
 {
-    QCOMPARE(request(killSwitch ? QStringLiteral("EnableKillSwitch") : QStringLiteral("DisableKillSwitch")).exitCode, 0);
+    QCOMPARE(request(killSwitch ? QStringLiteral("EnableKillSwitch") : QStringLiteral("DisableKillSwitch")).exitCode,
+             0);
     if (!connected) {
         QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
         return;
@@ -496,17 +548,21 @@ void TunnelDaemonWorldTest::dnsGoesOnlyThroughTunnel()
     QFETCH(bool, killSwitch);
     const QString server = m_world->value(QStringLiteral("GATEWAY_A_TUNNEL_ADDRESS"));
     reach(killSwitch, true, profileWithDns(server));
-    QCOMPARE(readResolver(), "# Written by the Kavri VPN tunnel service while the tunnel is up.\nnameserver " + server.toUtf8() + '\n');
+    QCOMPARE(readResolver(),
+             "# Written by the Kavri VPN tunnel service while the tunnel is up.\nnameserver " + server.toUtf8() + '\n');
     QCOMPARE(routeDevice(server), m_world->value(QStringLiteral("TUNNEL_INTERFACE")).toUtf8());
 
     m_world->resetCounts();
     const auto lookUp = [this](const QString &resolverFile) {
-        return m_world->runIn(QStringLiteral("client"), testDir + QStringLiteral("/world-dns"),
-                              {QStringLiteral("query"), resolverFile, QStringLiteral("echo.example")}).standardOutput.trimmed();
+        return m_world
+            ->runIn(QStringLiteral("client"), testDir + QStringLiteral("/world-dns"),
+                    {QStringLiteral("query"), resolverFile, QStringLiteral("echo.example")})
+            .standardOutput.trimmed();
     };
     QCOMPARE(lookUp(resolverFile()), m_world->value(QStringLiteral("INTERNET_ADDRESS")).toUtf8());
     // A program that asks the network's own resolver, or one in a bypass network, is not let out.
-    for (const QString &other : {m_world->value(QStringLiteral("LAN_ADDRESS")), m_world->value(QStringLiteral("BYPASS_ADDRESS"))}) {
+    for (const QString &other :
+         {m_world->value(QStringLiteral("LAN_ADDRESS")), m_world->value(QStringLiteral("BYPASS_ADDRESS"))}) {
         const QString otherResolver = m_world->folder() + QStringLiteral("/other-resolv.conf");
         QFile file(otherResolver);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -516,8 +572,9 @@ void TunnelDaemonWorldTest::dnsGoesOnlyThroughTunnel()
     }
     const LinkCounts counts = m_world->counts();
     const LinkCounts probed = probe();
-    qInfo("row DNS, %s: dns %lld+%lld leak4 %lld+%lld leak6 %lld+%lld (wireguard %lld)", killSwitch ? "kill switch on" : "kill switch off",
-          counts.dns, probed.dns, counts.leak4, probed.leak4, counts.leak6, probed.leak6, counts.wireguard);
+    qInfo("row DNS, %s: dns %lld+%lld leak4 %lld+%lld leak6 %lld+%lld (wireguard %lld)",
+          killSwitch ? "kill switch on" : "kill switch off", counts.dns, probed.dns, counts.leak4, probed.leak4,
+          counts.leak6, probed.leak6, counts.wireguard);
     QCOMPARE(counts.dns + probed.dns, 0);
     QCOMPARE(counts.leak4 + probed.leak4, 0);
     QCOMPARE(counts.leak6 + probed.leak6, 0);
@@ -552,7 +609,8 @@ void TunnelDaemonWorldTest::forwardedTrafficFollowsTheTunnel()
     QCOMPARE(counts.leak6, 0);
     QCOMPARE(counts.dns, 0);
     if (connected)
-        QCOMPARE(echoSeenAddress(m_world->value(QStringLiteral("INTERNET_ADDRESS")), behind), QByteArray("198.51.100.2"));
+        QCOMPARE(echoSeenAddress(m_world->value(QStringLiteral("INTERNET_ADDRESS")), behind),
+                 QByteArray("198.51.100.2"));
     reach(false, false);
 }
 
@@ -563,13 +621,17 @@ void TunnelDaemonWorldTest::injectedHalfDefaultRoutesCarryNothingOutside()
     const QString client = QStringLiteral("client");
     const QString lan = m_world->value(QStringLiteral("LAN_ADDRESS"));
     for (const QString &half : {QStringLiteral("0.0.0.0/1"), QStringLiteral("128.0.0.0/1")})
-        QCOMPARE(m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("add"), half, QStringLiteral("via"), lan}).exitCode, 0);
+        QCOMPARE(
+            m_world
+                ->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("add"), half, QStringLiteral("via"), lan})
+                .exitCode,
+            0);
     const LinkCounts counts = probe();
     const QByteArray seen = echoSeenAddress(m_world->value(QStringLiteral("INTERNET_ADDRESS")));
     for (const QString &half : {QStringLiteral("0.0.0.0/1"), QStringLiteral("128.0.0.0/1")})
         m_world->runIn(client, ip, {QStringLiteral("route"), QStringLiteral("del"), half});
-    qInfo("row injected routes: leak4 %lld leak6 %lld dns %lld; the echo saw \"%s\"", counts.leak4, counts.leak6, counts.dns,
-          seen.constData());
+    qInfo("row injected routes: leak4 %lld leak6 %lld dns %lld; the echo saw \"%s\"", counts.leak4, counts.leak6,
+          counts.dns, seen.constData());
     QCOMPARE(counts.leak4, 0);
     QCOMPARE(counts.leak6, 0);
     QCOMPARE(counts.dns, 0);
@@ -580,10 +642,15 @@ void TunnelDaemonWorldTest::injectedHalfDefaultRoutesCarryNothingOutside()
 void TunnelDaemonWorldTest::flushByAnotherProgramIsRepaired()
 {
     reach(true, true);
-    QCOMPARE(m_world->runIn(QStringLiteral("client"), QStringLiteral("/usr/sbin/nft"), {QStringLiteral("flush"), QStringLiteral("ruleset")}).exitCode, 0);
+    QCOMPARE(m_world
+                 ->runIn(QStringLiteral("client"), QStringLiteral("/usr/sbin/nft"),
+                         {QStringLiteral("flush"), QStringLiteral("ruleset")})
+                 .exitCode,
+             0);
     QTest::qWait(1000);
     const LinkCounts counts = probe();
-    qInfo("row flush: leak4 %lld leak6 %lld dns %lld one second after the flush", counts.leak4, counts.leak6, counts.dns);
+    qInfo("row flush: leak4 %lld leak6 %lld dns %lld one second after the flush", counts.leak4, counts.leak6,
+          counts.dns);
     QCOMPARE(counts.leak4, 0);
     QCOMPARE(counts.leak6, 0);
     QCOMPARE(counts.dns, 0);

@@ -29,16 +29,18 @@ void WorldDaemon::start(const QString &extraSettings, const QProcessEnvironment 
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write the daemon's settings");
     // The resolver file is the world's own: the machine's is never touched, whatever a test configures.
-    config.write(QStringLiteral("SocketPath = %1\nStateDir = %2/state\nResolvConf = %2/resolv.conf\nInterface = %3\n%4\n")
-                     .arg(socketPath(), m_world.folder(), m_world.value(QStringLiteral("TUNNEL_INTERFACE")), extraSettings)
-                     .toUtf8());
+    config.write(
+        QStringLiteral("SocketPath = %1\nStateDir = %2/state\nResolvConf = %2/resolv.conf\nInterface = %3\n%4\n")
+            .arg(socketPath(), m_world.folder(), m_world.value(QStringLiteral("TUNNEL_INTERFACE")), extraSettings)
+            .toUtf8());
     config.close();
     // nsenter enters only the network namespace: unlike `ip netns exec` it keeps the machine's
     // /sys, where the cgroup hierarchy for application bypass is mounted.
     m_process = std::make_unique<ServiceProcess>(
         QStringLiteral("/usr/bin/nsenter"),
-        QStringList{QStringLiteral("--net=/run/netns/") + m_world.namespaceName(QStringLiteral("client")), QStringLiteral("--"),
-                    QStringLiteral(KAVRI_REAL_TUNNEL_DIR "/kavri-tunneld"), QStringLiteral("--config"), configPath()},
+        QStringList{QStringLiteral("--net=/run/netns/") + m_world.namespaceName(QStringLiteral("client")),
+                    QStringLiteral("--"), QStringLiteral(KAVRI_REAL_TUNNEL_DIR "/kavri-tunneld"),
+                    QStringLiteral("--config"), configPath()},
         environment);
     m_process->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
 }

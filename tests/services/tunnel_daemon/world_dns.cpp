@@ -34,9 +34,9 @@ int serve(const QHostAddress &address, const QHostAddress &answer)
             QByteArray reply = query.data();
             if (reply.size() < 12)
                 continue;
-            reply[2] = char(0x81);  // a response, recursion desired
-            reply[3] = char(0x80);  // recursion available, no error
-            reply[7] = 1;           // one answer
+            reply[2] = char(0x81); // a response, recursion desired
+            reply[3] = char(0x80); // recursion available, no error
+            reply[7] = 1;          // one answer
             const quint32 ip = answer.toIPv4Address();
             reply += QByteArray("\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04", 12);
             for (int shift = 24; shift >= 0; shift -= 8)

@@ -24,8 +24,8 @@ int main(int argc, char *argv[])
                 if (!request.contains("\r\n\r\n"))
                     return;
                 const QByteArray body = socket->peerAddress().toString().toUtf8() + '\n';
-                socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
         }

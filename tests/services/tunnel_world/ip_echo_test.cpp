@@ -14,10 +14,11 @@ namespace {
 // status code follows the body on a line of its own.
 QString curl(const EchoService &echo, const QStringList &extra = {})
 {
-    const auto result = kavri::test::runChild(
-        u"curl"_s, QStringList{u"--silent"_s, u"--show-error"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
-                               kavri::test::developmentCaFile(), u"--write-out"_s, u"|%{http_code}"_s}
-                       + extra + QStringList{u"https://%1/"_s.arg(echo.authority())});
+    const auto result =
+        kavri::test::runChild(u"curl"_s,
+                              QStringList{u"--silent"_s, u"--show-error"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
+                                          kavri::test::developmentCaFile(), u"--write-out"_s, u"|%{http_code}"_s} +
+                                  extra + QStringList{u"https://%1/"_s.arg(echo.authority())});
     return QString::fromUtf8(result.standardOutput + result.standardError);
 }
 
@@ -75,7 +76,8 @@ private Q_SLOTS:
     void refuseAListeningAddressThatIsNotIpv4()
     {
         QFETCH(QString, address);
-        const auto result = kavri::test::runChild(kavri::test::runtimeDir() + u"/kavri-ip-echo"_s, {u"--address"_s, address});
+        const auto result =
+            kavri::test::runChild(kavri::test::runtimeDir() + u"/kavri-ip-echo"_s, {u"--address"_s, address});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.standardError.contains("--address must be an IPv4 address"));
         QVERIFY(!result.standardOutput.contains("listening"));

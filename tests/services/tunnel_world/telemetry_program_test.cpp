@@ -18,17 +18,15 @@ class Telemetry
 {
 public:
     explicit Telemetry(const QProcessEnvironment &environment)
-        : m_process(kavri::test::runtimeDir() + u"/telemetry"_s, {}, environment) {}
+        : m_process(kavri::test::runtimeDir() + u"/telemetry"_s, {}, environment)
+    {}
 
     QJsonObject nextLine()
     {
         const auto match = m_process.waitForLine(QRegularExpression(u"^\\{.*\\}$"_s), 5s);
         return QJsonDocument::fromJson(match.captured(0).toUtf8()).object();
     }
-    QByteArray rawLine()
-    {
-        return m_process.waitForLine(QRegularExpression(u"^.*$"_s), 5s).captured(0).toUtf8();
-    }
+    QByteArray rawLine() { return m_process.waitForLine(QRegularExpression(u"^.*$"_s), 5s).captured(0).toUtf8(); }
     QProcess &process() { return m_process.process(); }
 
 private:

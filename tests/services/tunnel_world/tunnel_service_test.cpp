@@ -37,33 +37,35 @@ class TunnelServiceTest : public QObject
 private Q_SLOTS:
     void profiles_data()
     {
-        QTest::addColumn<QByteArray>("input");  // what the client writes on standard input
-        QTest::addColumn<QString>("refusal");   // empty: accepted
+        QTest::addColumn<QByteArray>("input"); // what the client writes on standard input
+        QTest::addColumn<QString>("refusal");  // empty: accepted
 
         const QByteArray plain = wireGuardProfile();
         QTest::newRow("as the helper writes it") << plain.toBase64() << QString();
         QTest::newRow("with DNS and bypass keys")
-            << profileWith(u"DNS = 192.0.2.53\nBypassNetworks = 192.0.2.0/24,198.51.100.0/24\nBypassApp = /usr/bin/app\n"
-                           "BypassApp = /opt/tool/bin/tool\n"_s).toBase64()
+            << profileWith(
+                   u"DNS = 192.0.2.53\nBypassNetworks = 192.0.2.0/24,198.51.100.0/24\nBypassApp = /usr/bin/app\n"
+                   "BypassApp = /opt/tool/bin/tool\n"_s)
+                   .toBase64()
             << QString();
         QTest::newRow("comments and CRLF")
             << ("# made by the helper\r\n" + replaced(plain, "\n", "\r\n")).toBase64() << QString();
         QTest::newRow("no input") << QByteArray() << u"A connection profile is required."_s;
-        QTest::newRow("not base64") << QByteArray("%%%not base64%%%") << u"The connection profile did not arrive in base64."_s;
+        QTest::newRow("not base64") << QByteArray("%%%not base64%%%")
+                                    << u"The connection profile did not arrive in base64."_s;
         QTest::newRow("too large") << QByteArray(16385, 'a').toBase64() << u"Invalid connection profile."_s;
         QTest::newRow("no peer") << plain.first(plain.indexOf("[Peer]")).toBase64()
                                  << u"The connection profile needs one [Interface] and one [Peer] section."_s;
-        QTest::newRow("no private key")
-            << replaced(plain, "PrivateKey", "# PrivateKey").toBase64() << u"The connection profile has no PrivateKey."_s;
+        QTest::newRow("no private key") << replaced(plain, "PrivateKey", "# PrivateKey").toBase64()
+                                        << u"The connection profile has no PrivateKey."_s;
         QTest::newRow("short peer key")
             << replaced(plain, QByteArray(32, 'p').toBase64(), QByteArray(16, 'p').toBase64()).toBase64()
             << u"The connection profile’s peer key is not a 32-byte WireGuard key."_s;
         QTest::newRow("address without prefix")
             << replaced(plain, "127.77.0.2/32", "127.77.0.2").toBase64()
             << u"The connection profile’s Address is not an IPv4 address with its prefix."_s;
-        QTest::newRow("endpoint by name")
-            << replaced(plain, "203.0.113.10:51820", "gateway.example:51820").toBase64()
-            << u"The connection profile’s Endpoint is not an IPv4 address with a port."_s;
+        QTest::newRow("endpoint by name") << replaced(plain, "203.0.113.10:51820", "gateway.example:51820").toBase64()
+                                          << u"The connection profile’s Endpoint is not an IPv4 address with a port."_s;
         QTest::newRow("endpoint without port")
             << replaced(plain, "203.0.113.10:51820", "203.0.113.10").toBase64()
             << u"The connection profile’s Endpoint is not an IPv4 address with a port."_s;
@@ -120,7 +122,8 @@ private Q_SLOTS:
         TunnelWorld world;
         const auto answer = [&](const QString &command) {
             const auto result = world.service(request(command));
-            return result.exitCode == 0 ? QString::fromUtf8(result.standardOutput).trimmed() : u"exit %1"_s.arg(result.exitCode);
+            return result.exitCode == 0 ? QString::fromUtf8(result.standardOutput).trimmed()
+                                        : u"exit %1"_s.arg(result.exitCode);
         };
         QCOMPARE(answer(u"KillSwitchStatus"_s), u"off"_s);
         QCOMPARE(answer(u"EnableKillSwitch"_s), u"on"_s);
@@ -132,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(answer(u"Disconnect"_s), u"disconnected"_s);
         QCOMPARE(world.state().value("up"_L1).toBool(), false);
         QCOMPARE(answer(u"SplitStatus"_s), u"full"_s);
-        QCOMPARE(answer(u"KillSwitchStatus"_s), u"on"_s);  // the kill switch outlives the tunnel
+        QCOMPARE(answer(u"KillSwitchStatus"_s), u"on"_s); // the kill switch outlives the tunnel
         QCOMPARE(answer(u"EndSession"_s), u"session ended"_s);
         QCOMPARE(answer(u"DisableKillSwitch"_s), u"off"_s);
         QCOMPARE(answer(u"Reboot"_s), u"exit 1"_s);
@@ -187,7 +190,8 @@ private Q_SLOTS:
         const QString program = kavri::test::runtimeDir() + u"/KavriVpnTunnelService"_s;
         const auto withoutState = kavri::test::runChild(program, request(u"KillSwitchStatus"_s), {}, noState);
         QCOMPARE(withoutState.exitCode, 1);
-        QCOMPARE(withoutState.standardOutput, QByteArray("The tunnel service has no state folder; set KAVRI_TUNNEL_STATE_DIR.\n"));
+        QCOMPARE(withoutState.standardOutput,
+                 QByteArray("The tunnel service has no state folder; set KAVRI_TUNNEL_STATE_DIR.\n"));
         QCOMPARE(world.service({u"--request"_s}).exitCode, 2);
     }
 };

@@ -1,6 +1,6 @@
-#include "screens/account/account_view.h"
-#include "screens/account/account_portal.h"
 #include "screen_model_fixture.h"
+#include "screens/account/account_portal.h"
+#include "screens/account/account_view.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -41,15 +41,15 @@ void AccountRulesTest::deviceMarkings_data()
     QTest::newRow("this, another, removed")
         << three << QVariant(u"d1"_s) << QStringList{u"This device"_s, u"Registered"_s, u"Removed"_s}
         << QList<bool>{true, true, false};
-    QTest::newRow("this device unknown")
-        << three << QVariant() << QStringList{u"Registered"_s, u"Registered"_s, u"Removed"_s}
-        << QList<bool>{true, true, false};
+    QTest::newRow("this device unknown") << three << QVariant()
+                                         << QStringList{u"Registered"_s, u"Registered"_s, u"Removed"_s}
+                                         << QList<bool>{true, true, false};
     QTest::newRow("this device removed is not removable again")
         << three << QVariant(u"d3"_s) << QStringList{u"Registered"_s, u"Registered"_s, u"Removed"_s}
         << QList<bool>{true, true, false};
     QTest::newRow("a removal time of zero still counts")
-        << records(R"([{"id":"d1","name":"Laptop","revoked_at":0}])") << QVariant(u"d1"_s)
-        << QStringList{u"Removed"_s} << QList<bool>{false};
+        << records(R"([{"id":"d1","name":"Laptop","revoked_at":0}])") << QVariant(u"d1"_s) << QStringList{u"Removed"_s}
+        << QList<bool>{false};
     QTest::newRow("no devices") << QJsonArray() << QVariant(u"d1"_s) << QStringList{} << QList<bool>{};
 }
 

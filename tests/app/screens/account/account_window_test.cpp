@@ -18,10 +18,14 @@ void signInWithThreeDevices(ScreenWindow &screen)
     state.account = QJsonObject{{u"id"_s, u"acct-1"_s}, {u"email"_s, u"sam.rivera@example.com"_s}};
     state.deviceId = u"dev-laptop"_s;
     state.devices = QJsonArray{
-        QJsonObject{{u"id"_s, u"dev-laptop"_s}, {u"name"_s, u"Sam’s laptop"_s}, {u"public_key"_s, u"k1"_s},
+        QJsonObject{{u"id"_s, u"dev-laptop"_s},
+                    {u"name"_s, u"Sam’s laptop"_s},
+                    {u"public_key"_s, u"k1"_s},
                     {u"revoked_at"_s, QJsonValue()}},
         QJsonObject{{u"id"_s, u"dev-desktop"_s}, {u"name"_s, u"Studio desktop"_s}, {u"public_key"_s, u"k2"_s}},
-        QJsonObject{{u"id"_s, u"dev-old"_s}, {u"name"_s, u"Old tablet"_s}, {u"public_key"_s, u"k3"_s},
+        QJsonObject{{u"id"_s, u"dev-old"_s},
+                    {u"name"_s, u"Old tablet"_s},
+                    {u"public_key"_s, u"k3"_s},
                     {u"revoked_at"_s, u"2026-11-02T10:00:00Z"_s}},
     };
     screen.notify();
@@ -42,9 +46,9 @@ void AccountWindowTest::removalAsksFirst()
     ScreenWindow screen;
     signInWithThreeDevices(screen);
     screen.show(ShellPages::Page::Account);
-    QVERIFY(screen.shows(u"remove dev-laptop"_s));   // this device can be removed too
+    QVERIFY(screen.shows(u"remove dev-laptop"_s)); // this device can be removed too
     QVERIFY(screen.shows(u"remove dev-desktop"_s));
-    QVERIFY(!screen.shows(u"remove dev-old"_s));     // already removed
+    QVERIFY(!screen.shows(u"remove dev-old"_s)); // already removed
     screen.screenshotBoth(u"account-three-devices"_s);
 
     // Escape answers no: nothing reaches the service.
@@ -67,8 +71,8 @@ void AccountWindowTest::removesAnotherDeviceAtTheService()
     const QString token = service.signIn(u"sam@example.test"_s);
     const auto key = [](char fill) { return QString::fromLatin1(QByteArray(32, fill).toBase64()); };
     const auto registered = [&](const QString &name, const QString &publicKey) {
-        const test::RawAnswer answer = service.send(u"POST"_s, u"/v1/devices"_s,
-                                                    QJsonObject{{u"name"_s, name}, {u"public_key"_s, publicKey}}, token);
+        const test::RawAnswer answer = service.send(
+            u"POST"_s, u"/v1/devices"_s, QJsonObject{{u"name"_s, name}, {u"public_key"_s, publicKey}}, token);
         return answer.json().value(u"device"_s).toObject().value(u"id"_s).toString();
     };
     registered(u"Sam’s laptop"_s, key('a'));
@@ -77,8 +81,9 @@ void AccountWindowTest::removesAnotherDeviceAtTheService()
     QCOMPARE(service.send(u"DELETE"_s, u"/v1/devices/"_s + tablet, std::nullopt, token).status, 200);
 
     // The session and this device's key come from storage; everything else from the service.
-    ScreenWindow screen(service.origin(), {{u"Load"_s, QJsonObject{{u"token"_s, token}}},
-                                           {u"PublicKey"_s, QJsonObject{{u"public_key"_s, key('a')}}}});
+    ScreenWindow screen(
+        service.origin(),
+        {{u"Load"_s, QJsonObject{{u"token"_s, token}}}, {u"PublicKey"_s, QJsonObject{{u"public_key"_s, key('a')}}}});
     QTRY_VERIFY_WITH_TIMEOUT(screen.model().account() && !screen.model().busy(), 15000);
     QVERIFY2(screen.model().message().isEmpty(), qPrintable(screen.model().message()));
     screen.show(ShellPages::Page::Account);
@@ -91,8 +96,8 @@ void AccountWindowTest::removesAnotherDeviceAtTheService()
     // Removed at the service, and the refreshed list shows it so: no remove control any more.
     QTRY_VERIFY_WITH_TIMEOUT(!screen.shows(u"remove "_s + desktop), 15000);
     QVERIFY(screen.model().message().isEmpty());
-    const QJsonArray devices = service.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token)
-                                   .json().value(u"devices"_s).toArray();
+    const QJsonArray devices =
+        service.send(u"GET"_s, u"/v1/devices"_s, std::nullopt, token).json().value(u"devices"_s).toArray();
     for (const QJsonValue &device : devices) {
         if (device.toObject().value(u"id"_s).toString() == desktop)
             QVERIFY(!device.toObject().value(u"revoked_at"_s).isNull());

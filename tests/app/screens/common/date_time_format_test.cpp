@@ -35,8 +35,8 @@ private Q_SLOTS:
                                   << u"00:00"_s;
         QTest::newRow("noon") << utc(2026, 12, 31, 3, 9) << u"Dec 31, 2026"_s << u"Thu, Dec 31"_s << u"12:09 PM"_s
                               << u"12:09"_s;
-        QTest::newRow("crosses the date line") << utc(2026, 3, 10, 20, 30) << u"Mar 11, 2026"_s << u"Wed, Mar 11"_s
-                                               << u"5:30 AM"_s << u"05:30"_s;
+        QTest::newRow("crosses the date line")
+            << utc(2026, 3, 10, 20, 30) << u"Mar 11, 2026"_s << u"Wed, Mar 11"_s << u"5:30 AM"_s << u"05:30"_s;
     }
 
     void formats()

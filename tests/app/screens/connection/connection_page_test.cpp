@@ -42,8 +42,8 @@ private Q_SLOTS:
                 titles.append(title);
         });
         h.connectAndVerify();
-        const QStringList expected{u"Disconnected"_s, u"Preparing your connection"_s, u"Connecting"_s, u"Checking protection"_s,
-                                   u"You\u2019re protected"_s};
+        const QStringList expected{u"Disconnected"_s, u"Preparing your connection"_s, u"Connecting"_s,
+                                   u"Checking protection"_s, u"You\u2019re protected"_s};
         QCOMPARE(titles.join(u" | "_s), expected.join(u" | "_s));
         QCOMPARE(host.text("statusMessage"), u"Your VPN connection to Singapore is verified."_s);
         QCOMPARE(host.text("mainButton"), u"Disconnect"_s);
@@ -67,10 +67,10 @@ private Q_SLOTS:
         QTest::newRow("tunnel up, blocked") << blocked << u"Check protection"_s << true << true;
         QTest::newRow("verifying again") << blocked.with([](VpnModelState &s) { s.verifying = true; })
                                          << u"Check protection"_s << false << true;
-        QTest::newRow("removed, kill switch off") << ScreenState::signedIn().withDevice(u"revoked"_s)
-                                                  << u"Register and connect"_s << true << false;
-        QTest::newRow("access ended, tunnel up") << ScreenState::protectedTunnel().withDevice(u"exhausted"_s)
-                                                 << u"Disconnect"_s << true << false;
+        QTest::newRow("removed, kill switch off")
+            << ScreenState::signedIn().withDevice(u"revoked"_s) << u"Register and connect"_s << true << false;
+        QTest::newRow("access ended, tunnel up")
+            << ScreenState::protectedTunnel().withDevice(u"exhausted"_s) << u"Disconnect"_s << true << false;
     }
 
     void buttons()
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(list->property("count").toInt(), 3);
         QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), u"VPN location"_s);
 
-        QMetaObject::invokeMethod(list, "activated", Q_ARG(int, 2));  // Tokyo, stopped
+        QMetaObject::invokeMethod(list, "activated", Q_ARG(int, 2)); // Tokyo, stopped
         QCOMPARE(h.model->region(), std::nullopt);
         QMetaObject::invokeMethod(list, "activated", Q_ARG(int, 1));
         QCOMPARE(h.model->region(), std::optional(u"eu-central-1"_s));

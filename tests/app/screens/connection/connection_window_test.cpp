@@ -1,10 +1,10 @@
+#include "account/account_client.h"
+#include "channel/messenger.h"
+#include "tunnel/windows_tunnel_runtime.h"
 #include "ui/app_entry.h"
 #include "ui/kavri_vpn_app.h"
-#include "channel/messenger.h"
-#include "account/account_client.h"
-#include "vpn_model/vpn_model.h"
 #include "ui/vpn_shell.h"
-#include "tunnel/windows_tunnel_runtime.h"
+#include "vpn_model/vpn_model.h"
 
 #include "await.h"
 #include "child_process.h"
@@ -38,7 +38,8 @@ bool childRuns(const QString &name)
             continue;
         for (const QByteArray &pid : children.readAll().split(' ')) {
             QFile comm(u"/proc/"_s + QString::fromLatin1(pid.trimmed()) + u"/comm"_s);
-            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.toLatin1())
+            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) &&
+                comm.readAll().trimmed() == name.toLatin1())
                 return true;
         }
     }
@@ -131,8 +132,9 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
         test::waitUntil([model] { return model->isProtected() && !model->busy(); }, "protected", 60s);
 
-        QCOMPARE(titles.join(u" | "_s), u"Disconnected | Preparing your connection | Connecting | "
-                                       u"Checking protection | You\u2019re protected"_s);
+        QCOMPARE(titles.join(u" | "_s),
+                 u"Disconnected | Preparing your connection | Connecting | "
+                 u"Checking protection | You\u2019re protected"_s);
         QCOMPARE(button->property("text").toString(), u"Disconnect"_s);
         QQuickItem *exit = test::findShown(window->contentItem(), u"locationLine"_s);
         QVERIFY(exit);

@@ -1,5 +1,5 @@
-#include "screens/connection/location_card.h"
 #include "screen_state.h"
+#include "screens/connection/location_card.h"
 
 #include <QtTest>
 
@@ -38,15 +38,12 @@ private Q_SLOTS:
         QTest::newRow("tunnel up without live switching") << up << false << -1 << u"Singapore"_s;
         QTest::newRow("tunnel up with live switching")
             << up.with([](VpnModelState &s) { s.switchSupported = true; }) << true << 0 << QString();
-        QTest::newRow("live switching, but an action runs")
-            << up.with([](VpnModelState &s) {
-                   s.switchSupported = true;
-                   s.busy = true;
-               })
-            << false << -1 << u"Singapore"_s;
-        QTest::newRow("current location stopped")
-            << up.with([](VpnModelState &s) { s.region = u"ap-northeast-1"_s; }) << false << -1
-            << u"Tokyo (unavailable)"_s;
+        QTest::newRow("live switching, but an action runs") << up.with([](VpnModelState &s) {
+            s.switchSupported = true;
+            s.busy = true;
+        }) << false << -1 << u"Singapore"_s;
+        QTest::newRow("current location stopped") << up.with([](VpnModelState &s) { s.region = u"ap-northeast-1"_s; })
+                                                  << false << -1 << u"Tokyo (unavailable)"_s;
         QTest::newRow("current location unknown: its id")
             << up.with([](VpnModelState &s) { s.region = u"sa-east-1"_s; }) << false << -1 << u"sa-east-1"_s;
     }
@@ -97,15 +94,15 @@ private Q_SLOTS:
         QTest::newRow("protected, endpoint without a port")
             << up.with([](VpnModelState &s) { (*s.connection)[u"endpoint"_s] = u"198.51.100.4"_s; })
             << u"Verified IPv4 exit \u00b7 198.51.100.4"_s << true;
-        QTest::newRow("protected with one gateway") << up.with(oneGateway) << u"Verified IPv4 exit \u00b7 203.0.113.7"_s
-                                                    << true;
+        QTest::newRow("protected with one gateway")
+            << up.with(oneGateway) << u"Verified IPv4 exit \u00b7 203.0.113.7"_s << true;
         QTest::newRow("protected, no endpoint")
             << up.with([](VpnModelState &s) { s.connection->remove(u"endpoint"_s); })
             << u"Disconnect to change location."_s << false;
         QTest::newRow("not verified yet")
             << up.with([](VpnModelState &s) { s.verifiedAt = {}; }) << u"Disconnect to change location."_s << false;
-        QTest::newRow("one gateway, tunnel up") << up.with(oneGateway).with([](VpnModelState &s) { s.verifiedAt = {}; })
-                                                << QString() << false;
+        QTest::newRow("one gateway, tunnel up")
+            << up.with(oneGateway).with([](VpnModelState &s) { s.verifiedAt = {}; }) << QString() << false;
         QTest::newRow("kill switch on") << idle.with([](VpnModelState &s) { s.killSwitch = true; })
                                         << u"Turn off the kill switch to change location."_s << false;
         QTest::newRow("one gateway, kill switch on")

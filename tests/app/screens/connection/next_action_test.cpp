@@ -1,5 +1,5 @@
-#include "screens/connection/next_action.h"
 #include "screen_state.h"
+#include "screens/connection/next_action.h"
 
 #include <QtTest>
 
@@ -29,15 +29,12 @@ private Q_SLOTS:
 
         QTest::newRow("1 tunnel up, blocked") << up.with([](VpnModelState &s) { s.phase = VpnPhase::blocked; })
                                               << u"Check protection"_s << Step::checkProtection << true;
-        QTest::newRow("2 another location chosen while protected")
-            << up.with([](VpnModelState &s) {
-                   s.switchSupported = true;
-                   s.region = u"eu-central-1"_s;
-               })
-            << u"Switch location"_s << Step::switchLocation << true;
-        QTest::newRow("2 not without live switching")
-            << up.with([](VpnModelState &s) { s.region = u"eu-central-1"_s; }) << u"Disconnect"_s << Step::disconnect
-            << false;
+        QTest::newRow("2 another location chosen while protected") << up.with([](VpnModelState &s) {
+            s.switchSupported = true;
+            s.region = u"eu-central-1"_s;
+        }) << u"Switch location"_s << Step::switchLocation << true;
+        QTest::newRow("2 not without live switching") << up.with([](VpnModelState &s) { s.region = u"eu-central-1"_s; })
+                                                      << u"Disconnect"_s << Step::disconnect << false;
         QTest::newRow("3 kill switch on, no assignment of this device")
             << idle.with(killSwitchOn) << u"Open Settings"_s << Step::openSettings << false;
         QTest::newRow("3 kill switch on, assignment of another device")
@@ -49,14 +46,14 @@ private Q_SLOTS:
         QTest::newRow("4 kill switch on, assignment of this device")
             << idle.withConnection(u"ap-southeast-1"_s).with(killSwitchOn) << u"Reconnect"_s << Step::connect << false;
         QTest::newRow("5 disconnected") << idle << u"Connect"_s << Step::connect << false;
-        QTest::newRow("5 kill switch unknown") << idle.with([](VpnModelState &s) { s.killSwitch.reset(); })
-                                               << u"Connect"_s << Step::connect << false;
+        QTest::newRow("5 kill switch unknown")
+            << idle.with([](VpnModelState &s) { s.killSwitch.reset(); }) << u"Connect"_s << Step::connect << false;
         QTest::newRow("6 access ended, kill switch on")
             << idle.withDevice(u"revoked"_s).with(killSwitchOn) << u"Open Settings"_s << Step::openSettings << false;
-        QTest::newRow("7 device removed") << idle.withDevice(u"revoked"_s) << u"Register and connect"_s << Step::connect
-                                          << false;
-        QTest::newRow("8 allowance used up") << idle.withDevice(u"exhausted"_s) << u"Refresh access"_s
-                                             << Step::refreshAccess << false;
+        QTest::newRow("7 device removed")
+            << idle.withDevice(u"revoked"_s) << u"Register and connect"_s << Step::connect << false;
+        QTest::newRow("8 allowance used up")
+            << idle.withDevice(u"exhausted"_s) << u"Refresh access"_s << Step::refreshAccess << false;
         QTest::newRow("8 expired") << idle.withDevice(u"expired"_s) << u"Refresh access"_s << Step::refreshAccess
                                    << false;
         QTest::newRow("9 protected") << up << u"Disconnect"_s << Step::disconnect << false;
@@ -65,13 +62,13 @@ private Q_SLOTS:
         QTest::newRow("9 access ended, tunnel up and blocked")
             << up.withDevice(u"revoked"_s).with([](VpnModelState &s) { s.phase = VpnPhase::blocked; })
             << u"Disconnect"_s << Step::disconnect << false;
-        QTest::newRow("9 only split protection holds")
-            << idle.with([](VpnModelState &s) { s.splitProtection = true; }) << u"Disconnect"_s << Step::disconnect
-            << false;
+        QTest::newRow("9 only split protection holds") << idle.with([](VpnModelState &s) { s.splitProtection = true; })
+                                                       << u"Disconnect"_s << Step::disconnect << false;
         QTest::newRow("9 reconnecting") << up.with([](VpnModelState &s) {
             s.phase = VpnPhase::reconnecting;
             s.tunnelUp = false;
-        }) << u"Disconnect"_s << Step::disconnect << false;
+        }) << u"Disconnect"_s << Step::disconnect
+                                        << false;
     }
 
     void button()

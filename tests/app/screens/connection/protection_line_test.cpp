@@ -1,5 +1,5 @@
-#include "screens/connection/protection_line.h"
 #include "screen_state.h"
+#include "screens/connection/protection_line.h"
 
 #include <QtTest>
 
@@ -17,10 +17,12 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<bool>>("killSwitch");
         QTest::addColumn<QString>("line");
         const std::optional<bool> unknown;
-        QTest::newRow("split protection wins") << std::optional(true) << std::optional(true)
-                                               << u"Split tunneling protection on"_s;
-        QTest::newRow("kill switch on") << std::optional(false) << std::optional(true) << u"Persistent kill switch on"_s;
-        QTest::newRow("kill switch on, split unknown") << unknown << std::optional(true) << u"Persistent kill switch on"_s;
+        QTest::newRow("split protection wins")
+            << std::optional(true) << std::optional(true) << u"Split tunneling protection on"_s;
+        QTest::newRow("kill switch on") << std::optional(false) << std::optional(true)
+                                        << u"Persistent kill switch on"_s;
+        QTest::newRow("kill switch on, split unknown")
+            << unknown << std::optional(true) << u"Persistent kill switch on"_s;
         QTest::newRow("kill switch off") << std::optional(false) << std::optional(false)
                                          << u"Persistent kill switch off"_s;
         QTest::newRow("kill switch unknown") << std::optional(false) << unknown << u"Firewall status unknown"_s;

@@ -51,29 +51,33 @@ private Q_SLOTS:
 
         QTest::newRow("afternoon") << endingAt(endsAt + 86400 * 200) << true << u"Ends Jul 24, 2026 at 6:04 PM"_s
                                    << QString();
-        QTest::newRow("midnight") << endingAt(june + 12 * 3600) << true << u"Ends Jun 2, 2026 at 12:00 AM"_s << QString();
-        QTest::newRow("noon, single-digit day") << endingAt(june + 86400 * 3) << true
-                                                << u"Ends Jun 4, 2026 at 12:00 PM"_s << QString();
+        QTest::newRow("midnight") << endingAt(june + 12 * 3600) << true << u"Ends Jun 2, 2026 at 12:00 AM"_s
+                                  << QString();
+        QTest::newRow("noon, single-digit day")
+            << endingAt(june + 86400 * 3) << true << u"Ends Jun 4, 2026 at 12:00 PM"_s << QString();
         QTest::newRow("remaining allowance")
-            << up.withDevice(u"active"_s, 0.5 * gib, 2 * gib).with([](VpnModelState &s) { s.connection->remove(u"expires"_s); })
+            << up.withDevice(u"active"_s, 0.5 * gib, 2 * gib).with([](VpnModelState &s) {
+                   s.connection->remove(u"expires"_s);
+               })
             << true << QString() << u"1.5 GiB remaining"_s;
         QTest::newRow("more used than allowed: never negative")
-            << up.withDevice(u"active"_s, 3 * gib, 2 * gib).with([](VpnModelState &s) { s.connection->remove(u"expires"_s); })
+            << up.withDevice(u"active"_s, 3 * gib, 2 * gib).with([](VpnModelState &s) {
+                   s.connection->remove(u"expires"_s);
+               })
             << true << QString() << u"0 B remaining"_s;
         QTest::newRow("stale usage") << up.withDevice(u"active"_s, 0, 1024).with([](VpnModelState &s) {
             s.connection->remove(u"expires"_s);
             (*s.usage)[u"stale"_s] = true;
         }) << true << QString() << u"1.0 KiB remaining \u00b7 Last reported"_s;
-        QTest::newRow("device usage without amounts: no amount line")
-            << up.with([](VpnModelState &s) {
-                   s.connection->remove(u"expires"_s);
-                   s.usage = QJsonObject{{u"device"_s, QJsonObject{{u"status"_s, u"active"_s}}}, {u"stale"_s, false}};
-               })
-            << true << QString() << QString();
-        QTest::newRow("nothing known") << up.with([](VpnModelState &s) { s.connection->remove(u"expires"_s); })
-                                       << false << QString() << QString();
-        QTest::newRow("not protected") << endingAt(endsAt + 86400 * 200).with([](VpnModelState &s) { s.verifiedAt = {}; })
-                                       << false << QString() << QString();
+        QTest::newRow("device usage without amounts: no amount line") << up.with([](VpnModelState &s) {
+            s.connection->remove(u"expires"_s);
+            s.usage = QJsonObject{{u"device"_s, QJsonObject{{u"status"_s, u"active"_s}}}, {u"stale"_s, false}};
+        }) << true << QString() << QString();
+        QTest::newRow("nothing known") << up.with([](VpnModelState &s) { s.connection->remove(u"expires"_s); }) << false
+                                       << QString() << QString();
+        QTest::newRow("not protected") << endingAt(endsAt + 86400 * 200).with([](VpnModelState &s) {
+            s.verifiedAt = {};
+        }) << false << QString() << QString();
     }
 
     void summary()

@@ -1,5 +1,5 @@
-#include "screens/picker/application_picker_view.h"
 #include "core/errors.h"
+#include "screens/picker/application_picker_view.h"
 #include "screens/picker/installed_app_search.h"
 #include "temp_folder.h"
 
@@ -142,9 +142,8 @@ void ApplicationPickerViewTest::addPaths_data()
     QTest::newRow("case differences are the same app")
         << QStringList{u"C:\\Apps\\Tool.exe"_s} << QStringList{u"c:\\APPS\\tool.EXE"_s, u"C:\\apps\\Tool.exe"_s}
         << QStringList{u"C:\\Apps\\Tool.exe"_s} << QString();
-    QTest::newRow("a duplicate within one choice")
-        << QStringList{} << QStringList{u"C:\\A\\x.exe"_s, u"C:\\A\\X.EXE"_s} << QStringList{u"C:\\A\\x.exe"_s}
-        << QString();
+    QTest::newRow("a duplicate within one choice") << QStringList{} << QStringList{u"C:\\A\\x.exe"_s, u"C:\\A\\X.EXE"_s}
+                                                   << QStringList{u"C:\\A\\x.exe"_s} << QString();
     QTest::newRow("files that are not programs are dropped")
         << QStringList{} << QStringList{u"C:\\A\\notes.txt"_s, u"C:\\A\\exe"_s, u"C:\\A\\Run.Exe"_s}
         << QStringList{u"C:\\A\\Run.Exe"_s} << QString();
@@ -172,7 +171,8 @@ void ApplicationPickerViewTest::switchRules_data()
     QTest::addColumn<bool>("afterToggle");
     QTest::addColumn<QString>("line");
 
-    const QString readyLine = u"Experimental · New IPv4 TCP connections only. Restart selected apps after connecting."_s;
+    const QString readyLine =
+        u"Experimental · New IPv4 TCP connections only. Restart selected apps after connecting."_s;
     const QString notReadyLine = u"App bypass needs the Windows routing driver and an empty IP bypass list."_s;
     QTest::newRow("ready, off: can turn on") << true << false << true << true << readyLine;
     QTest::newRow("ready, on: can turn off") << true << true << true << false << readyLine;
@@ -313,7 +313,8 @@ void ApplicationPickerViewTest::saveHandsOverTheWholeSelection()
 
 void ApplicationPickerViewTest::refusedSaveKeepsTheDialogOpen()
 {
-    Picker picker(AppSplitSettings(true, exePaths(2)), false, {[](AppSplitSettings s) { return refusedSave(s); }, {}, {}});
+    Picker picker(AppSplitSettings(true, exePaths(2)), false,
+                  {[](AppSplitSettings s) { return refusedSave(s); }, {}, {}});
     QSignalSpy saved(picker.model.get(), &ApplicationPickerView::saved);
     picker.model->save();
     QCOMPARE(saved.size(), 0);
@@ -364,8 +365,8 @@ void ApplicationPickerViewTest::closingDuringAnOperationIsSafe()
     Picker picker(AppSplitSettings(false, exePaths(1)), true,
                   {[&gate](AppSplitSettings s) { return gatedSave(&gate, s); }, {}, {}});
     picker.model->save();
-    picker.model.reset();  // dismissed by clicking outside while it saves
-    gate.open();           // the save completes and finds no dialog to close
+    picker.model.reset(); // dismissed by clicking outside while it saves
+    gate.open();          // the save completes and finds no dialog to close
     QTRY_VERIFY(gate.passed);
 }
 
@@ -380,7 +381,8 @@ void ApplicationPickerViewTest::linuxAddsExecutableFiles_data()
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QStringList>("candidates");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("executable files, in order") << QStringList{} << QStringList{upperTool, tool} << QStringList{upperTool, tool};
+    QTest::newRow("executable files, in order")
+        << QStringList{} << QStringList{upperTool, tool} << QStringList{upperTool, tool};
     QTest::newRow("not executable, a folder, relative, missing: dropped")
         << QStringList{} << QStringList{notes, m_programs.path(), u"tool"_s, tool + u"-gone"_s} << QStringList{};
     QTest::newRow("a link and another spelling are the same program")
@@ -410,10 +412,11 @@ void ApplicationPickerViewTest::linuxTextsNameNoWindowsPart()
     texts << picker.model->error();
     picker.model->chooseInstalled();
     texts << picker.model->error();
-    QCOMPARE(texts, (QStringList{u"App bypass needs the tunnel service\u2019s app routing and an empty IP bypass list."_s,
-                                 u"Browse for a program"_s, u"Search applications"_s,
-                                 u"Kavri VPN could not open the file chooser. Try again."_s,
-                                 u"Kavri VPN could not read the installed applications. Browse for the program instead."_s}));
+    QCOMPARE(texts,
+             (QStringList{u"App bypass needs the tunnel service\u2019s app routing and an empty IP bypass list."_s,
+                          u"Browse for a program"_s, u"Search applications"_s,
+                          u"Kavri VPN could not open the file chooser. Try again."_s,
+                          u"Kavri VPN could not read the installed applications. Browse for the program instead."_s}));
 }
 
 QTEST_GUILESS_MAIN(ApplicationPickerViewTest)

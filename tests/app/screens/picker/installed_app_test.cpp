@@ -6,8 +6,8 @@
 #include "await.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +70,8 @@ void InstalledAppTest::searchMatchesNamesOnly_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("empty lists every app") << QString() << QStringList{u"Code Editor"_s, u"Chat"_s, u"Video Codec Pack"_s};
+    QTest::newRow("empty lists every app")
+        << QString() << QStringList{u"Code Editor"_s, u"Chat"_s, u"Video Codec Pack"_s};
     QTest::newRow("part of a name") << u"cod"_s << QStringList{u"Code Editor"_s, u"Video Codec Pack"_s};
     QTest::newRow("spaces and capitals") << u"  CODE  "_s << QStringList{u"Code Editor"_s, u"Video Codec Pack"_s};
     QTest::newRow("a path is not searched") << u"editor-chat"_s << QStringList{};
@@ -92,8 +93,9 @@ void InstalledAppTest::searchObjectFollowsItsText()
     InstalledAppSearch search(startMenu);
     QCOMPARE(search.matches().size(), 3);
     search.setText(u"chat"_s);
-    QCOMPARE(search.matches(), (QVariantList{QVariantMap{{u"name"_s, u"Chat"_s},
-                                                         {u"path"_s, u"C:\\Programs\\editor-chat\\chat.exe"_s}}}));
+    QCOMPARE(
+        search.matches(),
+        (QVariantList{QVariantMap{{u"name"_s, u"Chat"_s}, {u"path"_s, u"C:\\Programs\\editor-chat\\chat.exe"_s}}}));
     QVERIFY(!search.nothingMatches());
     search.setText(u"zzz"_s);
     QVERIFY(search.nothingMatches());
@@ -109,10 +111,12 @@ void InstalledAppTest::pickedFilesArePlatformPaths_data()
     const QString windowsLabel = u"Windows applications"_s;
     QTest::newRow("windows, forward slashes")
         << OperatingSystem::Windows << QStringList{u"C:/Program Files/Chat/chat.exe"_s, u"D:\\Games/run.exe"_s}
-        << QStringList{u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s} << windowsLabel << QStringList{u"exe"_s};
+        << QStringList{u"C:\\Program Files\\Chat\\chat.exe"_s, u"D:\\Games\\run.exe"_s} << windowsLabel
+        << QStringList{u"exe"_s};
     QTest::newRow("windows, cancelled") << OperatingSystem::Windows << QStringList{} << QStringList{} << windowsLabel
                                         << QStringList{u"exe"_s};
-    QTest::newRow("linux, any program") << OperatingSystem::Linux << QStringList{u"/opt/Chat/chat"_s, u"/usr/bin/run.sh"_s}
+    QTest::newRow("linux, any program") << OperatingSystem::Linux
+                                        << QStringList{u"/opt/Chat/chat"_s, u"/usr/bin/run.sh"_s}
                                         << QStringList{u"/opt/Chat/chat"_s, u"/usr/bin/run.sh"_s} << u"Programs"_s
                                         << QStringList{};
 }

@@ -1,6 +1,6 @@
+#include "screen_model_fixture.h"
 #include "screens/picker/application_picker_view.h"
 #include "screens/picker/installed_app_search.h"
-#include "screen_model_fixture.h"
 #include "screens/settings/settings_view.h"
 
 #include "await.h"
@@ -153,9 +153,11 @@ void SettingsPageTest::pickerReadsTheInstalledApps_data()
     QTest::addColumn<bool>("fails");
     QTest::addColumn<int>("listed");
     QTest::addColumn<QString>("error");
-    const QString loadFailure = u"Kavri VPN could not read the installed applications. Browse for the program instead."_s;
-    const QJsonObject two{{u"apps"_s, QJsonArray{QJsonObject{{u"name"_s, u"Chat"_s}, {u"path"_s, u"/usr/bin/chat"_s}},
-                                                 QJsonObject{{u"name"_s, u"Mail"_s}, {u"path"_s, u"/opt/Mail/mail"_s}}}}};
+    const QString loadFailure =
+        u"Kavri VPN could not read the installed applications. Browse for the program instead."_s;
+    const QJsonObject two{{u"apps"_s,
+                           QJsonArray{QJsonObject{{u"name"_s, u"Chat"_s}, {u"path"_s, u"/usr/bin/chat"_s}},
+                                      QJsonObject{{u"name"_s, u"Mail"_s}, {u"path"_s, u"/opt/Mail/mail"_s}}}}};
     QTest::newRow("two apps") << two << false << 2 << QString();
     QTest::newRow("empty list") << QJsonObject{{u"apps"_s, QJsonArray{}}} << false << 0 << QString();
     QTest::newRow("helper fails") << QJsonObject{} << true << -1 << loadFailure;

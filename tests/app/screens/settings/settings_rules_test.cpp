@@ -62,23 +62,24 @@ void SettingsRulesTest::killSwitch_data()
     const QString connectFirst = u"Connect to the VPN before turning on the kill switch."_s;
 
     QTest::newRow("not read") << none << none << false << false << false << false << unavailable << true << true;
-    QTest::newRow("not read, retry waits for an action") << none << QVariant(false) << true << true
-                                                         << false << false << unavailable << true << false;
-    QTest::newRow("not read wins over split protection") << none << QVariant(true) << false << false
-                                                         << false << false << unavailable << true << true;
-    QTest::newRow("split protection") << QVariant(true) << QVariant(true) << true << false
-                                      << true << false << split << false << false;
-    QTest::newRow("on while disconnected: can be turned off") << QVariant(true) << QVariant(false) << false << false
-                                                              << true << true << blocks << false << false;
-    QTest::newRow("on, split unknown") << QVariant(true) << none << false << false << true << true << blocks << false << false;
-    QTest::newRow("on while busy") << QVariant(true) << QVariant(false) << false << true
-                                   << true << false << blocks << false << false;
-    QTest::newRow("off while protected") << QVariant(false) << QVariant(false) << true << false
-                                         << false << true << keep << false << false;
-    QTest::newRow("off, connected but not verified") << QVariant(false) << QVariant(false) << false << false
-                                                     << false << false << connectFirst << false << false;
-    QTest::newRow("off while protected and busy") << QVariant(false) << QVariant(false) << true << true
-                                                  << false << false << keep << false << false;
+    QTest::newRow("not read, retry waits for an action")
+        << none << QVariant(false) << true << true << false << false << unavailable << true << false;
+    QTest::newRow("not read wins over split protection")
+        << none << QVariant(true) << false << false << false << false << unavailable << true << true;
+    QTest::newRow("split protection") << QVariant(true) << QVariant(true) << true << false << true << false << split
+                                      << false << false;
+    QTest::newRow("on while disconnected: can be turned off")
+        << QVariant(true) << QVariant(false) << false << false << true << true << blocks << false << false;
+    QTest::newRow("on, split unknown") << QVariant(true) << none << false << false << true << true << blocks << false
+                                       << false;
+    QTest::newRow("on while busy") << QVariant(true) << QVariant(false) << false << true << true << false << blocks
+                                   << false << false;
+    QTest::newRow("off while protected") << QVariant(false) << QVariant(false) << true << false << false << true << keep
+                                         << false << false;
+    QTest::newRow("off, connected but not verified")
+        << QVariant(false) << QVariant(false) << false << false << false << false << connectFirst << false << false;
+    QTest::newRow("off while protected and busy")
+        << QVariant(false) << QVariant(false) << true << true << false << false << keep << false << false;
 }
 
 void SettingsRulesTest::killSwitch()

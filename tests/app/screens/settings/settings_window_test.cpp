@@ -1,6 +1,6 @@
 #include "screen_window.h"
-#include "ui/shell_rules.h"
 #include "temp_folder.h"
+#include "ui/shell_rules.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -69,7 +69,7 @@ void SettingsWindowTest::appearanceIsRememberedAndShown()
 void SettingsWindowTest::bypassListIsCheckedThenSaved()
 {
     ScreenWindow screen;
-    screen.window().resize(1000, 760);  // the result lies below the fold unless it is brought into view
+    screen.window().resize(1000, 760); // the result lies below the fold unless it is brought into view
     screen.show(ShellPages::Page::Settings);
     QVERIFY(screen.model().canEditBypass());
     screen.press(u"advanced"_s);
@@ -92,7 +92,7 @@ void SettingsWindowTest::bypassListIsCheckedThenSaved()
     QCOMPARE(textOf(screen.item(u"bypassSaved"_s)), u"Bypass list saved."_s);
     QTRY_VERIFY(inView(screen, u"bypassSaved"_s));
     screen.screenshotBoth(u"settings-bypass-saved"_s);
-    screen.press(u"advanced"_s);  // collapsed again for the next test
+    screen.press(u"advanced"_s); // collapsed again for the next test
 }
 
 void SettingsWindowTest::bypassEditorStartsAfreshOnReturn()
@@ -161,10 +161,10 @@ void SettingsWindowTest::pickerAddsAnInstalledAppAndSaves()
     const auto app = [](const QString &name, const QString &path) {
         return QJsonObject{{u"name"_s, name}, {u"path"_s, path}};
     };
-    screen.account().answers[u"ListInstalledApps"_s] = QJsonObject{{u"apps"_s, QJsonArray{
-        app(u"Chat"_s, chat),
-        app(u"Code Editor"_s, programs.file(u"code"_s)),
-        app(u"Video Player"_s, programs.file(u"player"_s))}}};
+    screen.account().answers[u"ListInstalledApps"_s] =
+        QJsonObject{{u"apps"_s,
+                     QJsonArray{app(u"Chat"_s, chat), app(u"Code Editor"_s, programs.file(u"code"_s)),
+                                app(u"Video Player"_s, programs.file(u"player"_s))}}};
     screen.show(ShellPages::Page::Settings);
     if (!screen.shows(u"appSplit"_s))
         screen.press(u"advanced"_s);
@@ -234,8 +234,8 @@ void SettingsWindowTest::smallestWindowShowsWholeControls()
     const auto whole = [&screen](const QString &name, bool fitsContent = true) {
         QQuickItem *control = screen.item(name);
         const QRectF area = control->mapRectToScene(control->boundingRect());
-        return area.left() >= 0 && area.right() <= screen.window().width()
-               && (!fitsContent || area.width() >= control->implicitWidth() - 0.5);
+        return area.left() >= 0 && area.right() <= screen.window().width() &&
+            (!fitsContent || area.width() >= control->implicitWidth() - 0.5);
     };
     if (!screen.shows(u"appSplit"_s))
         screen.press(u"advanced"_s);

@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 RecordingAccountClient::RecordingAccountClient(std::optional<QString> serviceOrigin)
     : AccountClient(PlatformContext::current(), serviceOrigin.value_or(QString())), m_forward(serviceOrigin.has_value())
-{
-}
+{}
 
 QCoro::Task<QJsonObject> RecordingAccountClient::request(QString path, std::optional<QJsonObject> body,
                                                          std::optional<QString> method)
@@ -41,7 +40,7 @@ std::unique_ptr<VpnModel> makeScreenModel(Clock &clock, RecordingAccountClient *
 {
     auto client = std::make_unique<RecordingAccountClient>(std::move(serviceOrigin));
     account = client.get();
-    client->answers[u"Load"_s] = QJsonObject{{u"token"_s, QString()}};  // signed out
+    client->answers[u"Load"_s] = QJsonObject{{u"token"_s, QString()}}; // signed out
     auto model = std::make_unique<VpnModel>(clock, std::move(client), std::make_unique<StillTunnel>());
     VpnModelState &s = VpnModelTestAccess::state(*model);
     s.loading = false;

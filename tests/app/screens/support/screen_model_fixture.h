@@ -25,7 +25,7 @@ public:
 
     struct Call
     {
-        QString what;   // a request's method and path, or a storage action's name
+        QString what; // a request's method and path, or a storage action's name
         QString input;
     };
 

@@ -1,7 +1,7 @@
 #include "screen_window.h"
 
-#include "ui/app_entry.h"
 #include "find_named.h"
+#include "ui/app_entry.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -114,7 +114,7 @@ void ScreenWindow::screenshot(const QString &name)
     const QString folder = qEnvironmentVariable("KAVRI_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
-    QTest::qWait(AppColors::crossFadeMilliseconds + 50);  // a theme change has faded in
+    QTest::qWait(AppColors::crossFadeMilliseconds + 50); // a theme change has faded in
     m_window->grabWindow().save(QDir(folder).filePath(name + u".png"_s));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/kavri_vpn_app.h"
 #include "channel/messenger.h"
 #include "screen_model_fixture.h"
 #include "temp_folder.h"
+#include "ui/kavri_vpn_app.h"
 #include "ui/vpn_shell.h"
 
 #include <QQmlEngine>

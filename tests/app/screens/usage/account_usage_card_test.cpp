@@ -1,5 +1,5 @@
-#include "screens/usage/account_usage_card.h"
 #include "screen_state.h"
+#include "screens/usage/account_usage_card.h"
 
 #include <QtTest>
 
@@ -52,16 +52,17 @@ private Q_SLOTS:
         QTest::newRow("free, not yet started")
             << withAccount(free) << false << u"Kavri VPN Free"_s << u"7.50 GB of 10.00 GB remaining \u00b7 1 device"_s
             << u"Your first 30 days start when you register a device."_s;
-        QTest::newRow("free, 12-hour clock") << withAccount(renewing) << false << u"Kavri VPN Free"_s
-                                             << u"7.50 GB of 10.00 GB remaining \u00b7 1 device"_s
-                                             << u"Renews Mon, Jan 5 at 5:04 PM"_s;
-        QTest::newRow("free, 24-hour clock") << withAccount(renewing) << true << u"Kavri VPN Free"_s
-                                             << u"7.50 GB of 10.00 GB remaining \u00b7 1 device"_s
-                                             << u"Renews Mon, Jan 5 at 17:04"_s;
+        QTest::newRow("free, 12-hour clock")
+            << withAccount(renewing) << false << u"Kavri VPN Free"_s
+            << u"7.50 GB of 10.00 GB remaining \u00b7 1 device"_s << u"Renews Mon, Jan 5 at 5:04 PM"_s;
+        QTest::newRow("free, 24-hour clock")
+            << withAccount(renewing) << true << u"Kavri VPN Free"_s
+            << u"7.50 GB of 10.00 GB remaining \u00b7 1 device"_s << u"Renews Mon, Jan 5 at 17:04"_s;
         QTest::newRow("free, more used than allowed")
-            << withAccount(overused) << false << u"Kavri VPN Free"_s << u"0.00 GB of 10.00 GB remaining \u00b7 1 device"_s
-            << u"Renews Mon, Jan 5 at 5:04 PM"_s;
-        QTest::newRow("paid") << withAccount({{u"plan"_s, u"pro"_s}, {u"used"_s, 1536.0}, {u"allowance"_s, 1024.0 * 1024}})
+            << withAccount(overused) << false << u"Kavri VPN Free"_s
+            << u"0.00 GB of 10.00 GB remaining \u00b7 1 device"_s << u"Renews Mon, Jan 5 at 5:04 PM"_s;
+        QTest::newRow("paid") << withAccount(
+                                     {{u"plan"_s, u"pro"_s}, {u"used"_s, 1536.0}, {u"allowance"_s, 1024.0 * 1024}})
                               << false << u"Across your account"_s << u"1.5 KiB of 1.0 MiB transferred"_s << QString();
         QTest::newRow("paid, allowance awaiting activation")
             << withAccount({{u"plan"_s, u"pro"_s}, {u"used"_s, 5.0}, {u"allowance"_s, 0}}) << false

@@ -1,5 +1,5 @@
-#include "screens/usage/device_allowance_card.h"
 #include "screen_state.h"
+#include "screens/usage/device_allowance_card.h"
 
 #include <QtTest>
 
@@ -40,13 +40,11 @@ private Q_SLOTS:
                                         << u"1.0 GiB of 4.0 GiB used"_s;
         QTest::newRow("more used than allowed") << idle.withDevice(u"active"_s, 5 * gib, 4 * gib) << u"0 B remaining"_s
                                                 << 1.0 << u"5.0 GiB of 4.0 GiB used"_s;
-        QTest::newRow("no allowance: empty bar") << idle.withDevice(u"active"_s, 5 * gib, 0) << u"0 B remaining"_s << 0.0
-                                                 << u"5.0 GiB of 0 B used"_s;
-        QTest::newRow("amounts missing count as 0")
-            << idle.with([](VpnModelState &s) {
-                   s.usage = QJsonObject{{u"device"_s, QJsonObject{{u"status"_s, u"active"_s}}}};
-               })
-            << u"0 B remaining"_s << 0.0 << u"0 B of 0 B used"_s;
+        QTest::newRow("no allowance: empty bar")
+            << idle.withDevice(u"active"_s, 5 * gib, 0) << u"0 B remaining"_s << 0.0 << u"5.0 GiB of 0 B used"_s;
+        QTest::newRow("amounts missing count as 0") << idle.with([](VpnModelState &s) {
+            s.usage = QJsonObject{{u"device"_s, QJsonObject{{u"status"_s, u"active"_s}}}};
+        }) << u"0 B remaining"_s << 0.0 << u"0 B of 0 B used"_s;
         QTest::newRow("exhausted") << idle.withDevice(u"exhausted"_s, 4 * gib, 4 * gib) << u"Data allowance used up"_s
                                    << 1.0 << u"4.0 GiB of 4.0 GiB used"_s;
         QTest::newRow("expired") << idle.withDevice(u"expired"_s, gib, 4 * gib) << u"Session expired"_s << 0.25

@@ -1,5 +1,5 @@
-#include "screens/usage/live_traffic_card.h"
 #include "screen_state.h"
+#include "screens/usage/live_traffic_card.h"
 
 #include <QtTest>
 
@@ -38,8 +38,8 @@ private Q_SLOTS:
         QTest::newRow("readings unavailable, tunnel up")
             << flowing.with(readingsLost) << true << dash << dash << true << waiting << u"10.0 MiB"_s << u"50.0 KiB"_s;
         QTest::newRow("placeholder sample: totals and chart gone")
-            << flowing.with(readingsLost).withSample(TrafficSample::placeholder(up.now)) << true << dash << dash << false
-            << waiting << dash << dash;
+            << flowing.with(readingsLost).withSample(TrafficSample::placeholder(up.now)) << true << dash << dash
+            << false << waiting << dash << dash;
         QTest::newRow("tunnel down, points not yet cleared")
             << flowing.with([](VpnModelState &s) { s.tunnelUp = false; }) << false << dash << dash << true << connect
             << u"10.0 MiB"_s << u"50.0 KiB"_s;

@@ -30,8 +30,7 @@ private Q_SLOTS:
         QTest::newRow("below one byte per second: the floor of 1.0")
             << Rates{{0.5, 0}, {1, 0.25}} << Points{{0, 42}, {300, 4}} << Points{{0, 80}, {300, 61}};
         QTest::newRow("one shared scale: 2 MiB/s down, 10 KiB/s up")
-            << Rates{{2 * mib, 10 * 1024}, {2 * mib, 10 * 1024}}
-            << Points{{0, 4}, {300, 4}}
+            << Rates{{2 * mib, 10 * 1024}, {2 * mib, 10 * 1024}} << Points{{0, 4}, {300, 4}}
             << Points{{0, 80 - 76 * (10.0 / 2048)}, {300, 80 - 76 * (10.0 / 2048)}};
         QTest::newRow("evenly spaced, whatever the rates")
             << Rates{{4, 0}, {2, 0}, {1, 0}, {0, 0}, {3, 0}}

@@ -52,7 +52,7 @@ private Q_SLOTS:
         const int painted = chart->paints;
         QVERIFY(painted > 0);
 
-        chart->setHistory(history);  // the model notified, no sample changed the points
+        chart->setHistory(history); // the model notified, no sample changed the points
         window->grabWindow();
         QCOMPARE(chart->paints, painted);
 
