@@ -82,7 +82,8 @@ void checkBase64(const QString &text, const QString &what)
 
 void checkExecutablePath(const QString &text, const QString &what)
 {
-    const bool control = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    const bool control =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
     // A path the profile reader would refuse ("//", "." or ".." parts) ends in a failed connect.
     const bool plain = QDir::cleanPath(text) == text;
     if (!text.startsWith(u'/') || text.size() > maxPathLength || control || !plain || text != text.trimmed())

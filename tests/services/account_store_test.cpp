@@ -154,7 +154,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("allowed");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("two, with a space") << u"192.0.2.0/24, 198.51.100.0/24"_s << QByteArray("AllowedIPs = 192.0.2.0/24,198.51.100.0/24\n");
+        QTest::newRow("two, with a space")
+            << u"192.0.2.0/24, 198.51.100.0/24"_s << QByteArray("AllowedIPs = 192.0.2.0/24,198.51.100.0/24\n");
         QTest::newRow("host bits cleared") << u"0.8.0.0/0"_s << QByteArray("AllowedIPs = 0.0.0.0/0\n");
     }
 
@@ -184,7 +185,8 @@ private Q_SLOTS:
         QTest::newRow("bypass host bits") << QJsonObject{{u"bypass_networks"_s, u"192.0.2.1/24"_s}};
         QTest::newRow("bypass app relative") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"bin/app"_s}}};
         QTest::newRow("bypass app path not plain") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr//bin/app"_s}}};
-        QTest::newRow("bypass app with a line") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
+        QTest::newRow("bypass app with a line")
+            << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
         QTest::newRow("unknown account") << QJsonObject{{u"account_id"_s, u"acc_9"_s}};
         QTest::newRow("account id with a slash") << QJsonObject{{u"account_id"_s, u"../acc"_s}};
         // A line end after a value is refused by every check, so none can start a line of its own.

@@ -27,8 +27,7 @@ void readMembers(const QJsonObject &record)
             const std::optional<QString> optional = kavri::optionalString(record, it.key());
             require(optional.has_value() == it.value().isString(), target, "an optional member read wrongly");
             require(kavri::requiredString(record, it.key()) == *optional, target, "a required member read wrongly");
-        } catch (const kavri::TypeError &) {
-        }
+        } catch (const kavri::TypeError &) {}
     }
 }
 

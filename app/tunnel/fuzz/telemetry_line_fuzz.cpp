@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const kavri::TrafficSample sample = kavri::TrafficSample::fromJson(document.object());
         kavri::fuzz::require(sample.timestamp.isValid() && sample.received >= 0 && sample.sent >= 0,
                              "telemetry_line_fuzz", "an accepted line gave an impossible sample");
-    } catch (const kavri::FormatError &) {
-    }
+    } catch (const kavri::FormatError &) {}
     return 0;
 }

@@ -28,7 +28,8 @@ void bypassNetworks(const QString &text)
         const auto network = kavri::parseIpv4Network(entry);
         require(network && !network->hasHostBits(), target, "an accepted entry is not a network");
     }
-    require(kavri::parseBypassNetworks(networks.join(u',')) == networks, target, "the list does not read back to itself");
+    require(kavri::parseBypassNetworks(networks.join(u',')) == networks, target,
+            "the list does not read back to itself");
 }
 
 void appSelection(const QString &text)
@@ -41,7 +42,8 @@ void appSelection(const QString &text)
     } catch (const kavri::TypeError &) {
         return;
     }
-    require(kavri::AppSplitSettings::decode(settings.encode()) == settings, target, "a selection does not survive encoding");
+    require(kavri::AppSplitSettings::decode(settings.encode()) == settings, target,
+            "a selection does not survive encoding");
 }
 
 } // namespace

@@ -2,15 +2,15 @@
 // bytes so far each time more arrive (the first byte picks how many). A request it takes has an
 // origin-form path and exactly the body its Content-Length announced, and its cookie and JSON
 // readers cope with whatever the head and body hold.
-#include "fuzz_check.h"
 #include "devserver/http_server.h"
+#include "fuzz_check.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-using kavri::fuzz::require;
 using kavri::RequestParse;
+using kavri::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

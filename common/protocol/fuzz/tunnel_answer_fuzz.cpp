@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         require(kavri::appRoutingStateName(kavri::appRoutingStateFromName(answer)) == answer, target,
                 "a routing state is not written back as read");
-    } catch (const std::invalid_argument &) {
-    }
+    } catch (const std::invalid_argument &) {}
     if (kavri::tunnelCommandFromName(answer))
         require(kavri::tunnelCommandNames().contains(answer), target, "a name outside the table was taken");
     return 0;

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         kavri::decodeProfileInput(bytes);
-    } catch (const kavri::ProfileError &) {
-    }
+    } catch (const kavri::ProfileError &) {}
     kavri::TunnelProfile profile;
     try {
         profile = kavri::parseProfile(bytes);

@@ -65,10 +65,18 @@ void checkText(std::uint8_t which, const QString &text)
     const QString what = u"The value"_s;
     bool accepted = false;
     switch (which % 5) {
-    case 0: accepted = accepts([&] { store::checkAccountId(text); }); break;
-    case 1: accepted = accepts([&] { store::checkSessionToken(text); }); break;
-    case 2: accepted = accepts([&] { store::checkBase64(text, what); }); break;
-    case 3: accepted = accepts([&] { store::checkExecutablePath(text, what); }); break;
+    case 0:
+        accepted = accepts([&] { store::checkAccountId(text); });
+        break;
+    case 1:
+        accepted = accepts([&] { store::checkSessionToken(text); });
+        break;
+    case 2:
+        accepted = accepts([&] { store::checkBase64(text, what); });
+        break;
+    case 3:
+        accepted = accepts([&] { store::checkExecutablePath(text, what); });
+        break;
     case 4:
         accepted = accepts([&] {
             require(kavri::ipv4NetworkList(store::checkBypassNetworks(text)) == text, target,

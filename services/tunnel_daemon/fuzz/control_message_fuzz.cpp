@@ -14,7 +14,7 @@ using namespace kavri::tunneld;
 namespace {
 
 constexpr const char *target = "control_message_fuzz";
-constexpr qsizetype bodyLimit = 1024;  // small, so the fuzzer reaches it
+constexpr qsizetype bodyLimit = 1024; // small, so the fuzzer reaches it
 
 } // namespace
 
