@@ -3,6 +3,7 @@
 #include "core/async/deadline.h"
 #include "core/errors.h"
 #include "protocol/tunnel_commands.h"
+#include "tunnel/output_tail.h"
 #include "tunnel/watched_process.h"
 
 #include <QFile>
@@ -40,40 +41,6 @@ QByteArray encodedProfile(const std::optional<QString> &profilePath)
         throw Error(u"%1: %2"_s.arg(*profilePath, file.errorString()));
     return profile.toBase64();
 }
-
-QString trimmedText(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes).trimmed();
-}
-
-// The last `limit` bytes of one of the child's streams. The child is never stalled by its own
-// output, and its answer, which it writes last, survives whatever came before it.
-class OutputTail
-{
-public:
-    explicit OutputTail(qsizetype limit) : m_limit(limit) {}
-
-    void append(const QByteArray &bytes)
-    {
-        m_bytes += bytes;
-        if (m_bytes.size() > m_limit) {
-            m_bytes.remove(0, m_bytes.size() - m_limit);
-            m_cut = true;
-        }
-    }
-    // The whole text, trimmed; once the bound was passed, only the last line that is not blank,
-    // since the line at the cut is a fragment of what was discarded.
-    QString text() const
-    {
-        const QString whole = trimmedText(m_bytes);
-        return m_cut ? whole.sliced(whole.lastIndexOf(u'\n') + 1).trimmed() : whole;
-    }
-
-private:
-    qsizetype m_limit;
-    QByteArray m_bytes;
-    bool m_cut = false;
-};
 
 } // namespace
 

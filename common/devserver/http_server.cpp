@@ -27,7 +27,8 @@ RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request)
         return RequestParse::Bad;
     request.method = QString::fromLatin1(requestLine[0]);
     const QUrl target(QString::fromLatin1(requestLine[1]));
-    if (!target.isValid() || !requestLine[1].startsWith('/'))
+    // "//x" would read as a host with an empty path.
+    if (!target.isValid() || !requestLine[1].startsWith('/') || requestLine[1].startsWith("//"))
         return RequestParse::Bad;
     request.path = target.path();
     request.query = QUrlQuery(target.query());

@@ -3,6 +3,7 @@
 #include "protocol/wireguard_key.h"
 #include "store_failure.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -83,7 +84,9 @@ void checkExecutablePath(const QString &text, const QString &what)
 {
     const bool control =
         std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    if (!text.startsWith(u'/') || text.size() > maxPathLength || control || text != text.trimmed())
+    // A path the profile reader would refuse ("//", "." or ".." parts) ends in a failed connect.
+    const bool plain = QDir::cleanPath(text) == text;
+    if (!text.startsWith(u'/') || text.size() > maxPathLength || control || !plain || text != text.trimmed())
         throw badInput(u"%1 is not an absolute path on one line."_s.arg(what));
 }
 

@@ -27,7 +27,7 @@ void checkAccountId(const QString &text);
 void checkSessionToken(const QString &text);
 // Standard base64 text (the encoded application selection).
 void checkBase64(const QString &text, const QString &what);
-// An absolute path of an executable, on one line.
+// A plain absolute path of an executable (no "//", "." or ".." parts), on one line.
 void checkExecutablePath(const QString &text, const QString &what);
 // The bypass networks as the client stores them: IPv4 subnets joined by ",", or empty.
 QList<Ipv4Network> checkBypassNetworks(const QString &text);

@@ -65,8 +65,10 @@ WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment,
         checkWireGuardKey(requiredText(assignment, u"gateway_public_key"_s), u"The gateway's public key"_s);
 
     const QString allowed = optionalText(assignment, u"allowed_ips"_s);
-    out.allowedIps = checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed,
-                                 [](const QString &entry) { return checkIpv4Cidr(entry, u"An allowed subnet"_s); });
+    // Written as networks, host bits cleared, as the profile reader and WireGuard read them.
+    out.allowedIps = checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed, [](const QString &entry) {
+        return checkIpv4Cidr(entry, u"An allowed subnet"_s).network();
+    });
     if (const QString dns = optionalText(assignment, u"dns"_s); !dns.isEmpty())
         out.dns = checkedList(dns, [](const QString &entry) { return checkIpv4Address(entry, u"A DNS server"_s); });
     out.bypassNetworks = checkBypassNetworks(optionalText(assignment, u"bypass_networks"_s));

@@ -150,6 +150,25 @@ private Q_SLOTS:
                             "AllowedIPs = 0.0.0.0/0\n"));
     }
 
+    void writeAllowedSubnetsAsNetworks_data()
+    {
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("two, with a space")
+            << u"192.0.2.0/24, 198.51.100.0/24"_s << QByteArray("AllowedIPs = 192.0.2.0/24,198.51.100.0/24\n");
+        QTest::newRow("host bits cleared") << u"0.8.0.0/0"_s << QByteArray("AllowedIPs = 0.0.0.0/0\n");
+    }
+
+    void writeAllowedSubnetsAsNetworks()
+    {
+        QFETCH(QString, allowed);
+        QFETCH(QByteArray, line);
+        answer(u"PublicKey"_s, "acc_1");
+        const QJsonObject record = assignment({{u"allowed_ips"_s, allowed}});
+        const QString path = answer(u"Prepare"_s, QJsonDocument(record).toJson()).value(u"path"_s).toString();
+        QVERIFY(readFile(path).endsWith(line));
+    }
+
     void refuseAssignmentsThatDoNotFit_data()
     {
         QTest::addColumn<QJsonObject>("changes");
@@ -165,6 +184,7 @@ private Q_SLOTS:
         QTest::newRow("dns not an address") << QJsonObject{{u"dns"_s, u"resolver.example"_s}};
         QTest::newRow("bypass host bits") << QJsonObject{{u"bypass_networks"_s, u"192.0.2.1/24"_s}};
         QTest::newRow("bypass app relative") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"bin/app"_s}}};
+        QTest::newRow("bypass app path not plain") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr//bin/app"_s}}};
         QTest::newRow("bypass app with a line")
             << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
         QTest::newRow("unknown account") << QJsonObject{{u"account_id"_s, u"acc_9"_s}};

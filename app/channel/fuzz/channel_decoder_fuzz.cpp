@@ -3,23 +3,14 @@
 // outcome (a crash, a sanitizer report, another exception, a huge allocation) is a finding.
 #include "channel/message_codec.h"
 #include "channel/method_codec.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace kavri;
-
-void require(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "channel decoder fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 // Re-encoding is canonical, so a second round must give the very same bytes.
 template<typename Decode, typename Encode>
@@ -31,7 +22,7 @@ void checkRoundTrip(QByteArrayView bytes, Decode decode, Encode encode, const ch
     } catch (const DecodeError &) {
         return;
     }
-    require(encode(decode(canonical)) == canonical, what);
+    fuzz::require(encode(decode(canonical)) == canonical, "channel_decoder_fuzz", what);
 }
 
 } // namespace

@@ -56,6 +56,7 @@ private Q_SLOTS:
                                        << RequestParse::Incomplete;
         QTest::newRow("request line of two words") << QByteArray("GET /\r\n\r\n") << RequestParse::Bad;
         QTest::newRow("absolute target") << QByteArray("GET https://a/ HTTP/1.1\r\n\r\n") << RequestParse::Bad;
+        QTest::newRow("target of two slashes") << QByteArray("GET //v1/me HTTP/1.1\r\n\r\n") << RequestParse::Bad;
         QTest::newRow("not HTTP") << QByteArray("GET / SPDY/3\r\n\r\n") << RequestParse::Bad;
         QTest::newRow("header without a colon") << QByteArray("GET / HTTP/1.1\r\nHost\r\n\r\n") << RequestParse::Bad;
         QTest::newRow("chunked body") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n")
