@@ -1,5 +1,6 @@
 #include "ui/app_entry.h"
 
+#include "ui/accessible_item.h"
 #include "ui/kavri_vpn_app.h"
 #include "ui/shell_rules.h"
 
@@ -75,6 +76,8 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
         delete app;
         return nullptr;
     }
+    // After the screens' module has put in the toolkit's own, so that ours is asked first.
+    installAccessibleItems();
 
     // The shell starts when it is first shown: once the first frame is on screen, so that the
     // model's start-up never delays it.

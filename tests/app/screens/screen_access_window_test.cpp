@@ -60,6 +60,12 @@ QAccessibleInterface *accessible(ScreenWindow &screen, const QString &objectName
     return QAccessible::queryAccessibleInterface(screen.item(objectName));
 }
 
+bool reportsDisabled(ScreenWindow &screen, const QString &objectName)
+{
+    const QAccessible::State state = accessible(screen, objectName)->state();
+    return state.disabled && !state.focusable;
+}
+
 } // namespace
 
 class ScreenAccessWindowTest : public QObject
@@ -71,6 +77,7 @@ private Q_SLOTS:
     void tabReachesAndMarksEveryControl_data();
     void tabReachesAndMarksEveryControl();
     void liveRegionsKeepTheirRoles();
+    void disabledControlsSayTheyAreDisabled();
 };
 
 void ScreenAccessWindowTest::tabReachesAndMarksEveryControl_data()
@@ -172,6 +179,48 @@ void ScreenAccessWindowTest::liveRegionsKeepTheirRoles()
     QTest::keyClick(&screen.window(), Qt::Key_Escape);
     screen.settle();
     screen.press(u"advanced"_s);
+}
+
+void ScreenAccessWindowTest::disabledControlsSayTheyAreDisabled()
+{
+    ScreenWindow screen;
+    screen.state() =
+        ScreenState::signedIn()
+            .with([](VpnModelState &s) {
+                s.appRouting = AppRoutingState::ready;
+                QStringList eight;
+                for (int app = 1; app <= 8; ++app)
+                    eight << u"/opt/app%1/run"_s.arg(app);
+                s.appSplit = AppSplitSettings(false, eight);
+                s.devices = QJsonArray{QJsonObject{{u"id"_s, u"device-2"_s}, {u"name"_s, u"Studio desktop"_s}}};
+            })
+            .state;
+    screen.notify();
+    screen.show(Page::Settings);
+    if (!screen.shows(u"appSplit"_s))
+        screen.press(u"advanced"_s);
+    screen.press(u"appSplit"_s);
+    QTRY_VERIFY(screen.shows(u"findInstalledApps"_s));
+    QVERIFY(reportsDisabled(screen, u"findInstalledApps"_s));
+    QTest::keyClick(&screen.window(), Qt::Key_Escape);
+    screen.settle();
+    screen.press(u"advanced"_s);
+
+    screen.state().killSwitch = std::nullopt; // unknown
+    screen.notify();
+    QVERIFY(reportsDisabled(screen, u"killSwitch"_s));
+    // Available once the kill switch is on: it can then take the focus.
+    screen.state().killSwitch = true;
+    screen.state().splitProtection = false;
+    screen.notify();
+    QVERIFY(!accessible(screen, u"killSwitch"_s)->state().disabled);
+    QVERIFY(accessible(screen, u"killSwitch"_s)->state().focusable);
+
+    screen.show(Page::Account);
+    QVERIFY(!accessible(screen, u"remove device-2"_s)->state().disabled);
+    screen.state().busy = true;
+    screen.notify();
+    QVERIFY(reportsDisabled(screen, u"remove device-2"_s));
 }
 
 QTEST_MAIN(ScreenAccessWindowTest)
