@@ -1,5 +1,8 @@
 #include "firewall_ruleset.h"
 
+#include "daemon_settings.h"
+#include "daemon_state.h"
+
 #include <QStringList>
 
 namespace kavri::tunneld {
@@ -98,6 +101,22 @@ QString arpTable(const FirewallPolicy &policy)
 }
 
 } // namespace
+
+FirewallPolicy statePolicy(const DaemonState &state, const DaemonSettings &settings)
+{
+    FirewallPolicy policy;
+    policy.killSwitch = state.killSwitch;
+    policy.firewallMark = settings.firewallMark;
+    if (state.profile)
+        policy.bypassNetworks = state.profile->bypassNetworks;
+    if (state.tunnelWanted && state.profile) {
+        policy.tunnelInterface = settings.interfaceName;
+        policy.tunnelAddress = state.profile->address.address;
+        policy.endpoint = TunnelEndpoint{state.profile->endpointAddress, state.profile->endpointPort};
+        policy.dnsServers = state.profile->dns;
+    }
+    return policy;
+}
 
 QByteArray firewallRuleset(const FirewallPolicy &policy)
 {

@@ -11,6 +11,9 @@
 
 namespace kavri::tunneld {
 
+struct DaemonSettings;
+struct DaemonState;
+
 struct TunnelEndpoint
 {
     quint32 address = 0;
@@ -37,6 +40,11 @@ struct FirewallPolicy
     std::optional<AppCgroup> appCgroup;
     quint32 appMark = 0;
 };
+
+// The policy of the daemon's saved state, before any application is routed past the tunnel: the
+// kill switch, the profile's bypass networks, and while a tunnel is wanted its interface, address,
+// endpoint and resolvers.
+FirewallPolicy statePolicy(const DaemonState &state, const DaemonSettings &settings);
 
 // The whole `nft -f` input that replaces the daemon's own tables in one transaction, so there is
 // never a moment without rules. Every value is rendered from its parsed form. With nothing to

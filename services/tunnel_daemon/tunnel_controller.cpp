@@ -252,17 +252,7 @@ void TunnelController::commit(const DaemonState &next)
 
 FirewallPolicy TunnelController::policyFor(const DaemonState &state) const
 {
-    FirewallPolicy policy;
-    policy.killSwitch = state.killSwitch;
-    policy.firewallMark = m_settings.firewallMark;
-    if (state.profile)
-        policy.bypassNetworks = state.profile->bypassNetworks;
-    if (state.tunnelWanted && state.profile) {
-        policy.tunnelInterface = m_settings.interfaceName;
-        policy.tunnelAddress = state.profile->address.address;
-        policy.endpoint = TunnelEndpoint{state.profile->endpointAddress, state.profile->endpointPort};
-        policy.dnsServers = state.profile->dns;
-    }
+    FirewallPolicy policy = statePolicy(state, m_settings);
     if (routesApps(state)) {
         policy.appCgroup = m_apps.cgroup();
         policy.appMark = m_settings.firewallMark + 1;
