@@ -34,11 +34,16 @@ QList<QByteArray> statFields(qint64 pid)
     return text.isEmpty() ? QList<QByteArray>() : text.mid(text.lastIndexOf(')') + 2).split(' ');
 }
 
-// User and system ticks of the process and of its children it has reaped.
+// User and system ticks of the process itself.
+qint64 ownTicks(const QList<QByteArray> &fields)
+{
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Those and the ticks of the children it has reaped (the storage helper, tunnel commands).
 qint64 ticksWithReaped(const QList<QByteArray> &fields)
 {
-    return fields.value(11).toLongLong() + fields.value(12).toLongLong() + fields.value(13).toLongLong() +
-        fields.value(14).toLongLong();
+    return ownTicks(fields) + fields.value(13).toLongLong() + fields.value(14).toLongLong();
 }
 
 // The processes below `pid`, at any depth.
@@ -71,12 +76,13 @@ struct Ticks
     qint64 client = 0, withChildren = 0;
 };
 
-// Ticks of the client (with the children it reaped) and of all of its living descendants too.
+// Ticks of the client alone, and with the children it reaped and all of its living descendants.
 Ticks ticksOf(qint64 pid)
 {
+    const QList<QByteArray> fields = statFields(pid);
     Ticks ticks;
-    ticks.client = ticksWithReaped(statFields(pid));
-    ticks.withChildren = ticks.client;
+    ticks.client = ownTicks(fields);
+    ticks.withChildren = ticksWithReaped(fields);
     for (const qint64 child : descendants(pid))
         ticks.withChildren += ticksWithReaped(statFields(child));
     return ticks;
