@@ -4,6 +4,8 @@
 // argument; 60 by default) it reads from /proc the CPU of the client and of its children, as % of
 // a core, and the client's RSS at start and end. Run it under Xvfb, for example:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/connected_compare [seconds]
+#include "renderer_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,25 +90,13 @@ Ticks ticksOf(qint64 pid)
     return ticks;
 }
 
-double residentMegabytes(qint64 pid)
+// The client's resident memory; it must still run.
+double clientMegabytes(qint64 pid)
 {
-    for (const QByteArray &line : readProc(pid, "status").split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
-    }
-    throw std::runtime_error("the client has no resident memory: it has ended");
-}
-
-enum class Renderer { OpenGl, Software, ChosenByTheClient };
-
-void askFor(Renderer renderer, QProcessEnvironment &environment)
-{
-    environment.remove(u"QT_QUICK_BACKEND"_s);
-    environment.remove(u"QSG_RHI_BACKEND"_s);
-    if (renderer == Renderer::Software)
-        environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
-    if (renderer == Renderer::OpenGl)
-        environment.insert(u"QSG_RHI_BACKEND"_s, u"opengl"_s);
+    const double megabytes = residentMegabytes(pid);
+    if (megabytes == 0)
+        throw std::runtime_error("the client has ended during the window");
+    return megabytes;
 }
 
 // The simulated tunnel takes an address of a real interface of this machine, as a tunnel's is.
@@ -213,11 +203,11 @@ Figures measure(const QString &bin, Renderer renderer, int seconds)
     ConnectedClient client(bin, renderer);
     QThread::sleep(settleSeconds);
     Figures figures;
-    figures.rssStart = residentMegabytes(client.pid());
+    figures.rssStart = clientMegabytes(client.pid());
     const Ticks before = ticksOf(client.pid());
     QThread::sleep(seconds);
     const Ticks after = ticksOf(client.pid());
-    figures.rssEnd = residentMegabytes(client.pid());
+    figures.rssEnd = clientMegabytes(client.pid());
     const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
     figures.clientCpu = double(after.client - before.client) / ticksPerSecond / seconds * 100.0;
     figures.withChildrenCpu = double(after.withChildren - before.withChildren) / ticksPerSecond / seconds * 100.0;
