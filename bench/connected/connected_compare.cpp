@@ -246,11 +246,17 @@ int main(int argc, char *argv[])
         report("software renderer", software);
         const Figures openGl = measure(bin, Renderer::OpenGl, seconds);
         report("OpenGL", openGl);
-        std::printf("\nOpenGL / software renderer: idle CPU with children %.2f, RSS at end %.2f (goal within 1.10)\n",
-                    software.withChildrenCpu > 0 ? openGl.withChildrenCpu / software.withChildrenCpu : 0.0,
-                    openGl.rssEnd / software.rssEnd);
+        const auto ratios = [&software](const char *name, const Figures &figures, const char *goal) {
+            std::printf("%s / software renderer: idle CPU with children %.2f, RSS at end %.2f%s\n", name,
+                        software.withChildrenCpu > 0 ? figures.withChildrenCpu / software.withChildrenCpu : 0.0,
+                        figures.rssEnd / software.rssEnd, goal);
+        };
+        std::printf("\n");
+        ratios("OpenGL forced", openGl, "");
         std::printf("KavriVPN picks the %s here; load average now %.2f\n",
                     clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)", loadAverage());
+        ratios(clientPicksSoftware ? "chosen (software renderer)" : "chosen (OpenGL)",
+               clientPicksSoftware ? software : openGl, " (goal <= 1.10 each)");
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "connected_compare: %s\n", failure.what());
         return 1;
