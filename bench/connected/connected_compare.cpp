@@ -109,21 +109,27 @@ QString tunnelAddress()
     throw std::runtime_error("this machine has no IPv4 address besides loopback for the simulated tunnel");
 }
 
-// Waits until `process` has written a line starting with `prefix` and returns it.
+// Waits until `process` has written a line starting with `prefix` and returns it; otherwise fails
+// with what the process wrote.
 QByteArray waitForLine(QProcess &process, const QByteArray &prefix, const char *what, int timeoutMs = 30'000)
 {
     QElapsedTimer clock;
     clock.start();
+    QByteArray written;
     while (clock.elapsed() < timeoutMs) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine();
             if (line.startsWith(prefix))
                 return line.trimmed();
+            written += line;
         }
         if (process.state() == QProcess::NotRunning || !process.waitForReadyRead(int(timeoutMs - clock.elapsed())))
             break;
     }
-    throw std::runtime_error(std::string(what) + " did not happen:\n" + process.readAllStandardError().toStdString());
+    written += process.readAllStandardOutput();
+    if (process.processChannelMode() == QProcess::SeparateChannels)
+        written += process.readAllStandardError();
+    throw std::runtime_error(std::string(what) + " did not happen:\n" + written.toStdString());
 }
 
 // The development world and the client in it, on fresh state; all stopped by the destructor.
