@@ -5,6 +5,8 @@
 // CPU used over the next 30 s idle. Prints the medians, then the figures of the renderer KavriVPN
 // picks by itself here. For example, on a display without a GPU:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
+#include "renderer_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,18 +31,6 @@ double median(QList<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double residentMegabytes(qint64 pid)
-{
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // User and system time of the process, in seconds.
 double cpuSeconds(qint64 pid)
 {
@@ -51,20 +41,6 @@ double cpuSeconds(qint64 pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // Fields after the name start at "state" (3); utime is 14 and stime 15.
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-enum class Renderer { OpenGl, Software, ChosenByTheClient };
-
-// The variable that asks Qt Quick for the renderer; the client leaves a renderer the user asked
-// for alone.
-void askFor(Renderer renderer, QProcessEnvironment &environment)
-{
-    environment.remove(u"QT_QUICK_BACKEND"_s);
-    environment.remove(u"QSG_RHI_BACKEND"_s);
-    if (renderer == Renderer::Software)
-        environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
-    if (renderer == Renderer::OpenGl)
-        environment.insert(u"QSG_RHI_BACKEND"_s, u"opengl"_s);
 }
 
 // One start of a program on fresh state: started by the constructor, which returns once the
