@@ -435,7 +435,9 @@ private Q_SLOTS:
         w.connect();
         const QString other = registerAnotherDevice(w);
         QVERIFY(!other.isEmpty());
-        awaitTask(runRefresh(w));
+        // A refresh the upkeep started before the registration may be the one joined: read once more.
+        for (int read = 0; read < 3 && w.model->devices().size() < 2; ++read)
+            awaitTask(runRefresh(w));
         QCOMPARE(w.model->devices().size(), 2);
 
         w.model->revoke(other);
