@@ -13,9 +13,6 @@ namespace kavri {
 
 namespace {
 
-constexpr qsizetype maxListLength = 64;
-constexpr qsizetype maxPathLength = 4096;
-
 [[noreturn]] void reject(const QString &sentence)
 {
     throw ProfileError(sentence);
@@ -38,7 +35,7 @@ QStringList listItems(const QString &value, const QString &key)
     }
     if (items.isEmpty())
         reject(u"The connection profile’s %1 is empty."_s.arg(key));
-    if (items.size() > maxListLength)
+    if (items.size() > maxProfileListEntries)
         reject(u"The connection profile lists too many entries in %1."_s.arg(key));
     return items;
 }
@@ -57,7 +54,7 @@ QList<Ipv4Network> parseNetworks(const QString &value, const QString &key)
 
 QString parseAppPath(const QString &value)
 {
-    if (!value.startsWith(u'/') || value.size() > maxPathLength || QDir::cleanPath(value) != value)
+    if (!value.startsWith(u'/') || value.size() > maxProfilePathLength || QDir::cleanPath(value) != value)
         reject(u"The connection profile names an application that is not a plain absolute path."_s);
     return value;
 }
@@ -107,7 +104,7 @@ Sections readSections(const QString &text)
     }
     if (!seen.contains(u"[Interface]"_s) || !seen.contains(u"[Peer]"_s))
         reject(u"The connection profile needs one [Interface] and one [Peer] section."_s);
-    if (sections.bypassApps.size() > maxListLength)
+    if (sections.bypassApps.size() > maxProfileListEntries)
         reject(u"The connection profile names too many applications to bypass."_s);
     return sections;
 }

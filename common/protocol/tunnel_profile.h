@@ -12,6 +12,11 @@ namespace kavri {
 
 // The largest profile "Configure" takes, before base64.
 inline constexpr qsizetype maxProfileBytes = 16384;
+// The most entries one list setting (DNS, BypassNetworks, AllowedIPs) holds, and the most
+// BypassApp lines a profile has.
+inline constexpr qsizetype maxProfileListEntries = 64;
+// The longest application path a BypassApp line names.
+inline constexpr qsizetype maxProfilePathLength = 4096;
 
 // The profile file the storage helper writes and "Configure" hands to the tunnel service: a
 // WireGuard configuration with [Interface] (PrivateKey, Address, optional DNS and BypassNetworks,

@@ -1,5 +1,6 @@
 #include "input_checks.h"
 
+#include "protocol/tunnel_profile.h"
 #include "protocol/wireguard_key.h"
 #include "store_failure.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr qsizetype maxTokenLength = 4096;
 constexpr qsizetype maxSelectionLength = 1024 * 1024;
-constexpr qsizetype maxPathLength = 4096;
 
 // The whole text must match: "^…$" would also let a final line end through.
 QRegularExpression wholeValue(const QString &pattern)
@@ -86,7 +86,7 @@ void checkExecutablePath(const QString &text, const QString &what)
         std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
     // A path the profile reader would refuse ("//", "." or ".." parts) ends in a failed connect.
     const bool plain = QDir::cleanPath(text) == text;
-    if (!text.startsWith(u'/') || text.size() > maxPathLength || control || !plain || text != text.trimmed())
+    if (!text.startsWith(u'/') || text.size() > maxProfilePathLength || control || !plain || text != text.trimmed())
         throw badInput(u"%1 is not an absolute path on one line."_s.arg(what));
 }
 
@@ -95,7 +95,10 @@ QList<Ipv4Network> checkBypassNetworks(const QString &text)
     QList<Ipv4Network> networks;
     if (text.isEmpty())
         return networks;
-    for (const QString &entry : text.split(u','))
+    const QStringList entries = text.split(u',');
+    if (entries.size() > maxProfileListEntries)
+        throw badInput(u"There are more than %1 bypass networks."_s.arg(maxProfileListEntries));
+    for (const QString &entry : entries)
         networks << checkIpv4Cidr(entry, u"A bypass network"_s, 1, true);
     return networks;
 }

@@ -27,9 +27,11 @@ void checkAccountId(const QString &text);
 void checkSessionToken(const QString &text);
 // Standard base64 text (the encoded application selection).
 void checkBase64(const QString &text, const QString &what);
-// A plain absolute path of an executable (no "//", "." or ".." parts), on one line.
+// A plain absolute path of an executable (no "//", "." or ".." parts), on one line, no longer
+// than a profile's BypassApp line takes.
 void checkExecutablePath(const QString &text, const QString &what);
-// The bypass networks as the client stores them: IPv4 subnets joined by ",", or empty.
+// The bypass networks as the client stores them: IPv4 subnets joined by ",", or empty, and no
+// more of them than a profile lists.
 QList<Ipv4Network> checkBypassNetworks(const QString &text);
 
 } // namespace kavri::store

@@ -39,13 +39,17 @@ QString withoutSpaces(QStringView entry)
     return entry.toString();
 }
 
-// "a, b" or "a,b" → each entry read by `check`.
+// "a, b" or "a,b" → each entry read by `check`; `what` names the entries when there are more
+// than the profile reader takes.
 template<typename Check>
-auto checkedList(const QString &text, Check check)
+auto checkedList(const QString &text, const QString &what, Check check)
 {
+    const QStringList items = text.split(u',');
+    if (items.size() > maxProfileListEntries)
+        throw badInput(u"There are more than %1 %2."_s.arg(maxProfileListEntries).arg(what));
     QList<decltype(check(text))> entries;
-    for (const QString &entry : text.split(u','))
-        entries.append(check(withoutSpaces(entry)));
+    for (const QString &item : items)
+        entries.append(check(withoutSpaces(item)));
     return entries;
 }
 
@@ -57,7 +61,8 @@ WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment,
     TunnelProfile &out = profile.m_profile;
     out.privateKey = checkWireGuardKey(privateKey, u"The device key"_s);
 
-    out.address = checkIpv4Cidr(requiredText(assignment, u"address"_s), u"The tunnel address"_s);
+    // On /0 the tunnel's own subnet would be the whole internet.
+    out.address = checkIpv4Cidr(requiredText(assignment, u"address"_s), u"The tunnel address"_s, 1);
     const Ipv4Endpoint endpoint = checkIpv4Endpoint(requiredText(assignment, u"endpoint"_s), u"The gateway endpoint"_s);
     out.endpointAddress = endpoint.address;
     out.endpointPort = endpoint.port;
@@ -66,17 +71,20 @@ WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment,
 
     const QString allowed = optionalText(assignment, u"allowed_ips"_s);
     // Written as networks, host bits cleared, as the profile reader and WireGuard read them.
-    out.allowedIps = checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed, [](const QString &entry) {
-        return checkIpv4Cidr(entry, u"An allowed subnet"_s).network();
-    });
+    out.allowedIps =
+        checkedList(allowed.isEmpty() ? u"0.0.0.0/0"_s : allowed, u"allowed subnets"_s,
+                    [](const QString &entry) { return checkIpv4Cidr(entry, u"An allowed subnet"_s).network(); });
     if (const QString dns = optionalText(assignment, u"dns"_s); !dns.isEmpty())
-        out.dns = checkedList(dns, [](const QString &entry) { return checkIpv4Address(entry, u"A DNS server"_s); });
+        out.dns = checkedList(dns, u"DNS servers"_s,
+                              [](const QString &entry) { return checkIpv4Address(entry, u"A DNS server"_s); });
     out.bypassNetworks = checkBypassNetworks(optionalText(assignment, u"bypass_networks"_s));
 
     const QJsonValue apps = assignment.value(u"bypass_apps"_s);
     if (!apps.isUndefined() && !apps.isNull()) {
         if (!apps.isArray())
             throw badInput(u"The bypass applications are not a list."_s);
+        if (apps.toArray().size() > maxProfileListEntries)
+            throw badInput(u"There are more than %1 bypass applications."_s.arg(maxProfileListEntries));
         for (const QJsonValue &app : apps.toArray()) {
             if (!app.isString())
                 throw badInput(u"A bypass application is not a path."_s);
@@ -84,6 +92,8 @@ WireGuardProfile WireGuardProfile::fromAssignment(const QJsonObject &assignment,
             out.bypassApps.append(app.toString());
         }
     }
+    if (profile.text().size() > maxProfileBytes)
+        throw badInput(u"The connection profile would be larger than %1 bytes."_s.arg(maxProfileBytes));
     return profile;
 }
 

@@ -47,6 +47,15 @@ void writeFile(const QString &path, const QByteArray &contents, bool executable 
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
+// `count` subnets 10.0.n.0/24, joined by `separator`.
+QString subnets(int count, const QString &separator)
+{
+    QStringList list;
+    for (int n = 0; n < count; ++n)
+        list << u"10.0.%1.0/24"_s.arg(n);
+    return list.join(separator);
+}
+
 QJsonObject assignment(const QJsonObject &changes = {})
 {
     QJsonObject record{
@@ -157,6 +166,8 @@ private Q_SLOTS:
         QTest::newRow("two, with a space")
             << u"192.0.2.0/24, 198.51.100.0/24"_s << QByteArray("AllowedIPs = 192.0.2.0/24,198.51.100.0/24\n");
         QTest::newRow("host bits cleared") << u"0.8.0.0/0"_s << QByteArray("AllowedIPs = 0.0.0.0/0\n");
+        QTest::newRow("as many as a profile lists")
+            << subnets(64, u", "_s) << "AllowedIPs = " + subnets(64, u","_s).toLatin1() + '\n';
     }
 
     void writeAllowedSubnetsAsNetworks()
@@ -187,6 +198,18 @@ private Q_SLOTS:
         QTest::newRow("bypass app path not plain") << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr//bin/app"_s}}};
         QTest::newRow("bypass app with a line")
             << QJsonObject{{u"bypass_apps"_s, QJsonArray{u"/usr/bin/app\n[Peer]"_s}}};
+        QTest::newRow("address on /0") << QJsonObject{{u"address"_s, u"127.77.0.2/0"_s}};
+        // What the profile reader would refuse is refused here, before a profile is written.
+        QTest::newRow("more allowed subnets than a profile lists")
+            << QJsonObject{{u"allowed_ips"_s, subnets(65, u" ,"_s)}};
+        QTest::newRow("more DNS servers than a profile lists")
+            << QJsonObject{{u"dns"_s, subnets(65, u","_s).replace(u"/24"_s, QString())}};
+        QTest::newRow("more bypass networks than a profile lists")
+            << QJsonObject{{u"bypass_networks"_s, subnets(65, u","_s)}};
+        QTest::newRow("more bypass apps than a profile lists")
+            << QJsonObject{{u"bypass_apps"_s, QJsonArray::fromStringList(QStringList(65, u"/usr/bin/app"_s))}};
+        QTest::newRow("profile larger than the tunnel service takes")
+            << QJsonObject{{u"bypass_apps"_s, QJsonArray::fromStringList(QStringList(5, u'/' + QString(4000, u'a')))}};
         QTest::newRow("unknown account") << QJsonObject{{u"account_id"_s, u"acc_9"_s}};
         QTest::newRow("account id with a slash") << QJsonObject{{u"account_id"_s, u"../acc"_s}};
         // A line end after a value is refused by every check, so none can start a line of its own.
@@ -226,6 +249,8 @@ private Q_SLOTS:
         QTest::newRow("malformed UTF-8") << u"Save"_s << QByteArray("abc\xff") << 3;
         QTest::newRow("bypass host bits") << u"SaveBypass"_s << QByteArray("10.0.0.1/8") << 3;
         QTest::newRow("bypass not a subnet") << u"SaveBypass"_s << QByteArray("192.0.2.0/24,nope") << 3;
+        QTest::newRow("more bypass networks than a profile lists")
+            << u"SaveBypass"_s << subnets(65, u","_s).toLatin1() << 3;
         QTest::newRow("selection not base64") << u"SaveApplications"_s << QByteArray("{\"enabled\":true}") << 3;
         QTest::newRow("empty account id") << u"PublicKey"_s << QByteArray() << 3;
         // One typed line end is not part of the value; a second one is, and no check lets it through.

@@ -8,8 +8,23 @@
 
 #include <optional>
 
-// Session model views for the tray's tests, named after the situation they show.
+// Session model views for the tray's tests, named after the situation they show, and a model
+// the test moves by hand.
 namespace kavri::test {
+
+class HandTrayModel final : public TrayModelSource
+{
+public:
+    TrayModelView view() const override { return m_view; }
+    void set(TrayModelView view)
+    {
+        m_view = view;
+        Q_EMIT changed();
+    }
+
+private:
+    TrayModelView m_view;
+};
 
 inline TrayModelView idleView(std::optional<bool> killSwitch = false)
 {

@@ -14,20 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeTrayModel final : public TrayModelSource
-{
-public:
-    TrayModelView view() const override { return m_view; }
-    void set(TrayModelView view)
-    {
-        m_view = view;
-        Q_EMIT changed();
-    }
-
-private:
-    TrayModelView m_view;
-};
-
 ChannelValue updateArgument(const char *state, bool killSwitch, ChannelValue title, ChannelValue message, bool settings)
 {
     return ChannelMap{{QStringLiteral("state"), QString::fromUtf8(state)},
@@ -45,7 +31,7 @@ class WindowsTrayTest : public QObject
 
     std::unique_ptr<Messenger> messenger;
     std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<FakeTrayModel> model;
+    std::unique_ptr<HandTrayModel> model;
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<WindowsTray> tray;
     QList<bool> opened;
@@ -69,7 +55,7 @@ private Q_SLOTS:
     {
         messenger = std::make_unique<Messenger>();
         clock = std::make_unique<VirtualClock>();
-        model = std::make_unique<FakeTrayModel>();
+        model = std::make_unique<HandTrayModel>();
         host = std::make_unique<FakeHost>(*messenger);
         opened.clear();
         exits = 0;

@@ -85,6 +85,11 @@ private Q_SLOTS:
         QTest::newRow("bypass prefix 33")
             << u"198.51.100.0/24"_s << u"198.51.100.0/33"_s
             << u"The connection profile’s BypassNetworks holds an entry that is not an IPv4 network."_s;
+        QStringList networks;
+        for (int n = 0; n < 65; ++n)
+            networks << u"10.0.%1.0/24"_s.arg(n);
+        QTest::newRow("65 allowed networks") << u"AllowedIPs = 0.0.0.0/0"_s << u"AllowedIPs = "_s + networks.join(u',')
+                                             << u"The connection profile lists too many entries in AllowedIPs."_s;
         QTest::newRow("DNS host name") << u"DNS = 192.0.2.53"_s << u"DNS = resolver.example"_s
                                        << u"The connection profile’s DNS holds an entry that is not an IPv4 address."_s;
         QTest::newRow("hook setting") << u"[Peer]"_s << u"PostUp = iptables -F\n[Peer]"_s

@@ -2,8 +2,8 @@
 
 #include "core/platform.h"
 #include "system_tray_icon.h"
-#include "tray_bridge/tray_model_source.h"
 #include "tray_bridge/windows_tray.h"
+#include "tray_fixtures.h"
 #include "virtual_clock.h"
 
 #include <QStringList>
@@ -12,20 +12,6 @@
 // moves by hand. `events` records, in order, what the icon did to the window and what reached
 // the app's handlers.
 namespace kavri::test {
-
-class HandTrayModel final : public TrayModelSource
-{
-public:
-    TrayModelView view() const override { return m_view; }
-    void set(TrayModelView view)
-    {
-        m_view = view;
-        Q_EMIT changed();
-    }
-
-private:
-    TrayModelView m_view;
-};
 
 struct TrayAppEnd
 {
