@@ -8,8 +8,12 @@ namespace kavri {
 
 std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, QObject *parent)
 {
+    PlatformContext platform = PlatformContext::current();
+    WindowsTunnelRuntime::Options options;
+    options.echoHost = settings::ipEchoHost(platform.environment);
     return std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(),
-                                      std::make_unique<WindowsTunnelRuntime>(clock), parent);
+                                      std::make_unique<WindowsTunnelRuntime>(clock, std::move(platform), options),
+                                      parent);
 }
 
 } // namespace kavri
