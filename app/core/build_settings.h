@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <optional>
@@ -13,5 +14,12 @@ QString ipEchoHost();
 // The development certificate authority that a development build trusts besides the system's
 // store; none in a release build.
 std::optional<QString> developmentCaFile();
+
+// What a development build takes from its environment at run time, so that one build also runs
+// against a world of real network namespaces; a release build reads neither and keeps the above.
+//   KAVRI_DEV_IP_ECHO_HOST     "host" or "host:port" of the IP echo service, for ipEchoHost()
+//   KAVRI_DEV_TUNNEL_PROGRAMS  the folder of the tunnel service and telemetry programs
+QString ipEchoHost(const QProcessEnvironment &environment);
+std::optional<QString> developmentTunnelPrograms(const QProcessEnvironment &environment);
 
 } // namespace kavri::settings

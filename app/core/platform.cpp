@@ -1,5 +1,7 @@
 #include "core/platform.h"
 
+#include "core/build_settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,10 +15,22 @@ namespace kavri {
 
 namespace {
 
-QString inHelperFolder(const PlatformContext &context, const QString &fileName)
+QString inFolder(const PlatformContext &context, const QString &folder, const QString &fileName)
 {
     const QChar separator = context.os == OperatingSystem::Windows ? u'\\' : u'/';
-    return helperFolder(context) + separator + fileName;
+    return folder + separator + fileName;
+}
+
+QString inHelperFolder(const PlatformContext &context, const QString &fileName)
+{
+    return inFolder(context, helperFolder(context), fileName);
+}
+
+// The tunnel service's programs: the helpers', unless a development build is pointed at others.
+QString inTunnelProgramFolder(const PlatformContext &context, const QString &fileName)
+{
+    return inFolder(context, settings::developmentTunnelPrograms(context.environment).value_or(helperFolder(context)),
+                    fileName);
 }
 
 // A missing SystemRoot leaves a path that does not start, which the callers report as a failed start.
@@ -108,7 +122,7 @@ CommandLine storageHelperCommand(const PlatformContext &context, const QString &
 
 QString telemetryPath(const PlatformContext &context)
 {
-    return inHelperFolder(context, context.os == OperatingSystem::Windows ? u"telemetry.ps1"_s : u"telemetry"_s);
+    return inTunnelProgramFolder(context, context.os == OperatingSystem::Windows ? u"telemetry.ps1"_s : u"telemetry"_s);
 }
 
 CommandLine telemetryCommand(const PlatformContext &context)
@@ -120,7 +134,7 @@ CommandLine telemetryCommand(const PlatformContext &context)
 
 QString tunnelServicePath(const PlatformContext &context)
 {
-    return inHelperFolder(
+    return inTunnelProgramFolder(
         context, context.os == OperatingSystem::Windows ? u"KavriVpnTunnelService.exe"_s : u"KavriVpnTunnelService"_s);
 }
 

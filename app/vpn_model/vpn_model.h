@@ -3,6 +3,7 @@
 #include "core/async/flow_guard.h"
 #include "core/async/owned_coroutine.h"
 #include "core/clock.h"
+#include "core/platform.h"
 #include "tunnel/tunnel_runtime.h"
 #include "vpn_model/vpn_model_state.h"
 
@@ -55,6 +56,9 @@ public:
 
     // The production model: the real account client and the Windows tunnel runtime.
     static std::unique_ptr<VpnModel> create(Clock &clock, QObject *parent = nullptr);
+    // The same on the given platform: its helpers, and the settings a development build takes
+    // from its environment.
+    static std::unique_ptr<VpnModel> create(Clock &clock, const PlatformContext &platform, QObject *parent = nullptr);
 
     // Fields.
     VpnPhase phase() const { return m_state.phase; }

@@ -8,8 +8,15 @@ namespace kavri {
 
 std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, QObject *parent)
 {
-    return std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(),
-                                      std::make_unique<WindowsTunnelRuntime>(clock), parent);
+    return create(clock, PlatformContext::current(), parent);
+}
+
+std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, const PlatformContext &platform, QObject *parent)
+{
+    WindowsTunnelRuntime::Options options;
+    options.echoHost = settings::ipEchoHost(platform.environment);
+    return std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
+                                      std::make_unique<WindowsTunnelRuntime>(clock, platform, options), parent);
 }
 
 } // namespace kavri

@@ -51,7 +51,9 @@ QList<Gateway> configuredGateways(const ServiceOptions &options)
     const auto make = [&options](QString id, QString name, QString address, bool available, QString state) {
         const QString endpoint = options.gatewayEndpoints.value(id, address + u":51820"_s);
         const QString key = options.gatewayPublicKeys.value(id, gatewayKey(id));
-        return Gateway{id, std::move(name), std::move(address), endpoint, available, std::move(state), key};
+        const QString tunnelAddress = options.gatewayTunnelAddresses.value(id, options.tunnelAddress);
+        return Gateway{id,  std::move(name), std::move(address), endpoint, available, std::move(state),
+                       key, tunnelAddress};
     };
     return {
         make(u"ap-southeast-1"_s, u"Singapore"_s, u"203.0.113.10"_s, true, u"online"_s),
@@ -59,6 +61,17 @@ QList<Gateway> configuredGateways(const ServiceOptions &options)
         make(u"us-east-1"_s, u"Virginia"_s, u"203.0.113.30"_s, true, u"online"_s),
         make(u"sa-east-1"_s, u"São Paulo"_s, u"203.0.113.40"_s, false, u"maintenance"_s),
     };
+}
+
+QList<GatewayInterface> gatewayInterfaces(const ServiceOptions &options, const QList<Gateway> &gateways)
+{
+    QList<GatewayInterface> interfaces;
+    for (const Gateway &gateway : gateways) {
+        const QString named = options.gatewayInterfaces.value(gateway.id);
+        if (!named.isEmpty())
+            interfaces.append({gateway.id, named.section(u'/', 0, 0), named.section(u'/', 1), gateway.tunnelAddress});
+    }
+    return interfaces;
 }
 
 } // namespace
@@ -72,7 +85,9 @@ QStringList AccountWorld::gatewayIds()
 }
 
 AccountWorld::AccountWorld(ServiceOptions options)
-    : m_options(std::move(options)), m_gateways(configuredGateways(m_options))
+    : m_options(std::move(options)),
+      m_gateways(configuredGateways(m_options)),
+      m_gatewayPeers(gatewayInterfaces(m_options, m_gateways))
 {
     load();
     publishPeers();
@@ -327,7 +342,7 @@ QJsonObject AccountWorld::makeAssignment(const QJsonObject &device, const Gatewa
         {u"region"_s, gateway.id},
         {u"device_id"_s, device.value(u"id"_s)},
         {u"session_id"_s, u"con_"_s + randomHex(8)},
-        {u"address"_s, m_options.tunnelAddress + u"/32"_s},
+        {u"address"_s, gateway.tunnelAddress + u"/32"_s},
         {u"endpoint"_s, gateway.endpoint},
         {u"expires"_s, double(expires)},
         {u"gateway_public_key"_s, gateway.publicKey},
@@ -418,9 +433,9 @@ QString AccountWorld::tokenHash(const QString &token)
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-void AccountWorld::publishPeers() const
+void AccountWorld::publishPeers()
 {
-    if (m_options.peersFile.isEmpty())
+    if (m_options.peersFile.isEmpty() && m_gatewayPeers.isEmpty())
         return;
     QStringList keys;
     for (const QJsonValue &value : m_devices) {
@@ -428,7 +443,9 @@ void AccountWorld::publishPeers() const
         if (device.value(u"revoked_at"_s).isNull())
             keys.append(device.value(u"public_key"_s).toString());
     }
-    writePeersFile(m_options.peersFile, keys, m_options.tunnelAddress + u"/32"_s);
+    if (!m_options.peersFile.isEmpty())
+        writePeersFile(m_options.peersFile, keys, m_options.tunnelAddress + u"/32"_s);
+    m_gatewayPeers.update(keys);
 }
 
 void AccountWorld::load()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway_peers.h"
 #include "service_options.h"
 
 #include <QHash>
@@ -21,6 +22,7 @@ struct Gateway
     bool available;
     QString state;
     QString publicKey;
+    QString tunnelAddress; // the device's address in this gateway's tunnel
 };
 
 // Everything the service knows: accounts, sessions, devices, gateways and running assignments,
@@ -90,11 +92,12 @@ public:
 private:
     void load();
     static QString tokenHash(const QString &token);
-    void publishPeers() const;
+    void publishPeers();
 
     ServiceOptions m_options;
     qint64 m_clockOffset = 0;
     QList<Gateway> m_gateways;
+    GatewayPeers m_gatewayPeers;
     QJsonObject m_accounts;    // id → account
     QJsonObject m_sessions;    // id → session
     QJsonObject m_tokens;      // hash of a token → {session_id, valid_until}

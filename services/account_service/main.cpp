@@ -4,6 +4,7 @@
 #include "account_service.h"
 #include "devserver/http_server.h"
 #include "devserver/server_tls.h"
+#include "gateway_peers.h"
 #include "protocol/ipv4.h"
 #include "protocol/wireguard_key.h"
 
@@ -82,6 +83,12 @@ int main(int argc, char *argv[])
         {u"dev-controls"_s, u"Serve the development controls under /dev/."_s},
         {u"gateway-endpoint"_s, u"WireGuard endpoint of a region's gateway (repeatable)."_s, u"region=address:port"_s},
         {u"gateway-public-key"_s, u"WireGuard public key of a region's gateway (repeatable)."_s, u"region=key"_s},
+        {u"gateway-tunnel-address"_s, u"Address that assignments to a region's gateway give (repeatable)."_s,
+         u"region=address"_s},
+        {u"gateway-interface"_s,
+         u"A region's real gateway as a WireGuard interface in a network namespace; every registered device "
+         "becomes its peer (repeatable; needs root)."_s,
+         u"region=netns/interface"_s},
         {u"peers-file"_s, u"File rewritten with a WireGuard [Peer] section per registered device."_s, u"file"_s},
         {u"tunnel-state"_s, u"State folder of the simulated tunnel, whose bytes count as usage."_s, u"dir"_s},
     });
@@ -100,6 +107,12 @@ int main(int argc, char *argv[])
     options.gatewayEndpoints =
         perRegion(parser, u"gateway-endpoint"_s, [](QStringView text) { return parseIpv4Endpoint(text).has_value(); });
     options.gatewayPublicKeys = perRegion(parser, u"gateway-public-key"_s, isWireGuardKey);
+    options.gatewayTunnelAddresses = perRegion(parser, u"gateway-tunnel-address"_s,
+                                               [](QStringView text) { return parseIpv4Address(text).has_value(); });
+    options.gatewayInterfaces = perRegion(parser, u"gateway-interface"_s, [](QStringView text) {
+        const qsizetype slash = text.indexOf(u'/');
+        return slash > 0 && isGatewayInterfaceName(text.left(slash)) && isGatewayInterfaceName(text.mid(slash + 1));
+    });
     options.peersFile = parser.value(u"peers-file"_s);
     options.tunnelStateDir = parser.value(u"tunnel-state"_s);
     const int port = number(parser, u"port"_s, 0);

@@ -21,6 +21,10 @@ struct ServiceOptions
     // of the built-in ones, so that a test world's real gateway can be handed out.
     QMap<QString, QString> gatewayEndpoints;
     QMap<QString, QString> gatewayPublicKeys;
+    // Per region id: the tunnel address its assignments give, in place of `tunnelAddress`, and
+    // the real gateway's WireGuard interface ("netns/interface") every device becomes a peer of.
+    QMap<QString, QString> gatewayTunnelAddresses;
+    QMap<QString, QString> gatewayInterfaces;
     // Rewritten whenever the devices change: a [Peer] section per active device, for a gateway.
     QString peersFile;
     // The simulated tunnel's state folder, whose bytes count into the usage of the device it runs

@@ -257,10 +257,10 @@ private Q_SLOTS:
     {
         kavri::test::TempFolder folder;
         const QString peers = folder.filePath(u"peers.conf"_s);
-        AccountServiceFixture world({u"--tunnel-address"_s, u"192.0.2.130"_s, u"--assignment-polls"_s, u"0"_s,
-                                     u"--gateway-endpoint"_s, u"ap-southeast-1=198.51.100.2:51820"_s,
-                                     u"--gateway-public-key"_s, u"ap-southeast-1="_s + otherKey, u"--peers-file"_s,
-                                     peers});
+        AccountServiceFixture world(
+            {u"--tunnel-address"_s, u"192.0.2.130"_s, u"--assignment-polls"_s, u"0"_s, u"--gateway-endpoint"_s,
+             u"ap-southeast-1=198.51.100.2:51820"_s, u"--gateway-public-key"_s, u"ap-southeast-1="_s + otherKey,
+             u"--gateway-tunnel-address"_s, u"eu-central-1=192.0.2.194"_s, u"--peers-file"_s, peers});
         const QString token = world.signIn(email);
         const auto send = [&](const QString &method, const QString &path, const std::optional<QJsonObject> &body) {
             return world.send(method, path, body, token);
@@ -289,6 +289,7 @@ private Q_SLOTS:
                                        QJsonObject{{u"device_id"_s, device}, {u"region"_s, u"eu-central-1"_s}})
                                       .json();
         QCOMPARE(other.value(u"endpoint"_s).toString(), u"203.0.113.20:51820"_s);
+        QCOMPARE(other.value(u"address"_s).toString(), u"192.0.2.194/32"_s); // that gateway's own tunnel network
 
         QCOMPARE(send(u"DELETE"_s, u"/v1/devices/"_s + device, std::nullopt).status, 200);
         QCOMPARE(peersText(), QByteArray()); // a removed device is no peer any more
@@ -383,6 +384,17 @@ private Q_SLOTS:
         QTest::newRow("short key") << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1=c2hvcnQ="_s};
         QTest::newRow("key with a line break")
             << QStringList{u"--gateway-public-key"_s, u"ap-southeast-1="_s + validKey + u"\n"_s};
+        QTest::newRow("tunnel address by name")
+            << QStringList{u"--gateway-tunnel-address"_s, u"ap-southeast-1=gateway.test"_s};
+        QTest::newRow("interface without its namespace")
+            << QStringList{u"--gateway-interface"_s, u"ap-southeast-1=kv1a"_s};
+        QTest::newRow("namespace read as an option")
+            << QStringList{u"--gateway-interface"_s, u"ap-southeast-1=-all/kv1a"_s};
+        QTest::newRow("interface as a path") << QStringList{u"--gateway-interface"_s, u"ap-southeast-1=kv1g/../kv1a"_s};
+        QTest::newRow("interface name too long")
+            << QStringList{u"--gateway-interface"_s, u"ap-southeast-1=kv1g/abcdefghijklmnop"_s};
+        QTest::newRow("interface with a space")
+            << QStringList{u"--gateway-interface"_s, u"ap-southeast-1=kv1g/kv1a peer"_s};
     }
     void refuseMalformedGatewayOptions()
     {

@@ -1,5 +1,7 @@
 #include "core/platform.h"
 
+#include "core/build_settings.h"
+
 #include "temp_folder.h"
 
 #include <QFile>
@@ -284,6 +286,24 @@ private Q_SLOTS:
         QCOMPARE(kavri::tunnelServicePath(installed), libexec + u"/KavriVpnTunnelService"_s);
         // Windows keeps its helpers beside the program.
         QCOMPARE(kavri::helperFolder(context(OperatingSystem::Windows, {}, windowsDir)), windowsDir);
+    }
+
+    void developmentBuildTakesTheTunnelProgramsAndEchoFromItsEnvironment()
+    {
+        const PlatformContext real = context(
+            OperatingSystem::Linux,
+            {u"KAVRI_DEV_TUNNEL_PROGRAMS=/src/build/bin-real"_s, u"KAVRI_DEV_IP_ECHO_HOST=203.0.113.80:47444"_s},
+            u"/src/build/bin"_s);
+        QCOMPARE(kavri::tunnelServicePath(real), u"/src/build/bin-real/KavriVpnTunnelService"_s);
+        QCOMPARE(kavri::telemetryCommand(real).program, u"/src/build/bin-real/telemetry"_s);
+        // The storage helper is the build's own, whichever tunnel runs.
+        QCOMPARE(kavri::storageHelperPath(real), u"/src/build/bin/account-store"_s);
+        QCOMPARE(kavri::settings::ipEchoHost(real.environment), u"203.0.113.80:47444"_s);
+
+        const PlatformContext plain =
+            context(OperatingSystem::Linux, {u"KAVRI_DEV_IP_ECHO_HOST="_s}, u"/src/build/bin"_s);
+        QCOMPARE(kavri::tunnelServicePath(plain), u"/src/build/bin/KavriVpnTunnelService"_s);
+        QCOMPARE(kavri::settings::ipEchoHost(plain.environment), kavri::settings::ipEchoHost());
     }
 
     void quickRenderer_data()
