@@ -1,5 +1,7 @@
 #include "daemon_state.h"
 
+#include "firewall_ruleset.h"
+
 #include <files/atomic_file_writer.h>
 
 #include <QDir>
@@ -68,6 +70,13 @@ void StateStore::save(const DaemonState &state) const
     // Owner-only from its creation: it holds the key.
     if (!files::replaceFileAtomically(stateFile(m_folder), QJsonDocument(object).toJson(QJsonDocument::Compact), 0600))
         throw std::runtime_error("the state file cannot be written");
+    if (!files::replaceFileAtomically(bootRulesPath(), firewallRuleset(bootPolicy(state)), 0600))
+        throw std::runtime_error("the rules for the next boot cannot be written");
+}
+
+QString StateStore::bootRulesPath() const
+{
+    return m_folder + QStringLiteral("/boot-rules.nft");
 }
 
 } // namespace kavri::tunneld

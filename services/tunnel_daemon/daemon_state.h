@@ -30,8 +30,11 @@ public:
     explicit StateStore(QString folder);
 
     DaemonState load() const;
-    // Throws std::runtime_error when the file could not be written.
+    // Writes the state file, then the rules the next boot starts with (`bootRulesPath`, see
+    // `bootPolicy`). Throws std::runtime_error when either could not be written.
     void save(const DaemonState &state) const;
+    // The `nft -f` input that the early-boot unit applies before the daemon runs.
+    QString bootRulesPath() const;
 
 private:
     QString m_folder;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 namespace kavri::tunneld {
@@ -55,6 +56,34 @@ QString TunnelController::restore()
         return error.sentence();
     }
     return {};
+}
+
+QStringList TunnelController::restoreInternet()
+{
+    QStringList problems;
+    DaemonState next = m_store.load();
+    next.killSwitch = false;
+    next.tunnelWanted = false;
+    try {
+        m_store.save(next);
+    } catch (const std::runtime_error &) {
+        problems << QStringLiteral("The tunnel service could not save its settings.");
+    }
+    m_apps.route({});
+    try {
+        m_resolver.restore();
+    } catch (const TunnelError &error) {
+        problems << error.sentence();
+    }
+    m_tunnel.tearDown();
+    m_tunnelId.clear();
+    try {
+        m_firewall.apply(policyFor(next));
+    } catch (const TunnelError &error) {
+        problems << error.sentence();
+    }
+    m_state = next;
+    return problems;
 }
 
 ControlAnswer TunnelController::handle(Command command, const QByteArray &input, uid_t peer)
