@@ -68,11 +68,7 @@ private Q_SLOTS:
 
     void restartPutsTheKillSwitchBackBeforeTheTunnel()
     {
-        DaemonState saved;
-        saved.killSwitch = true;
-        saved.tunnelWanted = true;
-        saved.profile = parseProfile(sampleProfile);
-        StateStore(m_settings.stateDir).save(saved);
+        saveKillSwitchAndTunnel();
 
         TunnelController controller(m_settings, m_runner);
         QCOMPARE(controller.restore(), QString());
@@ -210,11 +206,7 @@ private Q_SLOTS:
 
     void restoreInternetTriesEveryStepAndUnblocksTheNextStart()
     {
-        DaemonState saved;
-        saved.killSwitch = true;
-        saved.tunnelWanted = true;
-        saved.profile = parseProfile(sampleProfile);
-        StateStore(m_settings.stateDir).save(saved);
+        saveKillSwitchAndTunnel();
         m_runner.failing = {helper::nft};
 
         TunnelController controller(m_settings, m_runner);
@@ -241,6 +233,15 @@ private Q_SLOTS:
     }
 
 private:
+    void saveKillSwitchAndTunnel() const
+    {
+        DaemonState saved;
+        saved.killSwitch = true;
+        saved.tunnelWanted = true;
+        saved.profile = parseProfile(sampleProfile);
+        StateStore(m_settings.stateDir).save(saved);
+    }
+
     std::optional<TempFolder> m_folder;
     DaemonSettings m_settings;
     RecordingRunner m_runner;

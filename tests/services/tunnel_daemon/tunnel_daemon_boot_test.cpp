@@ -3,6 +3,7 @@
 // manager told it is ready only once its rules are in force. Rows run in order: each starts from
 // what the one before left.
 #include "netns_world.h"
+#include "notify_listener.h"
 #include "world_daemon.h"
 
 #include <child_process.h>
@@ -12,14 +13,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <cstddef>
-#include <cstring>
 #include <memory>
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace kavri::test;
 
@@ -31,51 +25,6 @@ const QString testDir = QStringLiteral(KAVRI_TUNNEL_TEST_DIR);
 const QByteArray originalResolver = "nameserver 192.0.2.1\n";
 // The state folder the shipped units name.
 const QString shippedStateDir = QStringLiteral("/var/lib/kavri-tunneld");
-
-// A datagram socket at a path, as the service manager listens on $NOTIFY_SOCKET (an abstract name
-// would not reach the daemon: those belong to a network namespace).
-class NotifySocket
-{
-public:
-    explicit NotifySocket(const QString &path) : m_path(path)
-    {
-        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray bytes = QFile::encodeName(path);
-        m_bound = m_fd >= 0 && size_t(bytes.size()) < sizeof address.sun_path;
-        if (!m_bound)
-            return;
-        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-        m_bound = ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), socklen_t(sizeof address)) == 0;
-    }
-    ~NotifySocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        QFile::remove(m_path);
-    }
-    NotifySocket(const NotifySocket &) = delete;
-    NotifySocket &operator=(const NotifySocket &) = delete;
-
-    bool bound() const { return m_bound; }
-    QString path() const { return m_path; }
-    // The next datagram, or nothing when none came in time.
-    QByteArray next(int timeoutMs) const
-    {
-        pollfd waiting{m_fd, POLLIN, 0};
-        if (::poll(&waiting, 1, timeoutMs) != 1)
-            return {};
-        char buffer[512];
-        const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
-        return size > 0 ? QByteArray(buffer, size) : QByteArray();
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_bound = false;
-};
 
 } // namespace
 
@@ -243,10 +192,11 @@ void TunnelDaemonBootTest::bootUnitAloneBlocksAllButBypass()
 
 void TunnelDaemonBootTest::daemonTakesOverWithoutGapAndReportsReadyAfterItsRules()
 {
-    const NotifySocket manager(m_world->folder() + QStringLiteral("/notify"));
+    // A path: an abstract name would not reach the daemon in its network namespace.
+    const NotifyListener manager(QFile::encodeName(m_world->folder() + QStringLiteral("/notify")));
     QVERIFY(manager.bound());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NOTIFY_SOCKET"), manager.path());
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), QFile::decodeName(manager.name()));
 
     m_world->resetCounts();
     // Probes run while the daemon starts and replaces the boot unit's tables with its own.
@@ -265,16 +215,16 @@ void TunnelDaemonBootTest::daemonTakesOverWithoutGapAndReportsReadyAfterItsRules
     qInfo("daemon taking over: leak4 %lld leak6 %lld", counts.leak4, counts.leak6);
     QCOMPARE(counts.leak4, 0);
     QCOMPARE(counts.leak6, 0);
-    QCOMPARE(manager.next(0), QByteArray());
+    QCOMPARE(manager.next(), QByteArray());
 }
 
 void TunnelDaemonBootTest::daemonWithoutItsRulesNeverReportsReady()
 {
     m_daemon->kill();
-    const NotifySocket manager(m_world->folder() + QStringLiteral("/notify-none"));
+    const NotifyListener manager(QFile::encodeName(m_world->folder() + QStringLiteral("/notify-none")));
     QVERIFY(manager.bound());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NOTIFY_SOCKET"), manager.path());
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), QFile::decodeName(manager.name()));
     // Without network administration nft cannot apply the rules.
     const ChildResult started =
         m_daemon->runProgram({},
@@ -283,7 +233,7 @@ void TunnelDaemonBootTest::daemonWithoutItsRulesNeverReportsReady()
                              environment);
     QCOMPARE(started.exitCode, 1);
     QVERIFY2(started.standardError.contains("cannot start"), started.standardError.constData());
-    QCOMPARE(manager.next(0), QByteArray());
+    QCOMPARE(manager.next(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TunnelDaemonBootTest)
