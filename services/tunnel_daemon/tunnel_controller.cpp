@@ -45,6 +45,13 @@ QString TunnelController::restore()
 {
     m_state = m_store.load();
     m_firewall.apply(policyFor(m_state));
+    // The next boot starts from what is in force now, even when the file went missing.
+    QString problem;
+    try {
+        m_store.saveBootRules(m_state);
+    } catch (const std::runtime_error &) {
+        problem = QStringLiteral("The rules for the next boot could not be written.");
+    }
     try {
         if (m_state.tunnelWanted && m_state.profile) {
             bringUp(*m_state.profile);
@@ -55,7 +62,7 @@ QString TunnelController::restore()
     } catch (const TunnelError &error) {
         return error.sentence();
     }
-    return {};
+    return problem;
 }
 
 QStringList TunnelController::restoreInternet()

@@ -26,8 +26,9 @@ class TunnelController
 public:
     TunnelController(const DaemonSettings &settings, HelperRunner &runner);
 
-    // Puts the saved state back in force at start, the firewall first. Throws TunnelError when
-    // the firewall cannot be put in force; returns a sentence for the log when the tunnel failed.
+    // Puts the saved state back in force at start, the firewall first, and writes the rules the
+    // next boot starts with. Throws TunnelError when the firewall cannot be put in force; returns a
+    // sentence for the log when the tunnel or the boot rules failed.
     QString restore();
     // Takes back every rule, route, interface and resolver change of the service, whatever state a
     // crash or a half-done change left, and saves a state with neither the kill switch nor a tunnel,

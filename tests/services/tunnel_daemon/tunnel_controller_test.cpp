@@ -204,6 +204,18 @@ private Q_SLOTS:
         QVERIFY(!rules.contains("oifname \"" + m_settings.interfaceName.toUtf8() + '"'));
     }
 
+    void startWritesMissingBootRules()
+    {
+        saveKillSwitchAndTunnel();
+        const StateStore store(m_settings.stateDir);
+        QVERIFY(QFile::remove(store.bootRulesPath()));
+        TunnelController controller(m_settings, m_runner);
+        QCOMPARE(controller.restore(), QString());
+        QFile file(store.bootRulesPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("counter drop"));
+    }
+
     void restoreInternetTriesEveryStepAndUnblocksTheNextStart()
     {
         saveKillSwitchAndTunnel();
