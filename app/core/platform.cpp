@@ -148,6 +148,22 @@ QString connectivityBackend(const PlatformContext &context)
     return context.os == OperatingSystem::Windows ? u"networklistmanager"_s : u"networkmanager"_s;
 }
 
+namespace {
+
+// A file below the user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+std::optional<QString> linuxConfigFile(const QProcessEnvironment &env, const QString &relative)
+{
+    const QString configHome = env.value(u"XDG_CONFIG_HOME"_s);
+    if (!configHome.isEmpty())
+        return configHome + u'/' + relative;
+    const QString home = env.value(u"HOME"_s);
+    if (!home.isEmpty())
+        return home + u"/.config/"_s + relative;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> appearanceFilePath(const PlatformContext &context)
 {
     const QProcessEnvironment &env = context.environment;
@@ -157,13 +173,14 @@ std::optional<QString> appearanceFilePath(const PlatformContext &context)
             return std::nullopt;
         return localAppData + u"\\KavriVPN\\appearance.txt"_s;
     }
-    const QString configHome = env.value(u"XDG_CONFIG_HOME"_s);
-    if (!configHome.isEmpty())
-        return configHome + u"/KavriVPN/appearance.txt"_s;
-    const QString home = env.value(u"HOME"_s);
-    if (!home.isEmpty())
-        return home + u"/.config/KavriVPN/appearance.txt"_s;
-    return std::nullopt;
+    return linuxConfigFile(env, u"KavriVPN/appearance.txt"_s);
+}
+
+std::optional<QString> autostartEntryPath(const PlatformContext &context)
+{
+    if (context.os == OperatingSystem::Windows)
+        return std::nullopt;
+    return linuxConfigFile(context.environment, u"autostart/kavri-vpn.desktop"_s);
 }
 
 std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, const QString &url)

@@ -54,6 +54,10 @@ CommandLine tunnelServiceCommand(const PlatformContext &context, const QString &
 
 // The file that remembers the appearance; none when the environment names no folder for it.
 std::optional<QString> appearanceFilePath(const PlatformContext &context);
+// The desktop's autostart entry that starts Kavri VPN when the user signs in (XDG autostart:
+// $XDG_CONFIG_HOME/autostart, else ~/.config/autostart); none on Windows or when the environment
+// names no folder for it.
+std::optional<QString> autostartEntryPath(const PlatformContext &context);
 
 // How to open the account portal: a program to start, or none, meaning the desktop's URL handler.
 std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, const QString &url);

@@ -55,7 +55,10 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
 {
     // Qt 6.4 does not look for modules under the resource prefix the screens' modules use.
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    auto *app = new KavriVpnApp(appearanceFilePath(environment.platform), *environment.clock, engine);
+    const PlatformContext &platform = environment.platform;
+    auto *app = new KavriVpnApp(appearanceFilePath(platform), *environment.clock, engine);
+    app->setSignInStart(
+        std::make_unique<SignInStart>(autostartEntryPath(platform), platform.executableDir + u"/KavriVPN"_s));
     app->setShell(
         std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(), environment.createModel));
 

@@ -20,12 +20,18 @@ KavriVpnApp::KavriVpnApp(std::optional<QString> appearanceFile, Clock &clock, QQ
       m_appearanceFile(std::move(appearanceFile)),
       m_mode(readThemeMode(m_appearanceFile)),
       m_colors(themeFor(m_mode)),
-      m_messages(clock)
+      m_messages(clock),
+      m_signInStart(std::make_unique<SignInStart>(std::nullopt, QString()))
 {
     setObjectName(u"KavriVpnApp"_s);
 }
 
 KavriVpnApp::~KavriVpnApp() = default;
+
+void KavriVpnApp::setSignInStart(std::unique_ptr<SignInStart> signInStart)
+{
+    m_signInStart = std::move(signInStart);
+}
 
 void KavriVpnApp::setShell(std::unique_ptr<VpnShell> shell)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app_colors.h"
+#include "ui/sign_in_start.h"
 #include "ui/theme_mode.h"
 #include "ui/transient_messages.h"
 #include "ui/vpn_shell.h"
@@ -19,7 +20,7 @@ namespace kavri {
 class Clock;
 
 // The root of the screens: the appearance in force (restored from the appearance file), the
-// themes, the transient-message area and the shell below it. One per engine.
+// themes, the start at sign-in, the transient-message area and the shell below it. One per engine.
 class KavriVpnApp : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     std::optional<QString> appearanceFile() const { return m_appearanceFile; }
     TransientMessages *messages() { return &m_messages; }
     AppColors *appColors() { return &m_colors; }
+    // Unavailable until the entry sets the desktop's one, once, before the root is built.
+    SignInStart *signInStart() { return m_signInStart.get(); }
+    void setSignInStart(std::unique_ptr<SignInStart> signInStart);
     VpnShell *shell() const { return m_shell.get(); }
     // The home screen; set once by the entry, before the root is built.
     void setShell(std::unique_ptr<VpnShell> shell);
@@ -58,6 +62,7 @@ private:
     ThemeMode m_mode;
     AppColors m_colors;
     TransientMessages m_messages;
+    std::unique_ptr<SignInStart> m_signInStart;
     // Last, so it goes first: the shell still reads the app while it stops.
     std::unique_ptr<VpnShell> m_shell;
 };

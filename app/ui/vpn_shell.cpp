@@ -187,6 +187,11 @@ ThemeMode VpnShell::themeMode() const
     return m_app.mode();
 }
 
+SignInStart *VpnShell::signInStart() const
+{
+    return m_app.signInStart();
+}
+
 QVariantList VpnShell::visiblePageList() const
 {
     QVariantList pages;

@@ -2,6 +2,7 @@
 
 #include "channel/messenger.h"
 #include "ui/shell_rules.h"
+#include "ui/sign_in_start.h"
 #include "ui/theme_mode.h"
 #include "vpn_model/vpn_model.h"
 
@@ -32,6 +33,7 @@ class VpnShell : public QObject
     QML_UNCREATABLE("made by the app")
     Q_PROPERTY(kavri::VpnModel *model READ model NOTIFY changed)
     Q_PROPERTY(kavri::ThemeModes::ThemeMode themeMode READ themeMode NOTIFY changed)
+    Q_PROPERTY(kavri::SignInStart *signInStart READ signInStart CONSTANT)
     Q_PROPERTY(QVariantList visiblePages READ visiblePageList NOTIFY changed)
     Q_PROPERTY(kavri::ShellPages::Page currentPage READ currentPage NOTIFY changed)
     Q_PROPERTY(kavri::ShellPages::Page shownPage READ shownPage NOTIFY changed)
@@ -101,6 +103,7 @@ private:
     QCoro::Task<> exitFlow();
     QCoro::Task<> signOutFlow();
     ThemeMode themeMode() const;
+    SignInStart *signInStart() const;
     QVariantList visiblePageList() const;
     QString shownLabel() const { return kavri::pageLabel(shownPage()); }
     QVariantList pageContents() const;

@@ -17,7 +17,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The daemon's configuration file (/etc/kavri-tunneld.conf): "Key = Value" lines, "#" comments.
+// The daemon's configuration file (/etc/kavri/kavri-tunneld.conf): "Key = Value" lines, "#" comments.
 struct DaemonSettings
 {
     // The control socket. Its folder is made root-owned 0755; the socket is 0660 with the group

@@ -1,5 +1,7 @@
 #include "daemon_state.h"
 
+#include "firewall_ruleset.h"
+
 #include <files/atomic_file_writer.h>
 
 #include <QDir>
@@ -55,8 +57,7 @@ DaemonState StateStore::load() const
 
 void StateStore::save(const DaemonState &state) const
 {
-    if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
-        throw std::runtime_error("the state folder cannot be made");
+    makeFolder();
     QJsonObject object{
         {QStringLiteral("killSwitch"), state.killSwitch},
         {QStringLiteral("tunnelWanted"), state.tunnelWanted},
@@ -68,6 +69,25 @@ void StateStore::save(const DaemonState &state) const
     // Owner-only from its creation: it holds the key.
     if (!files::replaceFileAtomically(stateFile(m_folder), QJsonDocument(object).toJson(QJsonDocument::Compact), 0600))
         throw std::runtime_error("the state file cannot be written");
+    saveBootRules(state);
+}
+
+void StateStore::saveBootRules(const DaemonState &state) const
+{
+    makeFolder();
+    if (!files::replaceFileAtomically(bootRulesPath(), firewallRuleset(bootPolicy(state)), 0600))
+        throw std::runtime_error("the rules for the next boot cannot be written");
+}
+
+void StateStore::makeFolder() const
+{
+    if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
+        throw std::runtime_error("the state folder cannot be made");
+}
+
+QString StateStore::bootRulesPath() const
+{
+    return m_folder + QStringLiteral("/boot-rules.nft");
 }
 
 } // namespace kavri::tunneld

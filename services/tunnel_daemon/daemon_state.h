@@ -30,10 +30,19 @@ public:
     explicit StateStore(QString folder);
 
     DaemonState load() const;
-    // Throws std::runtime_error when the file could not be written.
+    // Writes the state file, then the rules the next boot starts with (`saveBootRules`). Throws
+    // std::runtime_error when either could not be written.
     void save(const DaemonState &state) const;
+    // Writes only the rules the next boot starts with (`bootRulesPath`, see `bootPolicy`). Throws
+    // std::runtime_error when they could not be written.
+    void saveBootRules(const DaemonState &state) const;
+    // The `nft -f` input that the early-boot unit applies before the daemon runs.
+    QString bootRulesPath() const;
 
 private:
+    // Root-only, made when missing.
+    void makeFolder() const;
+
     QString m_folder;
 };
 

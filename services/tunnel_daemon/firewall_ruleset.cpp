@@ -118,6 +118,15 @@ FirewallPolicy statePolicy(const DaemonState &state, const DaemonSettings &setti
     return policy;
 }
 
+FirewallPolicy bootPolicy(const DaemonState &state)
+{
+    FirewallPolicy policy;
+    policy.killSwitch = state.killSwitch || state.tunnelWanted;
+    if (state.profile)
+        policy.bypassNetworks = state.profile->bypassNetworks;
+    return policy;
+}
+
 QByteArray firewallRuleset(const FirewallPolicy &policy)
 {
     // Declaring a table before deleting it makes the delete succeed whether or not it existed.

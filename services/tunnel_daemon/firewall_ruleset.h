@@ -45,6 +45,10 @@ struct FirewallPolicy
 // kill switch, the profile's bypass networks, and while a tunnel is wanted its interface, address,
 // endpoint and resolvers.
 FirewallPolicy statePolicy(const DaemonState &state, const DaemonSettings &settings);
+// What the next boot puts in force before any network is configured, until the daemon takes over:
+// while the kill switch is on or a tunnel is wanted, nothing leaves but on loopback and to the
+// bypass networks. No tunnel is up that early, so none is let through.
+FirewallPolicy bootPolicy(const DaemonState &state);
 
 // The whole `nft -f` input that replaces the daemon's own tables in one transaction, so there is
 // never a moment without rules. Every value is rendered from its parsed form. With nothing to

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 namespace kavri::tunneld {
@@ -44,6 +45,13 @@ QString TunnelController::restore()
 {
     m_state = m_store.load();
     m_firewall.apply(policyFor(m_state));
+    // The next boot starts from what is in force now, even when the file went missing.
+    QString problem;
+    try {
+        m_store.saveBootRules(m_state);
+    } catch (const std::runtime_error &) {
+        problem = QStringLiteral("The rules for the next boot could not be written.");
+    }
     try {
         if (m_state.tunnelWanted && m_state.profile) {
             bringUp(*m_state.profile);
@@ -54,7 +62,35 @@ QString TunnelController::restore()
     } catch (const TunnelError &error) {
         return error.sentence();
     }
-    return {};
+    return problem;
+}
+
+QStringList TunnelController::restoreInternet()
+{
+    QStringList problems;
+    DaemonState next = m_store.load();
+    next.killSwitch = false;
+    next.tunnelWanted = false;
+    try {
+        m_store.save(next);
+    } catch (const std::runtime_error &) {
+        problems << QStringLiteral("The tunnel service could not save its settings.");
+    }
+    m_apps.route({});
+    try {
+        m_resolver.restore();
+    } catch (const TunnelError &error) {
+        problems << error.sentence();
+    }
+    m_tunnel.tearDown();
+    m_tunnelId.clear();
+    try {
+        m_firewall.apply(policyFor(next));
+    } catch (const TunnelError &error) {
+        problems << error.sentence();
+    }
+    m_state = next;
+    return problems;
 }
 
 ControlAnswer TunnelController::handle(Command command, const QByteArray &input, uid_t peer)

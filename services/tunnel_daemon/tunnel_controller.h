@@ -11,6 +11,7 @@
 #include "wireguard_tunnel.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -25,9 +26,15 @@ class TunnelController
 public:
     TunnelController(const DaemonSettings &settings, HelperRunner &runner);
 
-    // Puts the saved state back in force at start, the firewall first. Throws TunnelError when
-    // the firewall cannot be put in force; returns a sentence for the log when the tunnel failed.
+    // Puts the saved state back in force at start, the firewall first, and writes the rules the
+    // next boot starts with. Throws TunnelError when the firewall cannot be put in force; returns a
+    // sentence for the log when the tunnel or the boot rules failed.
     QString restore();
+    // Takes back every rule, route, interface and resolver change of the service, whatever state a
+    // crash or a half-done change left, and saves a state with neither the kill switch nor a tunnel,
+    // so that neither the next boot nor the next start blocks anything. Every step is tried; returns
+    // the sentences of those that failed.
+    QStringList restoreInternet();
     ControlAnswer handle(Command command, const QByteArray &input, uid_t peer);
     // Puts the firewall back when the kernel no longer holds what was applied, and logs it.
     // Throws TunnelError when the rules can be neither read nor put back.

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +75,40 @@ private Q_SLOTS:
         QFile svg(hicolor + u"/scalable/apps/kavri-vpn.svg"_s);
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QCOMPARE(svg.readAll(), ProductMark::svg());
+    }
+
+    // What the package adds, installed as the package does (prefix /usr into a scratch root).
+    void systemPartsStartFromTheirPlacesAndTheirUnitsVerify()
+    {
+        const test::TempFolder root;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DESTDIR"_s, root.path());
+        const test::ChildResult installed = test::runChild(
+            QStringLiteral(KAVRI_CMAKE_COMMAND),
+            {u"--install"_s, QStringLiteral(KAVRI_BUILD_DIR), u"--prefix"_s, u"/usr"_s, u"--component"_s, u"system"_s},
+            {}, environment);
+        QVERIFY2(installed.exitCode == 0, installed.standardError.constData());
+        for (const QString &file : {u"etc/kavri/kavri-tunneld.conf"_s, u"usr/share/man/man8/kavri-tunneld.8.gz"_s,
+                                    u"usr/share/doc/kavri-vpn/copyright"_s, u"usr/share/doc/kavri-vpn/changelog.gz"_s})
+            QVERIFY2(QFileInfo::exists(root.filePath(file)), qPrintable(file));
+
+        const test::ChildResult help = test::runChild(root.filePath(u"usr/sbin/kavri-tunneld"_s), {u"--help"_s});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.standardOutput.contains("--restore-internet"));
+
+        const QString analyze = QStandardPaths::findExecutable(u"systemd-analyze"_s);
+        if (analyze.isEmpty())
+            QSKIP("systemd-analyze is not installed");
+        // The boot unit runs nft, which the package depends on.
+        QVERIFY(QFile::copy(u"/usr/sbin/nft"_s, root.filePath(u"usr/sbin/nft"_s)));
+        // Documentation= names the manual page, which must be the installed one.
+        environment.insert(u"MANPATH"_s, root.filePath(u"usr/share/man"_s));
+        const test::ChildResult verified = test::runChild(
+            analyze,
+            {u"verify"_s, u"--root="_s + root.path(), u"kavri-tunneld.service"_s, u"kavri-boot-kill-switch.service"_s},
+            {}, environment);
+        QVERIFY2(verified.exitCode == 0, verified.standardError.constData());
+        QCOMPARE(verified.standardError, QByteArray());
     }
 
 private:

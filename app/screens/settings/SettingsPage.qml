@@ -6,7 +6,7 @@ import Kavri.App
 import Kavri.Picker
 import Kavri.Settings
 
-// The settings page: appearance, the kill switch, split tunnelling and the version.
+// The settings page: appearance, start-up, the kill switch, split tunnelling and the version.
 ColumnLayout {
     id: root
     required property VpnShell shell
@@ -140,6 +140,50 @@ ColumnLayout {
                     ButtonGroup.group: modes
                     checked: root.shell.themeMode === ThemeMode.Dark
                     onClicked: root.shell.changeTheme(ThemeMode.Dark)
+                }
+            }
+        }
+    }
+
+    // Start-up
+    Card {
+        Layout.fillWidth: true
+        spacing: 12
+        visible: root.shell.signInStart.available
+        CardTitle { text: "Start-up" }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 16
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    Layout.fillWidth: true
+                    text: "Start Kavri VPN when I sign in"
+                    color: AppColors.colors.onSurface
+                    font: AppColors.theme.bodyMedium
+                    wrapMode: Text.Wrap
+                }
+                Muted {
+                    id: signInStartProblem
+                    visible: text !== ""
+                    text: root.shell.signInStart.problem
+                }
+            }
+            Switch {
+                id: signInStart
+                objectName: "signInStart"
+                focusPolicy: Qt.TabFocus
+                checked: root.shell.signInStart.on
+                Accessible.name: "Start Kavri VPN when I sign in"
+                Accessible.description: signInStartProblem.text
+                onToggled: {
+                    root.shell.signInStart.change(checked)
+                    checked = Qt.binding(() => root.shell.signInStart.on)
+                }
+                FocusRing {
+                    shown: signInStart.visualFocus
+                    shapeRadius: height / 2
                 }
             }
         }

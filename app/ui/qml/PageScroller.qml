@@ -69,6 +69,18 @@ Flickable {
         }
     }
 
+    // A control that takes the focus (Tab reaches it) is scrolled into view, when it is on this page.
+    Connections {
+        target: root.visible ? root.Window.window : null
+        function onActiveFocusItemChanged() {
+            const item = root.Window.window.activeFocusItem
+            for (let parent = item; parent; parent = parent.parent) {
+                if (parent === root.contentItem)
+                    return root.reveal(item)
+            }
+        }
+    }
+
     onContentChanged: showScreen()
     Component.onCompleted: showScreen()
 

@@ -149,6 +149,30 @@ private Q_SLOTS:
         QCOMPARE(kavri::appearanceFilePath(platform).value_or(QString()), expected);
     }
 
+    void autostartEntry_data()
+    {
+        QTest::addColumn<PlatformContext>("platform");
+        QTest::addColumn<QString>("expected"); // empty: no autostart entry
+
+        QTest::newRow("windows") << context(OperatingSystem::Windows,
+                                            {u"LOCALAPPDATA=C:\\Users\\ana\\AppData\\Local"_s}, windowsDir)
+                                 << QString();
+        QTest::newRow("linux XDG_CONFIG_HOME")
+            << context(OperatingSystem::Linux, {u"XDG_CONFIG_HOME=/cfg"_s, u"HOME=/home/ana"_s}, u"/opt"_s)
+            << u"/cfg/autostart/kavri-vpn.desktop"_s;
+        QTest::newRow("linux HOME") << context(OperatingSystem::Linux, {u"XDG_CONFIG_HOME="_s, u"HOME=/home/ana"_s},
+                                               u"/opt"_s)
+                                    << u"/home/ana/.config/autostart/kavri-vpn.desktop"_s;
+        QTest::newRow("linux neither") << context(OperatingSystem::Linux, {}, u"/opt"_s) << QString();
+    }
+
+    void autostartEntry()
+    {
+        QFETCH(PlatformContext, platform);
+        QFETCH(QString, expected);
+        QCOMPARE(kavri::autostartEntryPath(platform).value_or(QString()), expected);
+    }
+
     void windowsTexts_data()
     {
         addTextColumns();

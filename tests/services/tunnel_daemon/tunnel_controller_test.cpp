@@ -68,11 +68,7 @@ private Q_SLOTS:
 
     void restartPutsTheKillSwitchBackBeforeTheTunnel()
     {
-        DaemonState saved;
-        saved.killSwitch = true;
-        saved.tunnelWanted = true;
-        saved.profile = parseProfile(sampleProfile);
-        StateStore(m_settings.stateDir).save(saved);
+        saveKillSwitchAndTunnel();
 
         TunnelController controller(m_settings, m_runner);
         QCOMPARE(controller.restore(), QString());
@@ -178,6 +174,67 @@ private Q_SLOTS:
         QCOMPARE(applied(), before + 1);
     }
 
+    void bootRulesFollowTheSavedState_data()
+    {
+        QTest::addColumn<bool>("killSwitch");
+        QTest::addColumn<bool>("tunnelWanted");
+        QTest::addColumn<bool>("blocks");
+        QTest::newRow("nothing wanted") << false << false << false;
+        QTest::newRow("kill switch") << true << false << true;
+        QTest::newRow("tunnel wanted, kill switch off") << false << true << true;
+    }
+
+    void bootRulesFollowTheSavedState()
+    {
+        QFETCH(bool, killSwitch);
+        QFETCH(bool, tunnelWanted);
+        QFETCH(bool, blocks);
+        DaemonState state;
+        state.killSwitch = killSwitch;
+        state.tunnelWanted = tunnelWanted;
+        state.profile = parseProfile(sampleProfile);
+        const StateStore store(m_settings.stateDir);
+        store.save(state);
+        QFile file(store.bootRulesPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rules = file.readAll();
+        QCOMPARE(rules.contains("counter drop"), blocks);
+        // No tunnel is up that early: neither its endpoint nor its interface is let through.
+        QVERIFY(!rules.contains("udp dport"));
+        QVERIFY(!rules.contains("oifname \"" + m_settings.interfaceName.toUtf8() + '"'));
+    }
+
+    void startWritesMissingBootRules()
+    {
+        saveKillSwitchAndTunnel();
+        const StateStore store(m_settings.stateDir);
+        QVERIFY(QFile::remove(store.bootRulesPath()));
+        TunnelController controller(m_settings, m_runner);
+        QCOMPARE(controller.restore(), QString());
+        QFile file(store.bootRulesPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("counter drop"));
+    }
+
+    void restoreInternetTriesEveryStepAndUnblocksTheNextStart()
+    {
+        saveKillSwitchAndTunnel();
+        m_runner.failing = {helper::nft};
+
+        TunnelController controller(m_settings, m_runner);
+        QCOMPARE(controller.restoreInternet(), QStringList{QStringLiteral("The firewall rules could not be applied.")});
+        // The routes went whatever the firewall said, and only our tables were asked to go.
+        QVERIFY(std::any_of(m_runner.calls.begin(), m_runner.calls.end(), [](const HelperCall &call) {
+            return call.program == helper::ip && call.input.contains("route flush table");
+        }));
+        const auto firewall = std::find_if(m_runner.calls.begin(), m_runner.calls.end(),
+                                           [](const HelperCall &call) { return call.program == helper::nft; });
+        QVERIFY(firewall != m_runner.calls.end());
+        QCOMPARE(firewall->input, firewallRuleset({}));
+        const DaemonState after = StateStore(m_settings.stateDir).load();
+        QVERIFY(!after.killSwitch && !after.tunnelWanted);
+    }
+
     void onlyRootStopsTheTunnelFromOutside()
     {
         TunnelController controller(m_settings, m_runner);
@@ -188,6 +245,15 @@ private Q_SLOTS:
     }
 
 private:
+    void saveKillSwitchAndTunnel() const
+    {
+        DaemonState saved;
+        saved.killSwitch = true;
+        saved.tunnelWanted = true;
+        saved.profile = parseProfile(sampleProfile);
+        StateStore(m_settings.stateDir).save(saved);
+    }
+
     std::optional<TempFolder> m_folder;
     DaemonSettings m_settings;
     RecordingRunner m_runner;

@@ -34,15 +34,29 @@ void WorldDaemon::start(const QString &extraSettings, const QProcessEnvironment 
             .arg(socketPath(), m_world.folder(), m_world.value(QStringLiteral("TUNNEL_INTERFACE")), extraSettings)
             .toUtf8());
     config.close();
+    const QStringList command = commandLine({});
+    m_process = std::make_unique<ServiceProcess>(command.first(), command.mid(1), environment);
+    m_process->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
+}
+
+QStringList WorldDaemon::commandLine(const QStringList &options) const
+{
     // nsenter enters only the network namespace: unlike `ip netns exec` it keeps the machine's
     // /sys, where the cgroup hierarchy for application bypass is mounted.
-    m_process = std::make_unique<ServiceProcess>(
-        QStringLiteral("/usr/bin/nsenter"),
-        QStringList{QStringLiteral("--net=/run/netns/") + m_world.namespaceName(QStringLiteral("client")),
-                    QStringLiteral("--"), QStringLiteral(KAVRI_REAL_TUNNEL_DIR "/kavri-tunneld"),
-                    QStringLiteral("--config"), configPath()},
-        environment);
-    m_process->waitForLine(QRegularExpression(QStringLiteral("^listening on")));
+    return QStringList{QStringLiteral("/usr/bin/nsenter"),
+                       QStringLiteral("--net=/run/netns/") + m_world.namespaceName(QStringLiteral("client")),
+                       QStringLiteral("--"),
+                       QStringLiteral(KAVRI_REAL_TUNNEL_DIR "/kavri-tunneld"),
+                       QStringLiteral("--config"),
+                       configPath()} +
+        options;
+}
+
+ChildResult WorldDaemon::runProgram(const QStringList &options, const QStringList &through,
+                                    const QProcessEnvironment &environment) const
+{
+    const QStringList command = through + commandLine(options);
+    return runChild(command.first(), command.mid(1), {}, environment);
 }
 
 void WorldDaemon::kill()

@@ -27,12 +27,19 @@ public:
     // `extraSettings` (whose keys win), and waits for its readiness line.
     void start(const QString &extraSettings = {},
                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    // Runs the daemon's program once to its end in the client namespace with the settings of the
+    // last start and `options` (such as "--restore-internet"), after the `through` program and its
+    // options (setpriv, to run it with fewer capabilities).
+    ChildResult runProgram(const QStringList &options, const QStringList &through = {},
+                           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
     // SIGKILL, as a crash would: nothing of the daemon's own runs on the way out.
     void kill();
     // Runs `KavriVpnTunnelService --request command`, optionally through setpriv `asUser` options.
     ChildResult request(const QString &command, const QByteArray &input = {}, const QStringList &asUser = {}) const;
 
 private:
+    QStringList commandLine(const QStringList &options) const;
+
     const NetnsWorld &m_world;
     QString m_run;
     std::unique_ptr<ServiceProcess> m_process;
