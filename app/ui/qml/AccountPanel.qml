@@ -10,18 +10,15 @@ ColumnLayout {
     spacing: 12
 
     Item { Layout.preferredHeight: 48 }
-    Label {
+    BodyText {
         Layout.alignment: Qt.AlignHCenter
         text: root.shell.panelTitle
-        font: AppColors.theme.bodyMedium
-        color: AppColors.colors.onSurface
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.shell.panelDetail
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
         color: AppColors.colors.onSurfaceVariant
     }
     ActionNotice {

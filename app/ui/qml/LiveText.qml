@@ -17,11 +17,9 @@ Item {
     Accessible.role: role
     Accessible.name: text
 
-    Label {
+    BodyText {
         id: label
         width: region.width
-        wrapMode: Text.Wrap
-        lineHeight: AppColors.theme.bodyLineHeight
         Accessible.ignored: true
     }
 }

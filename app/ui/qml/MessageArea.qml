@@ -15,7 +15,7 @@ Rectangle {
     radius: 8
     color: AppColors.colors.onSurface
 
-    Label {
+    BodyText {
         id: message
         anchors.fill: parent
         anchors.margins: 14
@@ -23,7 +23,6 @@ Rectangle {
         anchors.rightMargin: 16
         text: bar.messages.text
         color: AppColors.colors.surface
-        wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text

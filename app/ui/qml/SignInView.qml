@@ -40,12 +40,10 @@ Item {
             text: signIn.title
             font: AppColors.theme.headlineSmall
         }
-        Label {
+        BodyText {
             Layout.fillWidth: true
             text: signIn.explanation
             color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-            lineHeight: AppColors.theme.bodyLineHeight
         }
 
         LabeledField {
@@ -94,13 +92,11 @@ Item {
             onClicked: signIn.submit()
         }
 
-        Label {
+        BodyText {
             Layout.fillWidth: true
             visible: !signIn.codeEntry
             text: signIn.hint
             color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-            lineHeight: AppColors.theme.bodyLineHeight
         }
         RowLayout {
             Layout.fillWidth: true

@@ -12,11 +12,10 @@ Card {
     spacing: 8
 
     CardTitle { text: "Connection safety" }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         text: root.view.protection
         color: AppColors.colors.onSurfaceVariant
-        wrapMode: Text.Wrap
     }
     TextButton {
         text: "Safety settings"

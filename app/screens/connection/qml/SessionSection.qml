@@ -15,18 +15,15 @@ Card {
     spacing: 8
 
     CardTitle { text: "Current session" }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.session.ends
-        color: AppColors.colors.onSurface
-        wrapMode: Text.Wrap
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.session.remaining
         color: AppColors.colors.primary
-        wrapMode: Text.Wrap
     }
 }
