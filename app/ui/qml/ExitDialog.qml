@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Kavri.App
 
 // Asks before an exit leaves the persistent kill switch on. Only "Exit" answers yes.

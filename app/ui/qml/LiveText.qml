@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Kavri.App
 
 // A text that screen readers announce when it appears or changes. The role sits on a plain item
