@@ -52,8 +52,9 @@ QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QStri
         throw FormatError(serviceMissing);
     const QByteArray input = *known == TunnelCommand::Configure ? encodedProfile(profilePath) : QByteArray();
 
-    const ChildRun run = co_await runChild(clock, tunnelServiceCommand(platform, command), platform.environment, input,
-                                           options.timeout, options.outputLimit);
+    const CommandLine commandLine = tunnelServiceCommand(platform, command);
+    const ChildRun run =
+        co_await runChild(clock, commandLine, platform.environment, input, options.timeout, options.outputLimit);
     if (run.failedToStart)
         throw Error(run.startError);
     if (run.timedOut)

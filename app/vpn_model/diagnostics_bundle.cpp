@@ -71,13 +71,12 @@ QJsonArray gatewayList(const QList<VpnGateway> &gateways)
     return list;
 }
 
-QByteArray aboutText(const PlatformContext &platform, const QDateTime &savedAt)
+QByteArray aboutText(const QDateTime &savedAt)
 {
-    const QString os = platform.os == OperatingSystem::Linux ? u"Linux"_s : u"Windows"_s;
     QStringList lines{
         u"Kavri VPN %1"_s.arg(QLatin1StringView(appVersion)),
         u"Saved: %1"_s.arg(savedAt.toUTC().toString(Qt::ISODate)),
-        u"System: %1 (%2)"_s.arg(QSysInfo::prettyProductName(), os),
+        u"System: %1"_s.arg(QSysInfo::prettyProductName()),
         u"Kernel: %1 %2"_s.arg(QSysInfo::kernelType(), QSysInfo::kernelVersion()),
         u"Architecture: %1"_s.arg(QSysInfo::currentCpuArchitecture()),
         u"Qt: %1 (built with %2)"_s.arg(QLatin1StringView(qVersion()), QLatin1StringView(QT_VERSION_STR)),
@@ -112,6 +111,8 @@ QString commandHeading(const CommandLine &command)
     return u"$ "_s + (QStringList{command.program} + command.arguments).join(u' ') + u'\n';
 }
 
+const QString noOutput = u"(nothing)"_s;
+
 // What one system program printed, under the command line it ran; or why it could not be read.
 QCoro::Task<QString> commandReading(Clock &clock, DiagnosticsOptions options, CommandLine command)
 {
@@ -127,10 +128,11 @@ QCoro::Task<QString> commandReading(Clock &clock, DiagnosticsOptions options, Co
     if (path.isEmpty())
         co_return heading + u"Not readable: %1 is not installed.\n\n"_s.arg(command.program);
     const CommandLine found{path, command.arguments};
-    const ChildRun run = co_await runChild(clock, found, options.platform.environment, QByteArray(),
+    const QByteArray noInput;
+    const ChildRun run = co_await runChild(clock, found, options.platform.environment, noInput,
                                            options.commandTimeout, commandOutputLimit);
     if (run.succeeded())
-        co_return heading + run.output + u"\n\n"_s;
+        co_return heading + (run.output.isEmpty() ? noOutput : run.output) + u"\n\n"_s;
     const QString reason = run.failedToStart ? run.startError
         : run.timedOut                 ? u"no answer in time"_s
         : !run.errorOutput.isEmpty()   ? run.errorOutput
@@ -159,6 +161,11 @@ QString unwritableReason(const QString &path)
 }
 
 } // namespace
+
+QStringList systemProgramFolders()
+{
+    return {u"/usr/sbin"_s, u"/usr/bin"_s, u"/sbin"_s, u"/bin"_s};
+}
 
 QString diagnosticsFileName(const QDateTime &time)
 {
@@ -244,7 +251,7 @@ QCoro::Task<DiagnosticsOutcome> saveDiagnostics(QPointer<VpnModel> model, QStrin
     const QString folder = diagnosticsName(savedAt.toLocalTime()) + u'/';
     const QByteArray archive = files::tarGzArchive(
         {
-            {folder + u"about.txt"_s, aboutText(options.platform, savedAt)},
+            {folder + u"about.txt"_s, aboutText(savedAt)},
             {folder + u"model-state.json"_s, state},
             {folder + u"tunnel-service.txt"_s, tunnelService},
             {folder + u"routes.txt"_s, routes.toUtf8()},

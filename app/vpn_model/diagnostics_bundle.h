@@ -24,13 +24,16 @@ struct DiagnosticsOutcome
     QString message;
 };
 
+// The system's program folders, in the order they are searched.
+QStringList systemProgramFolders();
+
 struct DiagnosticsOptions
 {
     PlatformContext platform = PlatformContext::current();
     // Where the programs that read the routes and the rule set are looked for, in order; never
-    // the caller's PATH.
-    QStringList programFolders{QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
-                               QStringLiteral("/bin")};
+    // the caller's PATH. (A function, not literals: a coroutine's default argument cannot hold
+    // literal temporaries.)
+    QStringList programFolders = systemProgramFolders();
     std::chrono::milliseconds commandTimeout{10'000};
 };
 

@@ -380,6 +380,17 @@ ColumnLayout {
         spacing: 2
         BodyText { text: "About Kavri VPN" }
         Muted { text: page.versionLine }
+        Muted {
+            Layout.topMargin: 12
+            text: "For a problem report: the app’s state, the routes and the firewall rules in one file. Your sign-in and keys stay out of it."
+        }
+        OutlinedButton {
+            objectName: "saveDiagnostics"
+            Layout.topMargin: 8
+            text: "Save diagnostics…"
+            enabled: !page.savingDiagnostics
+            onClicked: page.saveDiagnostics()
+        }
     }
 
     ApplicationPickerPage {
