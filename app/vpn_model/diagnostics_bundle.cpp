@@ -1,9 +1,9 @@
 #include "vpn_model/diagnostics_bundle.h"
 
+#include "core/async/outcome.h"
 #include "core/version.h"
 #include "files/atomic_file_writer.h"
 #include "files/tar_gz_archive.h"
-#include "core/async/outcome.h"
 #include "tunnel/child_run.h"
 #include "vpn_model/friendly.h"
 #include "vpn_model/vpn_model.h"
@@ -129,14 +129,14 @@ QCoro::Task<QString> commandReading(Clock &clock, DiagnosticsOptions options, Co
         co_return heading + u"Not readable: %1 is not installed.\n\n"_s.arg(command.program);
     const CommandLine found{path, command.arguments};
     const QByteArray noInput;
-    const ChildRun run = co_await runChild(clock, found, options.platform.environment, noInput,
-                                           options.commandTimeout, commandOutputLimit);
+    const ChildRun run = co_await runChild(clock, found, options.platform.environment, noInput, options.commandTimeout,
+                                           commandOutputLimit);
     if (run.succeeded())
         co_return heading + (run.output.isEmpty() ? noOutput : run.output) + u"\n\n"_s;
     const QString reason = run.failedToStart ? run.startError
-        : run.timedOut                 ? u"no answer in time"_s
-        : !run.errorOutput.isEmpty()   ? run.errorOutput
-                                       : u"exit code %1"_s.arg(run.exitCode);
+        : run.timedOut                       ? u"no answer in time"_s
+        : !run.errorOutput.isEmpty()         ? run.errorOutput
+                                             : u"exit code %1"_s.arg(run.exitCode);
     co_return heading + u"Not readable: %1\n\n"_s.arg(reason);
 }
 
@@ -239,8 +239,9 @@ QCoro::Task<DiagnosticsOutcome> saveDiagnostics(QPointer<VpnModel> model, QStrin
     const QByteArray state =
         QJsonDocument(diagnosticsSnapshot(model->state(), model->nowMs())).toJson(QJsonDocument::Indented);
     Outcome<QList<TunnelStatusAnswer>> answers = co_await outcomeOf(model->tunnelStatusAnswers());
-    const QByteArray tunnelService = answers.succeeded() ? tunnelServiceText(answers.take())
-                                                         : u"Not readable: %1\n"_s.arg(friendly(answers.failure())).toUtf8();
+    const QByteArray tunnelService = answers.succeeded()
+        ? tunnelServiceText(answers.take())
+        : u"Not readable: %1\n"_s.arg(friendly(answers.failure())).toUtf8();
     // Named, not temporaries: GCC 12 may end a temporary of a coroutine's statement before its await is done.
     const QList<CommandLine> routeReadings = routeCommands();
     QString routes;

@@ -16,8 +16,8 @@ void checkName(const QByteArray &name)
 {
     const bool fits = !name.isEmpty() && name.size() <= nameSize && !name.startsWith('/');
     const QList<QByteArray> parts = name.split('/');
-    const bool plain = std::none_of(parts.begin(), parts.end(),
-                                    [](const QByteArray &part) { return part.isEmpty() || part == ".."; });
+    const bool plain =
+        std::none_of(parts.begin(), parts.end(), [](const QByteArray &part) { return part.isEmpty() || part == ".."; });
     if (!fits || !plain)
         throw std::invalid_argument("not a relative archive member name of at most 100 bytes: " + name.toStdString());
 }

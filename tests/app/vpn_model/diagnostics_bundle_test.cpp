@@ -18,11 +18,11 @@ namespace {
 
 // What the services hand the client along with the fields it reads; none may reach the archive.
 const QStringList secrets{
-    u"tok-7f3c9e1d2b"_s,                                     // the session token
-    u"cookie-4a8e6b0c"_s,                                    // a session cookie
-    u"session-secret-91d2"_s,                                // a session secret
-    u"kD3fJ8mQ2vX9wL5pR7tY1uZ4aB6cE0gH2iK8nM3oP5s="_s,       // the device's private key
-    u"psk-Qw8eR5tY2uI9oP4aS7dF0gH3jK6lZ1xC8vB5nM2q="_s,      // a preshared key
+    u"tok-7f3c9e1d2b"_s,                                // the session token
+    u"cookie-4a8e6b0c"_s,                               // a session cookie
+    u"session-secret-91d2"_s,                           // a session secret
+    u"kD3fJ8mQ2vX9wL5pR7tY1uZ4aB6cE0gH2iK8nM3oP5s="_s,  // the device's private key
+    u"psk-Qw8eR5tY2uI9oP4aS7dF0gH3jK6lZ1xC8vB5nM2q="_s, // a preshared key
 };
 
 // Unpacks the archive with the system's tar and returns each member's path and contents.
@@ -65,10 +65,12 @@ private Q_SLOTS:
         ModelHarness h;
         h.serveSignedInUser();
         h.account->answer(u"Load"_s, QJsonObject{{u"token"_s, secrets[0]}});
-        h.account->answer(u"/v1/me"_s, QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-1"_s},
-                                                                                {u"email"_s, u"user@example.test"_s},
-                                                                                {u"token"_s, secrets[0]},
-                                                                                {u"cookie"_s, secrets[1]}}}});
+        h.account->answer(u"/v1/me"_s,
+                          QJsonObject{{u"account"_s,
+                                       QJsonObject{{u"id"_s, u"account-1"_s},
+                                                   {u"email"_s, u"user@example.test"_s},
+                                                   {u"token"_s, secrets[0]},
+                                                   {u"cookie"_s, secrets[1]}}}});
         const auto assign = h.account->handlers[u"/v1/connections"_s];
         h.account->handlers[u"/v1/connections"_s] = [assign](const RequestCall &call) {
             QJsonObject assignment = assign(call);
@@ -93,9 +95,9 @@ private Q_SLOTS:
 
         const QMap<QString, QByteArray> members = unpacked(path, folder.subfolder(u"out"_s));
         const QString inside = diagnosticsFileName(h.clock.now()).chopped(7) + u'/';
-        QCOMPARE(members.keys(), QStringList({inside + u"about.txt"_s, inside + u"model-state.json"_s,
-                                              inside + u"routes.txt"_s, inside + u"ruleset.txt"_s,
-                                              inside + u"tunnel-service.txt"_s}));
+        QCOMPARE(members.keys(),
+                 QStringList({inside + u"about.txt"_s, inside + u"model-state.json"_s, inside + u"routes.txt"_s,
+                              inside + u"ruleset.txt"_s, inside + u"tunnel-service.txt"_s}));
         for (auto member = members.begin(); member != members.end(); ++member) {
             for (const QString &secret : secrets)
                 QVERIFY2(!member->contains(secret.toUtf8()), qPrintable(member.key() + u" holds "_s + secret));
