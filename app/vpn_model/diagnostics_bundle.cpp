@@ -160,6 +160,22 @@ QString unwritableReason(const QString &path)
     return {};
 }
 
+// Packs the sections into one folder named for the time and replaces `path` with the archive.
+DiagnosticsOutcome written(const QString &path, const QDateTime &savedAt, QList<files::ArchiveMember> sections)
+{
+    const QString folder = diagnosticsName(savedAt.toLocalTime()) + u'/';
+    for (files::ArchiveMember &section : sections)
+        section.name.prepend(folder);
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        if (files::replaceFileAtomically(path, files::tarGzArchive(sections, savedAt), 0600))
+            return {true, u"Diagnostics saved to %1."_s.arg(shown)};
+    } catch (const std::exception &) {
+        // The compressor failed (out of memory): nothing was written.
+    }
+    return {false, u"Couldn’t save diagnostics to %1."_s.arg(shown)};
+}
+
 } // namespace
 
 QStringList systemProgramFolders()
@@ -247,22 +263,17 @@ QCoro::Task<DiagnosticsOutcome> saveDiagnostics(QPointer<VpnModel> model, QStrin
     QString routes;
     for (const CommandLine &command : routeReadings)
         routes += co_await commandReading(clock, options, command);
-    const QString ruleset = co_await commandReading(clock, options, rulesetCommand());
+    const CommandLine rulesetReading = rulesetCommand();
+    const QString ruleset = co_await commandReading(clock, options, rulesetReading);
 
-    const QString folder = diagnosticsName(savedAt.toLocalTime()) + u'/';
-    const QByteArray archive = files::tarGzArchive(
-        {
-            {folder + u"about.txt"_s, aboutText(savedAt)},
-            {folder + u"model-state.json"_s, state},
-            {folder + u"tunnel-service.txt"_s, tunnelService},
-            {folder + u"routes.txt"_s, routes.toUtf8()},
-            {folder + u"ruleset.txt"_s, ruleset.toUtf8()},
-        },
-        savedAt);
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!files::replaceFileAtomically(path, archive, 0600))
-        co_return DiagnosticsOutcome{false, u"Couldn’t save diagnostics to %1."_s.arg(shown)};
-    co_return DiagnosticsOutcome{true, u"Diagnostics saved to %1."_s.arg(shown)};
+    co_return written(path, savedAt,
+                      {
+                          {u"about.txt"_s, aboutText(savedAt)},
+                          {u"model-state.json"_s, state},
+                          {u"tunnel-service.txt"_s, tunnelService},
+                          {u"routes.txt"_s, routes.toUtf8()},
+                          {u"ruleset.txt"_s, ruleset.toUtf8()},
+                      });
 }
 
 } // namespace kavri
