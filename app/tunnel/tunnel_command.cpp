@@ -1,10 +1,8 @@
 #include "tunnel/tunnel_command.h"
 
-#include "core/async/deadline.h"
 #include "core/errors.h"
 #include "protocol/tunnel_commands.h"
-#include "tunnel/output_tail.h"
-#include "tunnel/watched_process.h"
+#include "tunnel/child_run.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,37 +52,19 @@ QCoro::Task<QString> controlTunnel(Clock &clock, PlatformContext platform, QStri
         throw FormatError(serviceMissing);
     const QByteArray input = *known == TunnelCommand::Configure ? encodedProfile(profilePath) : QByteArray();
 
-    WatchedProcess child(tunnelServiceCommand(platform, command), platform.environment);
-    OutputTail output(options.outputLimit);
-    OutputTail errorOutput(options.outputLimit);
-    bool timedOut = false;
-    const Deadline deadline(clock, options.timeout, child.news());
-    child.start(input);
-    while (!child.ended()) {
-        co_await child.news();
-        output.append(child.takeOutput());
-        errorOutput.append(child.takeErrorOutput());
-        if (child.ended())
-            break;
-        if (deadline.expired()) {
-            timedOut = true;
-            child.kill();
-        }
-    }
-    output.append(child.takeOutput());
-    errorOutput.append(child.takeErrorOutput());
-
-    if (child.failedToStart())
-        throw Error(child.errorString());
-    if (timedOut)
+    const CommandLine commandLine = tunnelServiceCommand(platform, command);
+    const ChildRun run =
+        co_await runChild(clock, commandLine, platform.environment, input, options.timeout, options.outputLimit);
+    if (run.failedToStart)
+        throw Error(run.startError);
+    if (run.timedOut)
         throw FormatError(noResponse);
-    const QString answer = output.text();
-    if (child.exitedNormally() && child.exitCode() == 0)
-        co_return answer;
-    if (!answer.isEmpty())
-        throw FormatError(answer);
-    if (const QString errorAnswer = errorOutput.text(); !errorAnswer.isEmpty())
-        throw FormatError(errorAnswer);
+    if (run.succeeded())
+        co_return run.output;
+    if (!run.output.isEmpty())
+        throw FormatError(run.output);
+    if (!run.errorOutput.isEmpty())
+        throw FormatError(run.errorOutput);
     throw FormatError(unavailable);
 }
 

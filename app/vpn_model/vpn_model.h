@@ -28,6 +28,13 @@ namespace kavri {
 class AccountClient;
 struct RefreshRun;
 
+// One status command of the tunnel service and what it answered.
+struct TunnelStatusAnswer
+{
+    QString command;
+    QString answer; // the answer word, or the text of the command's failure
+};
+
 // The one state object of the client and every flow that changes it. Readers use the typed
 // getters and connect to changed(); the screens reach it through their views, and QML reads
 // only the notice, `message`.
@@ -101,6 +108,7 @@ public:
 
     // The model's clock in milliseconds since the epoch: the time its rules are read at.
     qint64 nowMs() const;
+    Clock &clock() const { return m_clock; }
 
     // Derived getters, computed on every read.
     std::optional<QJsonObject> deviceUsage() const { return m_state.deviceUsage(); }
@@ -151,6 +159,9 @@ public:
     QCoro::Task<> saveAppSplit(AppSplitSettings settings);
     // The apps the system lists as installed, as objects with "name" and "path"; for the picker.
     QCoro::Task<QJsonArray> installedApps();
+    // The tunnel service's answers to the status commands the model asks, each with its answer
+    // word or the text of its failure; changes nothing (for the diagnostics).
+    QCoro::Task<QList<TunnelStatusAnswer>> tunnelStatusAnswers();
 
 Q_SIGNALS:
     void changed();

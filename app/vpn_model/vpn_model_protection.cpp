@@ -2,6 +2,7 @@
 #include "vpn_model/vpn_model.h"
 
 #include "vpn_model/flow_support.h"
+#include "vpn_model/friendly.h"
 #include "vpn_model/split_networks.h"
 
 namespace kavri {
@@ -24,6 +25,23 @@ QCoro::Task<> VpnModel::readKillSwitch()
     m_state.splitProtection = splitProtection.succeeded() ? std::optional(splitProtection.take()) : std::nullopt;
     co_await guard(readAppRouting());
     notifyListeners();
+}
+
+QCoro::Task<QList<TunnelStatusAnswer>> VpnModel::tunnelStatusAnswers()
+{
+    const FlowGuard guard = m_flows.lifeGuard();
+    const auto answer = [](TunnelCommand command, auto &outcome, auto word) {
+        return TunnelStatusAnswer{tunnelCommandName(command),
+                                  outcome.succeeded() ? word(outcome.take()) : friendly(outcome.failure())};
+    };
+    Outcome<bool> killSwitch = co_await guard(outcomeOf(onTunnel(m_tunnel->killSwitchStatus())));
+    Outcome<bool> split = co_await guard(outcomeOf(onTunnel(m_tunnel->splitStatus())));
+    Outcome<AppRoutingState> routing = co_await guard(outcomeOf(onTunnel(m_tunnel->appRoutingStatus())));
+    co_return QList<TunnelStatusAnswer>{
+        answer(TunnelCommand::KillSwitchStatus, killSwitch, killSwitchAnswer),
+        answer(TunnelCommand::SplitStatus, split, splitAnswer),
+        answer(TunnelCommand::AppRoutingStatus, routing, appRoutingStateName),
+    };
 }
 
 QCoro::Task<> VpnModel::readAppRouting()

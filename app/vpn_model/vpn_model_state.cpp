@@ -126,6 +126,16 @@ bool VpnModelState::isProtected(qint64 now) const
         microsecondsSince(verifiedAt, now) < std::chrono::microseconds(verificationLifetime).count();
 }
 
+std::optional<QString> VpnModelState::verifiedExit(qint64 now) const
+{
+    if (!connection || !isProtected(now))
+        return std::nullopt;
+    const QJsonValue endpoint = connection->value(QLatin1String("endpoint"));
+    if (!endpoint.isString())
+        return std::nullopt;
+    return endpoint.toString().section(u':', 0, 0);
+}
+
 bool VpnModelState::canDisconnect() const
 {
     return tunnelUp || tunnelWanted || splitProtection == true;

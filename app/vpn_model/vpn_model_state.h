@@ -95,6 +95,9 @@ struct VpnModelState
     bool accessEnded(qint64 now) const { return accessIssue(now).has_value(); }
     bool _telemetryFresh(qint64 now) const;
     bool isProtected(qint64 now) const;
+    // While protected, the address the exit was verified as, without its port: "203.0.113.7:51820"
+    // gives "203.0.113.7".
+    std::optional<QString> verifiedExit(qint64 now) const;
     bool canDisconnect() const;
     bool canRetryWithKillSwitch(qint64 now) const;
     std::optional<QString> activeRegion() const;

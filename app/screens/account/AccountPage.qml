@@ -73,19 +73,17 @@ ColumnLayout {
         Layout.topMargin: 8
         text: "Your devices"
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         Layout.topMargin: -8
-        wrapMode: Text.Wrap
         text: "This device is registered automatically when you connect."
         color: AppColors.colors.onSurfaceVariant
-        lineHeight: AppColors.theme.bodyLineHeight
     }
 
     Card {
         visible: page.noDevices
         Layout.fillWidth: true
-        Label {
+        BodyText {
             Layout.fillWidth: true
             text: "No registered devices yet."
             color: AppColors.colors.onSurfaceVariant
@@ -111,18 +109,18 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    Label {
+                    BodyText {
                         id: deviceName
                         Layout.fillWidth: true
                         text: device.modelData.name
-                        color: AppColors.colors.onSurface
-                        font: AppColors.theme.bodyMedium
+                        wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                         HoverHandler { id: nameHover }
                         ToolTip.visible: nameHover.hovered && deviceName.truncated
                         ToolTip.text: text
                     }
-                    Label {
+                    BodyText {
+                        Layout.fillWidth: true
                         text: device.modelData.subtitle
                         color: AppColors.colors.onSurfaceVariant
                     }
@@ -152,11 +150,9 @@ ColumnLayout {
 
         title: "Remove device?"
         contentPreferredWidth: 372
-        contentItem: Label {
+        contentItem: BodyText {
             text: page.removeQuestion(confirmation.device.name || "")
-            wrapMode: Text.Wrap
             color: AppColors.colors.onSurfaceVariant
-            lineHeight: AppColors.theme.bodyLineHeight
         }
         buttons: [
             TextButton {

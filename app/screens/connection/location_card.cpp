@@ -21,17 +21,6 @@ QString currentLocation(const VpnModelState &state)
     return region;
 }
 
-// The verified exit address without its port: "203.0.113.7:51820" gives "203.0.113.7".
-std::optional<QString> verifiedExit(const VpnModelState &state, qint64 now)
-{
-    if (!state.connection || !state.isProtected(now))
-        return std::nullopt;
-    const QJsonValue endpoint = state.connection->value(QLatin1String("endpoint"));
-    if (!endpoint.isString())
-        return std::nullopt;
-    return endpoint.toString().section(u':', 0, 0);
-}
-
 } // namespace
 
 QVariantList LocationCard::entryList() const
@@ -62,7 +51,7 @@ LocationCard LocationCard::of(const VpnModelState &state, qint64 now)
     } else {
         card.currentName = currentLocation(state);
     }
-    if (const auto address = verifiedExit(state, now)) {
+    if (const auto address = state.verifiedExit(now)) {
         card.line = u"Verified IPv4 exit \u00b7 "_s + *address;
         card.lineCopyable = true;
     } else if (severalGateways && state.canDisconnect()) {

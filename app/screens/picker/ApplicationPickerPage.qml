@@ -40,16 +40,11 @@ KavriDialog {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
-                        text: "Bypass VPN for selected apps"
-                        color: AppColors.colors.onSurface
-                        font: AppColors.theme.bodyMedium
-                    }
-                    Label {
+                    BodyText { text: "Bypass VPN for selected apps" }
+                    BodyText {
                         id: switchLine
                         Layout.fillWidth: true
                         text: dialog.picker ? dialog.picker.switchLine : ""
-                        wrapMode: Text.Wrap
                         color: AppColors.colors.onSurfaceVariant
                     }
                 }
@@ -67,7 +62,7 @@ KavriDialog {
                 }
             }
 
-            Label {
+            BodyText {
                 visible: dialog.picker ? dialog.picker.paths.length === 0 : false
                 text: "No apps selected."
                 color: AppColors.colors.onSurfaceVariant
@@ -89,10 +84,10 @@ KavriDialog {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label {
+                        BodyText {
                             Layout.fillWidth: true
                             text: row.modelData.title
-                            color: AppColors.colors.onSurface
+                            wrapMode: Text.NoWrap
                             elide: Text.ElideRight
                         }
                         Label {
@@ -135,7 +130,7 @@ KavriDialog {
                 }
             }
 
-            Label {
+            BodyText {
                 visible: dialog.picker ? dialog.picker.needsApp : false
                 text: "Add an app to turn on bypass."
                 color: AppColors.colors.onSurfaceVariant

@@ -35,7 +35,7 @@ KavriDialog {
             onTextChanged: if (dialog.search) dialog.search.text = text
             Keys.onDownPressed: list.forceActiveFocus()
         }
-        Label {
+        BodyText {
             visible: dialog.search ? dialog.search.nothingMatches : false
             text: "No matching desktop apps."
             color: AppColors.colors.onSurfaceVariant
@@ -61,10 +61,10 @@ KavriDialog {
                 Accessible.description: modelData.path
                 contentItem: ColumnLayout {
                     spacing: 0
-                    Label {
+                    BodyText {
                         Layout.fillWidth: true
                         text: app.modelData.name
-                        color: AppColors.colors.onSurface
+                        wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
                     Label {

@@ -30,11 +30,9 @@ ColumnLayout {
     onVisibleChanged: if (visible) page.startAfresh()
 
     component CardTitle: Heading {}
-    component Muted: Label {
+    component Muted: BodyText {
         Layout.fillWidth: true
-        wrapMode: Text.Wrap
         color: AppColors.colors.onSurfaceVariant
-        lineHeight: AppColors.theme.bodyLineHeight
     }
     // One half of the two-segment choice: the outer end rounded, the inner one square, so the two
     // halves form one outlined pill.
@@ -200,10 +198,8 @@ ColumnLayout {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label {
+                BodyText {
                     text: "Persistent kill switch"
-                    color: AppColors.colors.onSurface
-                    font: AppColors.theme.bodyMedium
                     opacity: killSwitch.enabled ? 1 : AppColors.theme.disabledOpacity
                 }
                 Muted {
@@ -357,11 +353,7 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label {
-                            text: "App split tunneling"
-                            color: AppColors.colors.onSurface
-                            font: AppColors.theme.bodyMedium
-                        }
+                        BodyText { text: "App split tunneling" }
                         Muted { text: page.appRoutingLine }
                     }
                     PathIcon {
@@ -386,12 +378,19 @@ ColumnLayout {
     Card {
         Layout.fillWidth: true
         spacing: 2
-        Label {
-            text: "About Kavri VPN"
-            color: AppColors.colors.onSurface
-            font: AppColors.theme.bodyMedium
-        }
+        BodyText { text: "About Kavri VPN" }
         Muted { text: page.versionLine }
+        Muted {
+            Layout.topMargin: 12
+            text: "For a problem report: the app’s state, the routes and the firewall rules in one file. Your sign-in and keys stay out of it."
+        }
+        OutlinedButton {
+            objectName: "saveDiagnostics"
+            Layout.topMargin: 8
+            text: "Save diagnostics…"
+            enabled: !page.savingDiagnostics
+            onClicked: page.saveDiagnostics()
+        }
     }
 
     ApplicationPickerPage {

@@ -5,7 +5,14 @@
 #include "screens/picker/application_picker_view.h"
 #include "screens/picker/file_open_dialog.h"
 #include "screens/picker/installed_app.h"
+#include "screens/settings/file_save_dialog.h"
+#include "ui/kavri_vpn_app.h"
+#include "vpn_model/diagnostics_bundle.h"
 #include "vpn_model/vpn_model.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QStandardPaths>
 
 namespace kavri {
 
@@ -37,6 +44,19 @@ QCoro::Task<QList<InstalledApp>> loadInstalledApps(QPointer<VpnModel> model)
     if (!model)
         throw TypeError(u"There is no storage helper to ask."_s);
     co_return installedApps(co_await model->installedApps());
+}
+
+// Outside the coroutine: the compiler cannot keep literal temporaries in a coroutine frame.
+const QString diagnosticsFileType = u"Diagnostics archive"_s;
+const QString diagnosticsExtension = u"tar.gz"_s;
+
+// In the user's documents folder (else the home folder), named for the time.
+QString suggestedDiagnosticsPath(const QDateTime &now)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(diagnosticsFileName(now.toLocalTime()));
 }
 
 } // namespace
@@ -137,6 +157,39 @@ void SettingsView::closeApplicationPicker()
     m_picker->deleteLater();
     m_picker = nullptr;
     Q_EMIT changed();
+}
+
+void SettingsView::saveDiagnostics()
+{
+    if (model() && !m_savingDiagnostics)
+        saveDiagnosticsFlow();
+}
+
+QCoro::Task<> SettingsView::saveDiagnosticsFlow()
+{
+    QPointer<SettingsView> self(this);
+    m_savingDiagnostics = true;
+    Q_EMIT changed();
+    // Every argument named before its await: GCC 12 may end a temporary of a coroutine's statement
+    // before its await is done.
+    const std::shared_ptr<FileSaveDialog> dialog = fileSaveDialog();
+    QString suggested = suggestedDiagnosticsPath(model()->clock().now());
+    const QString path = co_await dialog->chooseFile(diagnosticsFileType, diagnosticsExtension, std::move(suggested));
+    std::optional<DiagnosticsOutcome> outcome;
+    if (self && !path.isEmpty()) {
+        const QPointer<VpnModel> target = model();
+        DiagnosticsOptions options;
+        outcome = co_await kavri::saveDiagnostics(target, path, std::move(options));
+    }
+    if (!self)
+        co_return;
+    m_savingDiagnostics = false;
+    Q_EMIT changed();
+    if (!outcome)
+        co_return;
+    if (KavriVpnApp *app = KavriVpnApp::of(qmlEngine(this)))
+        app->messages()->show(outcome->message);
+    Q_EMIT diagnosticsSaveFinished(outcome->saved, outcome->message);
 }
 
 const VpnModelState &SettingsView::state() const

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <qcoro/qcorotask.h>
+
 namespace kavri {
 
 // What the settings page shows and starts: the kill switch row, the IP bypass editor, the entry
@@ -34,6 +36,7 @@ class SettingsView : public kavri::ModelView
     Q_PROPERTY(bool advancedExpanded READ advancedExpanded WRITE setAdvancedExpanded NOTIFY changed)
     Q_PROPERTY(kavri::ApplicationPickerView *picker READ picker NOTIFY changed)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
+    Q_PROPERTY(bool savingDiagnostics READ savingDiagnostics NOTIFY changed)
 
 public:
     explicit SettingsView(QObject *parent = nullptr);
@@ -61,6 +64,7 @@ public:
 
     ApplicationPickerView *picker() const { return m_picker; }
     static QString versionLine();
+    bool savingDiagnostics() const { return m_savingDiagnostics; }
 
     Q_INVOKABLE void changeKillSwitch(bool on);
     Q_INVOKABLE void retryFirewallStatus();
@@ -70,11 +74,15 @@ public:
     Q_INVOKABLE void startAfresh();
     Q_INVOKABLE void openApplicationPicker();
     Q_INVOKABLE void closeApplicationPicker();
+    // Asks where to, then saves the diagnostics archive; the message bar shows how it ended.
+    Q_INVOKABLE void saveDiagnostics();
 
 Q_SIGNALS:
     void bypassTextChanged();
     // A save has ended: the list is stored (saved) or the model's message says why not.
     void bypassSaveFinished(bool saved);
+    // A diagnostics save the user did not cancel has ended, with the sentence shown for it.
+    void diagnosticsSaveFinished(bool saved, const QString &message);
 
 private:
     const VpnModelState &state() const;
@@ -84,10 +92,12 @@ private:
     void rebuildFrom(const VpnModelState &state, qint64 now) override;
     void finishBypassSave();
     void showBypass(const QString &text, bool saved);
+    QCoro::Task<> saveDiagnosticsFlow();
 
     QString m_bypassText;
     bool m_savingBypass = false;
     bool m_bypassSaved = false;
+    bool m_savingDiagnostics = false;
     QPointer<ApplicationPickerView> m_picker;
 };
 

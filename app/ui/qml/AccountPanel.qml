@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
 
@@ -10,18 +9,15 @@ ColumnLayout {
     spacing: 12
 
     Item { Layout.preferredHeight: 48 }
-    Label {
+    BodyText {
         Layout.alignment: Qt.AlignHCenter
         text: root.shell.panelTitle
-        font: AppColors.theme.bodyMedium
-        color: AppColors.colors.onSurface
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.shell.panelDetail
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
         color: AppColors.colors.onSurfaceVariant
     }
     ActionNotice {

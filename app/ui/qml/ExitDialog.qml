@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Kavri.App
 
 // Asks before an exit leaves the persistent kill switch on. Only "Exit" answers yes.
@@ -11,11 +10,9 @@ KavriDialog {
     contentPreferredWidth: 392
     title: "Exit Kavri VPN?"
 
-    contentItem: Label {
+    contentItem: BodyText {
         text: "The VPN will disconnect and the persistent kill switch will stay on. Internet access may be blocked until you reopen Kavri VPN."
-        wrapMode: Text.Wrap
         color: AppColors.colors.onSurfaceVariant
-        lineHeight: AppColors.theme.bodyLineHeight
     }
 
     buttons: [

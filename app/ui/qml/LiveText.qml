@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Kavri.App
 
 // A text that screen readers announce when it appears or changes. The role sits on a plain item
@@ -17,11 +16,9 @@ Item {
     Accessible.role: role
     Accessible.name: text
 
-    Label {
+    BodyText {
         id: label
         width: region.width
-        wrapMode: Text.Wrap
-        lineHeight: AppColors.theme.bodyLineHeight
         Accessible.ignored: true
     }
 }

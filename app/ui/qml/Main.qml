@@ -26,6 +26,8 @@ ApplicationWindow {
 
     MessageArea {
         messages: window.app.messages
+        // Within the window, so a long message wraps instead of running off its edges.
+        width: Math.min(implicitWidth, parent.width - 32)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Kavri.App
 
 // The transient-message bar at the bottom of the window.
@@ -15,7 +14,7 @@ Rectangle {
     radius: 8
     color: AppColors.colors.onSurface
 
-    Label {
+    BodyText {
         id: message
         anchors.fill: parent
         anchors.margins: 14
@@ -23,7 +22,6 @@ Rectangle {
         anchors.rightMargin: 16
         text: bar.messages.text
         color: AppColors.colors.surface
-        wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text

@@ -46,8 +46,20 @@ Flickable {
         function onRevealRequested(item) { root.reveal(item) }
     }
 
-    // Scrolls just enough to show the whole item, with the page's margin around it, once the next
-    // frame has laid it out (an item that has just appeared is not yet in its place).
+    // A control that takes the keyboard focus on this page comes into view.
+    Connections {
+        target: root.visible ? root.Window.window : null
+        function onActiveFocusItemChanged() {
+            const item = root.Window.window.activeFocusItem
+            for (let above = item; above; above = above.parent) {
+                if (above === column)
+                    return root.bringIntoView(item)  // already in its place: at once
+            }
+        }
+    }
+
+    // Brings the item into view once the next frame has laid it out (an item that has just
+    // appeared is not yet in its place).
     property Item revealing: null
     function reveal(item) {
         revealing = item
@@ -58,15 +70,19 @@ Flickable {
         function onFrameSwapped() {
             const item = root.revealing
             root.revealing = null
-            if (!item || !item.visible)
-                return
-            const top = item.mapToItem(root.contentItem, 0, 0).y - root.margin
-            const bottom = top + item.height + 2 * root.margin
-            if (bottom > root.contentY + root.height)
-                root.contentY = Math.min(bottom - root.height, root.contentHeight - root.height)
-            if (top < root.contentY)
-                root.contentY = Math.max(0, top)
+            root.bringIntoView(item)
         }
+    }
+    // Scrolls just enough to show the whole item, with the page's margin around it.
+    function bringIntoView(item) {
+        if (!item || !item.visible)
+            return
+        const top = item.mapToItem(root.contentItem, 0, 0).y - root.margin
+        const bottom = top + item.height + 2 * root.margin
+        if (bottom > root.contentY + root.height)
+            root.contentY = Math.min(bottom - root.height, root.contentHeight - root.height)
+        if (top < root.contentY)
+            root.contentY = Math.max(0, top)
     }
 
     // A control that takes the focus (Tab reaches it) is scrolled into view, when it is on this page.

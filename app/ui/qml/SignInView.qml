@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
 
@@ -40,12 +39,10 @@ Item {
             text: signIn.title
             font: AppColors.theme.headlineSmall
         }
-        Label {
+        BodyText {
             Layout.fillWidth: true
             text: signIn.explanation
             color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-            lineHeight: AppColors.theme.bodyLineHeight
         }
 
         LabeledField {
@@ -94,13 +91,11 @@ Item {
             onClicked: signIn.submit()
         }
 
-        Label {
+        BodyText {
             Layout.fillWidth: true
             visible: !signIn.codeEntry
             text: signIn.hint
             color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-            lineHeight: AppColors.theme.bodyLineHeight
         }
         RowLayout {
             Layout.fillWidth: true

@@ -6,12 +6,14 @@
 #include "model_harness.h"
 #include "screen_state.h"
 #include "screen_window.h"
+#include "screens/settings/file_save_dialog.h"
 #include "ui/app_colors.h"
 #include "ui/app_entry.h"
 #include "ui/kavri_vpn_app.h"
 #include "ui/vpn_shell.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlEngine>
@@ -43,6 +45,16 @@ struct Situation
     ScreenState state;
     // Opens the situation's dialog once the page shows.
     std::function<void(QQuickWindow &, VpnShell &, ModelHarness &)> open = {};
+};
+
+// The save dialog, answered at once with a file in the temporary folder.
+class TemporaryFileSaveDialog : public FileSaveDialog
+{
+public:
+    QCoro::Task<QString> chooseFile(QString, QString extension, QString) override
+    {
+        co_return QDir::temp().filePath(u"kavri-gallery-diagnostics."_s + extension);
+    }
 };
 
 void openPicker(QQuickWindow &window, VpnShell &, ModelHarness &)
@@ -127,6 +139,12 @@ std::map<QString, Situation> situations()
          {Page::Account, devices,
           [](QQuickWindow &window, VpnShell &, ModelHarness &) {
               click(window, u"remove "_s + QLatin1String(ScreenState::deviceId));
+          }}},
+        {u"diagnostics-saved"_s,
+         {settings, withApps,
+          [](QQuickWindow &window, VpnShell &, ModelHarness &) {
+              installFileSaveDialog(std::make_shared<TemporaryFileSaveDialog>());
+              click(window, u"saveDiagnostics"_s);
           }}},
         {u"picker"_s, {settings, withApps, openPicker}},
         {u"picker-error"_s,

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
 import Kavri.Common
@@ -12,11 +11,10 @@ Card {
     spacing: 8
 
     CardTitle { text: "Connection safety" }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         text: root.view.protection
         color: AppColors.colors.onSurfaceVariant
-        wrapMode: Text.Wrap
     }
     TextButton {
         text: "Safety settings"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kavri.App
 import Kavri.Common
@@ -15,18 +14,15 @@ Card {
     spacing: 8
 
     CardTitle { text: "Current session" }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.session.ends
-        color: AppColors.colors.onSurface
-        wrapMode: Text.Wrap
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.session.remaining
         color: AppColors.colors.primary
-        wrapMode: Text.Wrap
     }
 }

@@ -31,13 +31,11 @@ Card {
             color: AppColors.colors.onSurface
             wrapMode: Text.Wrap
         }
-        Label {
+        BodyText {
             objectName: "statusMessage"
             Layout.fillWidth: true
             text: root.view.status.message
             color: AppColors.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-            lineHeight: AppColors.theme.bodyLineHeight
         }
     }
 

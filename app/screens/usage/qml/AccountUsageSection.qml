@@ -19,18 +19,14 @@ Card {
         wrapMode: Text.Wrap
         Accessible.role: Accessible.Heading
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         text: root.account.amountLine
-        color: AppColors.colors.onSurface
-        wrapMode: Text.Wrap
     }
-    Label {
+    BodyText {
         Layout.fillWidth: true
         visible: text !== ""
         text: root.account.renewalLine
-        color: AppColors.colors.onSurface
-        wrapMode: Text.Wrap
     }
     Label {
         Layout.fillWidth: true

@@ -62,14 +62,13 @@ Card {
             Accessible.role: Accessible.Chart
             Accessible.name: "Recent tunnel download and upload rates"
         }
-        Label {
+        BodyText {
             objectName: "chartPlaceholder"
             anchors.centerIn: parent
             width: parent.width
             visible: !root.traffic.showChart
             text: root.traffic.chartPlaceholder
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
             color: AppColors.colors.onSurfaceVariant
         }
     }
@@ -77,15 +76,13 @@ Card {
     Flow {
         Layout.fillWidth: true
         spacing: 24
-        Label {
+        BodyText {
             objectName: "downloaded"
             text: root.traffic.downloaded
-            color: AppColors.colors.onSurface
         }
-        Label {
+        BodyText {
             objectName: "uploaded"
             text: root.traffic.uploaded
-            color: AppColors.colors.onSurface
         }
     }
 

@@ -1,19 +1,42 @@
 #include "screen_model_fixture.h"
 #include "screens/picker/application_picker_view.h"
 #include "screens/picker/installed_app_search.h"
+#include "screens/settings/file_save_dialog.h"
 #include "screens/settings/settings_view.h"
 
 #include "await.h"
 #include "temp_folder.h"
 #include "test_paths.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace kavri;
 using kavri::test::ScreenModelFixture;
+
+namespace {
+
+// Answers the save dialog with the test's path (empty: the user cancels) and keeps the suggestion.
+class AnsweringSaveDialog : public FileSaveDialog
+{
+public:
+    explicit AnsweringSaveDialog(QString answer) : m_answer(std::move(answer)) {}
+    QCoro::Task<QString> chooseFile(QString, QString, QString suggestedPath) override
+    {
+        suggested = suggestedPath;
+        co_return m_answer;
+    }
+    QString suggested;
+
+private:
+    QString m_answer;
+};
+
+} // namespace
 
 class SettingsPageTest : public QObject
 {
@@ -30,6 +53,8 @@ private Q_SLOTS:
     void pickerOpensOnlyWhileEditable();
     void pickerSelectionIsReadBackFromStorage();
     void advancedSectionIsRemembered();
+    void diagnosticsGoWhereTheUserChose_data();
+    void diagnosticsGoWhereTheUserChose();
 };
 
 void SettingsPageTest::editorStartsWithTheSavedList()
@@ -245,6 +270,39 @@ void SettingsPageTest::advancedSectionIsRemembered()
     SettingsView again;
     QVERIFY(again.advancedExpanded());
     again.setAdvancedExpanded(false);
+}
+
+void SettingsPageTest::diagnosticsGoWhereTheUserChose_data()
+{
+    QTest::addColumn<QString>("answer"); // in the test's folder; empty: cancelled
+    QTest::newRow("chosen") << u"report.tar.gz"_s;
+    QTest::newRow("cancelled") << QString();
+}
+
+void SettingsPageTest::diagnosticsGoWhereTheUserChose()
+{
+    QFETCH(QString, answer);
+    const test::TempFolder folder;
+    const QString path = answer.isEmpty() ? answer : folder.filePath(answer);
+    const auto dialog = std::make_shared<AnsweringSaveDialog>(path);
+    installFileSaveDialog(dialog);
+    ScreenModelFixture fixture;
+    SettingsView page;
+    page.setModel(&fixture.model());
+    QSignalSpy finished(&page, &SettingsView::diagnosticsSaveFinished);
+    page.saveDiagnostics();
+    QTRY_VERIFY(!page.savingDiagnostics());
+    installFileSaveDialog(nullptr);
+
+    QVERIFY(QRegularExpression(u"^kavri-diagnostics-\\d{8}-\\d{6}\\.tar\\.gz$"_s)
+                .match(QFileInfo(dialog->suggested).fileName())
+                .hasMatch());
+    QCOMPARE(finished.count(), answer.isEmpty() ? 0 : 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), answer.isEmpty() ? QStringList() : QStringList{answer});
+    if (!answer.isEmpty()) {
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(finished.first().at(1).toString(), u"Diagnostics saved to %1."_s.arg(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsPageTest)
