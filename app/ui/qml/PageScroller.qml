@@ -46,18 +46,6 @@ Flickable {
         function onRevealRequested(item) { root.reveal(item) }
     }
 
-    // A control that takes the keyboard focus on this page comes into view.
-    Connections {
-        target: root.visible ? root.Window.window : null
-        function onActiveFocusItemChanged() {
-            const item = root.Window.window.activeFocusItem
-            for (let above = item; above; above = above.parent) {
-                if (above === column)
-                    return root.bringIntoView(item)  // already in its place: at once
-            }
-        }
-    }
-
     // Brings the item into view once the next frame has laid it out (an item that has just
     // appeared is not yet in its place).
     property Item revealing: null
