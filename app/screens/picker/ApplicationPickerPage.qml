@@ -113,7 +113,9 @@ KavriDialog {
                 }
             }
 
-            RowLayout {
+            // Wraps in a narrow window instead of pushing the dialog's content past its edge.
+            Flow {
+                Layout.fillWidth: true
                 spacing: 16
                 OutlinedButton {
                     objectName: "findInstalledApps"
