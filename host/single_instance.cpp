@@ -81,7 +81,7 @@ void SingleInstance::acceptConnections()
 void SingleInstance::readFirstLine(QLocalSocket *socket)
 {
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maxRequestBytes)
+        if (socket->bytesAvailable() >= maxRequestBytes)
             socket->abort(); // not one of ours
         return;
     }

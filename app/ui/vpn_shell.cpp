@@ -38,6 +38,12 @@ void VpnShell::start()
     m_tray = std::make_unique<WindowsTray>(
         *m_traySource, m_trayEnd, m_clock,
         [this](bool settings) { select(settings ? Page::Settings : Page::Connection); }, [this] { exitFromTray(); });
+    m_tray->setConnectionHandler([this](bool connect) {
+        if (connect)
+            m_model->connect();
+        else
+            m_model->disconnect();
+    });
     m_tray->start();
     if (m_commands)
         m_commands->attach(*m_model);

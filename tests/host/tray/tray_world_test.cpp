@@ -155,7 +155,7 @@ private Q_SLOTS:
         TrayDesktop::click(w.icon->systemIcon().geometry().center(), 3);
         QMenu &menu = w.icon->menu();
         w.world.runUntil([&] { return menu.isVisible() && menu.windowHandle()->isExposed(); }, "the menu");
-        QAction *exit = menu.actions().at(2);
+        QAction *exit = menu.actions().constLast();
         QCOMPARE(exit->text(), u"Exit Kavri VPN"_s);
         TrayDesktop::click(menu.mapToGlobal(menu.actionGeometry(exit).center()), 1);
         QObject *dialog = nullptr;
