@@ -65,12 +65,12 @@ QString allowanceText(const QJsonValue &allowance)
 QString statusText(const QJsonObject &status)
 {
     const QJsonObject location = status.value(QLatin1String("location")).toObject();
-    QString text = u"Status:        %1\n"_s.arg(phaseText(status.value(QLatin1String("phase")).toString(),
-                                                           status.value(QLatin1String("protected")).toBool()));
+    QString text = u"Status:        %1\n"_s.arg(
+        phaseText(status.value(QLatin1String("phase")).toString(), status.value(QLatin1String("protected")).toBool()));
     if (!status.value(QLatin1String("signedIn")).toBool())
         text += u"Account:       not signed in (“kavri show” opens the window)\n"_s;
     text += u"Location:      %1 (%2)\n"_s.arg(location.value(QLatin1String("name")).toString(),
-                                               location.value(QLatin1String("id")).toString());
+                                              location.value(QLatin1String("id")).toString());
     const QJsonValue exit = status.value(QLatin1String("verifiedExit"));
     if (exit.isObject()) {
         const QDateTime at = QDateTime::fromString(exit[QLatin1String("at")].toString(), Qt::ISODate);

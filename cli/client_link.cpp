@@ -98,8 +98,9 @@ CommandAnswer exchange(const ClientLink &link, const CommandRequest &request)
     QByteArray line;
     while (!line.endsWith('\n')) {
         if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(remainingMs(deadline))) {
-            return CommandAnswer::failure(deadline.hasExpired() ? u"Kavri VPN did not answer in time."_s
-                                                                : u"Kavri VPN closed the connection without an answer."_s);
+            return CommandAnswer::failure(deadline.hasExpired()
+                                              ? u"Kavri VPN did not answer in time."_s
+                                              : u"Kavri VPN closed the connection without an answer."_s);
         }
         line += socket->readLine(maxAnswerBytes + 1 - line.size());
         if (line.size() > maxAnswerBytes)

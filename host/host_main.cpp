@@ -1,10 +1,10 @@
 #include "host_main.h"
 
-#include "host_options.h"
 #include "channel/messenger.h"
 #include "command_bridge/command_dispatcher.h"
 #include "core/clock.h"
 #include "core/platform.h"
+#include "host_options.h"
 #include "internet_connectivity.h"
 #include "main_window.h"
 #include "quick_renderer.h"

@@ -10,15 +10,23 @@ namespace kavri {
 std::span<const CommandVerb> commandVerbs()
 {
     static const std::array verbs{
-        CommandVerb{u"status"_s, {},
-                    u"Show the phase, location, verified exit, kill switch, bypass and allowance."_s, 0, 0, {}},
+        CommandVerb{u"status"_s,
+                    {},
+                    u"Show the phase, location, verified exit, kill switch, bypass and allowance."_s,
+                    0,
+                    0,
+                    {}},
         CommandVerb{u"locations"_s, {}, u"List the locations and whether each is available."_s, 0, 0, {}},
-        CommandVerb{u"connect"_s, u"[LOCATION]"_s,
-                    u"Connect, to LOCATION when given, and wait until the connection is verified."_s, 0, 1, {}},
+        CommandVerb{u"connect"_s,
+                    u"[LOCATION]"_s,
+                    u"Connect, to LOCATION when given, and wait until the connection is verified."_s,
+                    0,
+                    1,
+                    {}},
         CommandVerb{u"disconnect"_s, {}, u"Disconnect and wait until the tunnel is down."_s, 0, 0, {}},
         CommandVerb{u"switch"_s, u"LOCATION"_s, u"Switch the running connection to LOCATION."_s, 1, 1, {}},
-        CommandVerb{u"kill-switch"_s, u"on|off"_s, u"Turn the persistent kill switch on or off."_s, 1, 1,
-                    {u"on"_s, u"off"_s}},
+        CommandVerb{
+            u"kill-switch"_s, u"on|off"_s, u"Turn the persistent kill switch on or off."_s, 1, 1, {u"on"_s, u"off"_s}},
         CommandVerb{u"show"_s, {}, u"Show the Kavri VPN window."_s, 0, 0, {}},
     };
     return verbs;

@@ -25,7 +25,9 @@ std::optional<QString> runtimeFolderProblem(const QString &folder)
 #ifdef Q_OS_UNIX
     if (folder.isEmpty())
         return u"There is no private runtime folder (XDG_RUNTIME_DIR)."_s;
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return u"The runtime folder %1 is not a folder."_s.arg(folder);
     if (status.st_uid != ::getuid())
@@ -41,7 +43,9 @@ std::optional<QString> runtimeFolderProblem(const QString &folder)
 std::optional<quint32> peerUserId(const QLocalSocket &socket)
 {
 #ifdef Q_OS_LINUX
-    struct ucred credentials {};
+    struct ucred credentials
+    {
+    };
     socklen_t size = sizeof credentials;
     if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
         size != sizeof credentials)

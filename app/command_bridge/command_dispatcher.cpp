@@ -67,12 +67,9 @@ void CommandDispatcher::detach()
 const std::vector<CommandDispatcher::Entry> &CommandDispatcher::entries()
 {
     static const std::vector<Entry> table{
-        {u"status"_s, &CommandDispatcher::status},
-        {u"locations"_s, &CommandDispatcher::locations},
-        {u"connect"_s, &CommandDispatcher::connectTo},
-        {u"disconnect"_s, &CommandDispatcher::disconnect},
-        {u"switch"_s, &CommandDispatcher::switchTo},
-        {u"kill-switch"_s, &CommandDispatcher::killSwitch},
+        {u"status"_s, &CommandDispatcher::status},     {u"locations"_s, &CommandDispatcher::locations},
+        {u"connect"_s, &CommandDispatcher::connectTo}, {u"disconnect"_s, &CommandDispatcher::disconnect},
+        {u"switch"_s, &CommandDispatcher::switchTo},   {u"kill-switch"_s, &CommandDispatcher::killSwitch},
         {u"show"_s, &CommandDispatcher::show},
     };
     return table;
@@ -114,7 +111,7 @@ QCoro::Task<bool> CommandDispatcher::untilModel(bool idle)
     QPointer<CommandDispatcher> self(this);
     while (self && !m_ended && (!m_model || m_model->loading() || (idle && m_model->busy())))
         co_await NextEmission(this, &CommandDispatcher::modelChanged);
-    co_return self && m_model;
+    co_return self &&m_model;
 }
 
 std::optional<CommandAnswer> CommandDispatcher::refusal(bool needsSession) const

@@ -20,8 +20,7 @@ QJsonValue verifiedExitOf(const VpnModelState &state, qint64 now)
     const std::optional<QString> address = state.verifiedExit(now);
     if (!address)
         return {};
-    return QJsonObject{{u"address"_s, *address},
-                       {u"at"_s, state.verifiedAt.toUTC().toString(Qt::ISODate)}};
+    return QJsonObject{{u"address"_s, *address}, {u"at"_s, state.verifiedAt.toUTC().toString(Qt::ISODate)}};
 }
 
 QJsonValue allowanceOf(const VpnModelState &state)

@@ -85,7 +85,8 @@ std::optional<TrayUpdate> readTrayUpdate(const ChannelValue &argument)
     const QString action = textField(argument, u"action");
     if (action == u"connect" || action == u"disconnect") {
         update.menu = {action == u"connect" ? TrayMenuCommand::connect : TrayMenuCommand::disconnect,
-                       flagField(argument, u"actionEnabled"), cutToCodeUnits(textField(argument, u"location"), menuLocationLimit)};
+                       flagField(argument, u"actionEnabled"),
+                       cutToCodeUnits(textField(argument, u"location"), menuLocationLimit)};
     }
     const QString title = textField(argument, u"title");
     const QString message = textField(argument, u"message");

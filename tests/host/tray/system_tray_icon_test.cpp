@@ -188,8 +188,8 @@ private Q_SLOTS:
         idle.location = u"Singapore"_s;
         end.model.set(idle);
         end.tray.start();
-        const QStringList connectMenu{u"Connect"_s,        u"Location: Singapore (off)"_s, u"-"_s, u"Open Kavri VPN"_s,
-                                      u"-"_s,              u"Exit Kavri VPN"_s};
+        const QStringList connectMenu{
+            u"Connect"_s, u"Location: Singapore (off)"_s, u"-"_s, u"Open Kavri VPN"_s, u"-"_s, u"Exit Kavri VPN"_s};
         waitUntil([&] { return entries() == connectMenu; }, "the Connect entry");
         end.icon.menu().actions().constFirst()->trigger();
         waitUntil([&] { return end.events.contains(u"connect"_s); }, "the connect request");

@@ -144,17 +144,16 @@ private Q_SLOTS:
         QTest::newRow("connect") << withMenu(u"connect"_s, true, u"Singapore"_s)
                                  << std::optional(TrayMenuCommand::connect) << true << u"Singapore"_s;
         QTest::newRow("disconnect while busy") << withMenu(u"disconnect"_s, false, u"Frankfurt"_s)
-                                               << std::optional(TrayMenuCommand::disconnect) << false
-                                               << u"Frankfurt"_s;
+                                               << std::optional(TrayMenuCommand::disconnect) << false << u"Frankfurt"_s;
         QTest::newRow("enabled not a truth value reads false")
             << withMenu(u"connect"_s, u"yes"_s, u"Singapore"_s) << std::optional(TrayMenuCommand::connect) << false
             << u"Singapore"_s;
-        QTest::newRow("long location cut") << withMenu(u"connect"_s, true, QString(100, u'l'))
-                                           << std::optional(TrayMenuCommand::connect) << true
-                                           << QString(menuLocationLimit, u'l');
+        QTest::newRow("long location cut")
+            << withMenu(u"connect"_s, true, QString(100, u'l')) << std::optional(TrayMenuCommand::connect) << true
+            << QString(menuLocationLimit, u'l');
         // Only the two calls the app answers become entries.
-        QTest::newRow("other action") << withMenu(u"exit"_s, true, u"Singapore"_s)
-                                      << std::optional<TrayMenuCommand>() << false << QString();
+        QTest::newRow("other action") << withMenu(u"exit"_s, true, u"Singapore"_s) << std::optional<TrayMenuCommand>()
+                                      << false << QString();
         QTest::newRow("no menu keys") << update(u"active"_s, false) << std::optional<TrayMenuCommand>() << false
                                       << QString();
     }
