@@ -1,6 +1,7 @@
 // Keeping the connection's picture current: telemetry samples, their freshness, the 15-second upkeep.
 #include "vpn_model/vpn_model.h"
 
+#include "core/system_events.h"
 #include "vpn_model/flow_support.h"
 
 namespace kavri {
@@ -64,6 +65,31 @@ void VpnModel::checkTelemetryFreshness()
     if (m_state.canDisconnect() && !m_state.busy)
         m_state.phase = VpnPhase::blocked;
     notifyListeners();
+}
+
+void VpnModel::followSystem(SystemEvents &events)
+{
+    QObject::connect(&events, &SystemEvents::suspending, this, &VpnModel::handleSuspend);
+    QObject::connect(&events, &SystemEvents::resumed, this, &VpnModel::handleResume);
+    QObject::connect(&events, &SystemEvents::networkChanged, this, &VpnModel::upkeepNow);
+}
+
+void VpnModel::handleSuspend()
+{
+    m_state.suspended = true;
+}
+
+void VpnModel::handleResume()
+{
+    m_state.suspended = false;
+    m_state.resumedAt = nowUtc();
+    upkeepNow();
+}
+
+void VpnModel::upkeepNow()
+{
+    if (!m_state.loading && !m_state.disposed)
+        maintainConnection();
 }
 
 QCoro::Task<> VpnModel::maintainConnection()
