@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         std::fputs("a kavri status run failed\n", stderr);
         return 1;
     }
-    std::printf("kavri status round trip, running client: median %.2f ms over %d runs (goal 20 ms)\n",
-                median / 1000.0, runs);
+    std::printf("kavri status round trip, running client: median %.2f ms over %d runs (goal 20 ms)\n", median / 1000.0,
+                runs);
     return 0;
 }
