@@ -114,24 +114,27 @@ QCoro::Task<bool> CommandDispatcher::untilModel(bool idle)
     co_return self &&m_model;
 }
 
-std::optional<CommandAnswer> CommandDispatcher::refusal(bool needsSession) const
+QCoro::Task<std::optional<CommandAnswer>> CommandDispatcher::obstacle(Need need)
 {
-    if (m_model->busy())
-        return CommandAnswer::failure(u"Kavri VPN is busy with another action. Try again when it ends."_s);
-    if (needsSession && !m_model->signedIn())
-        return CommandAnswer::failure(u"Sign in to Kavri VPN first: “kavri show” opens its window."_s);
-    return std::nullopt;
+    // An action of the window (or of another kavri) runs to its end first; a status does not wait.
+    const bool present = co_await untilModel(need != Need::started);
+    if (!present)
+        co_return CommandAnswer::failure(closingMessage);
+    if (need == Need::session && !m_model->signedIn())
+        co_return CommandAnswer::failure(u"Sign in to Kavri VPN first: “kavri show” opens its window."_s);
+    co_return std::nullopt;
 }
 
-QCoro::Task<bool> CommandDispatcher::runAction(std::function<void(VpnModel &)> start)
+QCoro::Task<std::optional<CommandAnswer>> CommandDispatcher::act(std::function<void(VpnModel &)> start)
 {
     start(*m_model);
-    co_return co_await untilModel(true);
+    const bool present = co_await untilModel(true);
+    co_return present ? std::nullopt : std::optional(CommandAnswer::failure(closingMessage));
 }
 
 CommandAnswer CommandDispatcher::failureOr(const QString &fallback) const
 {
-    const QString message = m_model ? m_model->message() : QString();
+    const QString message = m_model->message();
     return CommandAnswer::failure(message.isEmpty() ? fallback : message);
 }
 
@@ -142,88 +145,74 @@ CommandAnswer CommandDispatcher::statusAnswer() const
 
 QCoro::Task<CommandAnswer> CommandDispatcher::status(QStringList)
 {
-    // Start-up is waited for; an action in progress is what the status shows.
-    const bool present = co_await untilModel(false);
-    if (!present)
-        co_return CommandAnswer::failure(closingMessage);
-    co_return statusAnswer();
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::started);
+    co_return stop ? *stop : statusAnswer();
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::locations(QStringList)
 {
-    const bool present = co_await untilModel(true);
-    if (!present)
-        co_return CommandAnswer::failure(closingMessage);
-    co_return CommandAnswer::success(locationsReport(m_model->state()));
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::idle);
+    co_return stop ? *stop : CommandAnswer::success(locationsReport(m_model->state()));
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::connectTo(QStringList arguments)
 {
-    const bool present = co_await untilModel(true);
-    if (!present)
-        co_return CommandAnswer::failure(closingMessage);
-    if (auto refused = refusal(true))
-        co_return *refused;
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
+    if (stop)
+        co_return *stop;
     const QString target = arguments.value(0, m_model->state().targetRegion());
     if (m_model->canDisconnect()) {
         if (m_model->isProtected() && m_model->activeRegion() == target)
             co_return statusAnswer();
         co_return CommandAnswer::failure(
             m_model->activeRegion() == target || arguments.isEmpty()
-                ? u"Kavri VPN is already connecting or connected. “kavri status” shows how it is going."_s
+                ? u"Kavri VPN is connected but not verified. “kavri status” shows why."_s
                 : u"Kavri VPN is already connected. “kavri switch LOCATION” changes the location."_s);
     }
     if (!arguments.isEmpty()) {
-        if (auto refused = locationRefusal(*m_model, target))
+        if (const std::optional<CommandAnswer> refused = locationRefusal(*m_model, target))
             co_return *refused;
         m_model->selectRegion(target);
         if (m_model->state().targetRegion() != target)
             co_return CommandAnswer::failure(u"The location cannot be changed right now."_s);
     }
-    const bool stayed = co_await runAction([](VpnModel &model) { model.connect(); });
-    if (!stayed)
-        co_return CommandAnswer::failure(closingMessage);
-    if (!m_model->isProtected())
-        co_return failureOr(u"Kavri VPN could not verify the connection."_s);
-    co_return statusAnswer();
+    const std::optional<CommandAnswer> gone = co_await act([](VpnModel &model) { model.connect(); });
+    if (gone)
+        co_return *gone;
+    co_return m_model->isProtected() ? statusAnswer() : failureOr(u"Kavri VPN could not verify the connection."_s);
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::disconnect(QStringList)
 {
-    const bool present = co_await untilModel(true);
-    if (!present)
-        co_return CommandAnswer::failure(closingMessage);
-    if (!m_model->canDisconnect())
-        co_return statusAnswer();
-    const bool stayed = co_await runAction([](VpnModel &model) { model.disconnect(); });
-    if (!stayed)
-        co_return CommandAnswer::failure(closingMessage);
-    if (m_model->canDisconnect())
-        co_return failureOr(u"Kavri VPN could not disconnect."_s);
-    co_return statusAnswer();
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::idle);
+    if (stop || !m_model->canDisconnect())
+        co_return stop ? *stop : statusAnswer();
+    const std::optional<CommandAnswer> gone = co_await act([](VpnModel &model) { model.disconnect(); });
+    if (gone)
+        co_return *gone;
+    co_return m_model->canDisconnect() ? failureOr(u"Kavri VPN could not disconnect."_s) : statusAnswer();
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::switchTo(QStringList arguments)
 {
-    const bool present = co_await untilModel(true);
-    if (!present)
-        co_return CommandAnswer::failure(closingMessage);
-    if (auto refused = refusal(true))
-        co_return *refused;
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
+    if (stop)
+        co_return *stop;
     const QString target = arguments.first();
-    if (auto refused = locationRefusal(*m_model, target))
+    if (const std::optional<CommandAnswer> refused = locationRefusal(*m_model, target))
         co_return *refused;
     if (m_model->isProtected() && m_model->activeRegion() == target)
         co_return statusAnswer();
-    if (!m_model->canSwitchLocation())
-        co_return CommandAnswer::failure(
-            u"Switching needs a verified connection at a service that supports it. “kavri connect LOCATION” connects when disconnected."_s);
+    if (!m_model->canSwitchLocation()) {
+        co_return CommandAnswer::failure(u"Switching needs a verified connection at a service that supports it; "
+                                         u"“kavri connect LOCATION” connects when disconnected."_s);
+    }
     m_model->selectRegion(target);
     if (!m_model->switchSelected())
         co_return CommandAnswer::failure(u"The location cannot be changed right now."_s);
-    const bool stayed = co_await runAction([](VpnModel &model) { model.switchLocation(); });
-    if (!stayed)
-        co_return CommandAnswer::failure(closingMessage);
+    const std::optional<CommandAnswer> gone = co_await act([](VpnModel &model) { model.switchLocation(); });
+    if (gone)
+        co_return *gone;
     if (!m_model->isProtected() || m_model->activeRegion() != target)
         co_return failureOr(u"Kavri VPN could not switch to %1."_s.arg(m_model->locationName(target)));
     co_return statusAnswer();
@@ -231,18 +220,15 @@ QCoro::Task<CommandAnswer> CommandDispatcher::switchTo(QStringList arguments)
 
 QCoro::Task<CommandAnswer> CommandDispatcher::killSwitch(QStringList arguments)
 {
-    const bool present = co_await untilModel(true);
-    if (!present)
-        co_return CommandAnswer::failure(closingMessage);
-    if (auto refused = refusal(false))
-        co_return *refused;
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::idle);
+    if (stop)
+        co_return *stop;
     const bool on = arguments.first() == u"on";
-    const bool stayed = co_await runAction([on](VpnModel &model) { model.changeKillSwitch(on); });
-    if (!stayed)
-        co_return CommandAnswer::failure(closingMessage);
-    if (m_model->killSwitch() != on)
-        co_return failureOr(u"Kavri VPN could not change the kill switch."_s);
-    co_return statusAnswer();
+    const std::optional<CommandAnswer> gone = co_await act([on](VpnModel &model) { model.changeKillSwitch(on); });
+    if (gone)
+        co_return *gone;
+    co_return m_model->killSwitch() == on ? statusAnswer()
+                                          : failureOr(u"Kavri VPN could not change the kill switch."_s);
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::show(QStringList)

@@ -64,10 +64,14 @@ private:
     // Resumes once the model has started and, when `idle`, no action runs; false when the model
     // went away (or this dispatcher did).
     QCoro::Task<bool> untilModel(bool idle);
-    // Why an action cannot start now, or none.
-    std::optional<CommandAnswer> refusal(bool needsSession) const;
-    // Runs `start` (one of the model's actions) and waits for its end; false when the model went away.
-    QCoro::Task<bool> runAction(std::function<void(VpnModel &)> start);
+    // What a verb needs before it can go on: a started model, one with no action running, or
+    // that and a signed-in session.
+    enum class Need { started, idle, session };
+    // Waits for it; the answer that ends the verb when it cannot be had, or none.
+    QCoro::Task<std::optional<CommandAnswer>> obstacle(Need need);
+    // Runs `start` (one of the model's actions) and waits for its end; the closing answer when the
+    // model went away meanwhile, or none.
+    QCoro::Task<std::optional<CommandAnswer>> act(std::function<void(VpnModel &)> start);
     CommandAnswer failureOr(const QString &fallback) const;
     CommandAnswer statusAnswer() const;
 
