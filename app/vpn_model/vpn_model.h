@@ -272,6 +272,8 @@ private:
     Stopwatch m_accountCheck;
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
+    // News of the system arrived during an upkeep: it runs again once that one ends.
+    bool m_upkeepAgain = false;
     // The latest refresh run; callers of its session join it until it is done.
     std::shared_ptr<RefreshRun> m_pendingRefresh;
     // The platform's events of the production model; tests hand their own to followSystem.

@@ -88,7 +88,13 @@ void VpnModel::handleResume()
 
 void VpnModel::upkeepNow()
 {
-    if (!m_state.loading && !m_state.disposed)
+    if (m_state.loading || m_state.disposed)
+        return;
+    // The upkeep under way may have read the network as it was before this news (a network
+    // change often comes as "gone", then "back"): it runs once more when it ends.
+    if (m_state.maintaining)
+        m_upkeepAgain = true;
+    else
         maintainConnection();
 }
 
@@ -97,7 +103,11 @@ QCoro::Task<> VpnModel::maintainConnection()
     if (m_state.busy || m_state.disposed || m_state.maintaining)
         co_return;
     const RaisedFlag maintaining(*this, &VpnModelState::maintaining);
-    co_await maintainSteps();
+    QPointer<VpnModel> self(this);
+    do {
+        m_upkeepAgain = false;
+        co_await maintainSteps();
+    } while (self && m_upkeepAgain && !m_state.disposed && !m_state.busy);
 }
 
 QCoro::Task<> VpnModel::maintainSteps()

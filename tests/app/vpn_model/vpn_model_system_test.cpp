@@ -81,6 +81,23 @@ private Q_SLOTS:
         QVERIFY(h.model->verifiedAt() >= changedAt);
     }
 
+    void newsDuringAnUpkeepRunsItAgain()
+    {
+        ModelHarness h;
+        SystemEvents events;
+        QList<VpnPhase> phases;
+        connect(h, events, phases);
+        h.tunnel->delays[QStringLiteral("Verify")] = 2s;
+        const qsizetype verifiesBefore = h.tunnel->commands.count(QStringLiteral("Verify"));
+        Q_EMIT events.networkChanged(); // the network went away
+        h.pass(1s);
+        QVERIFY(h.model->maintaining());
+        Q_EMIT events.networkChanged(); // and came back while the first check ran
+        h.runUntil([&h] { return !h.model->maintaining(); }, "the upkeeps");
+        QCOMPARE(h.tunnel->commands.count(QStringLiteral("Verify")) - verifiesBefore, 2);
+        QVERIFY(h.model->isProtected());
+    }
+
     void newsDuringStartUpWaitsForTheUpkeep()
     {
         ModelHarness h;
