@@ -11,7 +11,9 @@
 
 namespace kavri {
 
+class CommandDispatcher;
 class MainWindow;
+class SingleInstance;
 
 struct HostOptions
 {
@@ -28,6 +30,10 @@ QByteArrayList entryArguments(const QStringList &processArguments);
 // window back, closes it for good once the app has asked to quit, and answers "internet" with
 // `readInternet`.
 std::unique_ptr<SystemTrayIcon> makeTrayIcon(MainWindow &window, SystemTrayIcon::InternetReader readInternet);
+
+// Hands the requests of `kavri` that reach `instance` to `commands`; once `commands` is gone, a
+// request is answered that Kavri VPN is closing.
+void serveCommands(SingleInstance &instance, CommandDispatcher &commands);
 
 // The KavriVPN program: one copy per user, the main window, the event loop. Returns the exit
 // code: 0 after a normal end and for a later copy, 1 when the window cannot be made.

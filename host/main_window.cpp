@@ -50,8 +50,9 @@ bool MainWindow::createWindow(const QString &title, QPoint origin, QSize size)
     m_window->setFramePosition(origin);
     m_window->installEventFilter(this);
     applyTitleBarTheme(*m_window);
-    // Drawn once the loop runs, like every later frame.
-    QMetaObject::invokeMethod(this, &MainWindow::showAfterFirstFrame, Qt::QueuedConnection);
+    // Drawn once the loop runs, like every later frame; in the background only when asked for.
+    if (!m_environment.background)
+        QMetaObject::invokeMethod(this, &MainWindow::showAfterFirstFrame, Qt::QueuedConnection);
     return true;
 }
 

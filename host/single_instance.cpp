@@ -1,8 +1,11 @@
 #include "single_instance.h"
 
+#include "command/command_protocol.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
 
 #ifdef Q_OS_UNIX
@@ -12,13 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kavri {
-
-QString instanceServerName(const PlatformContext &context, const QString &userId, const QString &runtimeFolder)
-{
-    if (context.os == OperatingSystem::Windows)
-        return u"KavriVPN-"_s + userId;
-    return runtimeFolder + u"/KavriVPN"_s;
-}
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
     : QObject(parent), m_serverName(std::move(serverName)), m_lock(m_serverName + u".lock"_s)
@@ -32,7 +28,7 @@ SingleInstance::~SingleInstance()
     m_server.close();
 }
 
-SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds reachLimit)
+SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds reachLimit, bool activateRunning)
 {
     // A lock left by a copy that crashed is taken over (QLockFile checks its process).
     if (m_lock.tryLock(0))
@@ -45,7 +41,8 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds reachLimit)
             return Role::Failed;
         return listen() ? Role::First : Role::Failed;
     }
-    sendActivation(reachLimit);
+    if (activateRunning)
+        sendActivation(reachLimit);
     return Role::Later;
 }
 
@@ -53,7 +50,10 @@ bool SingleInstance::listen()
 {
     // We hold the lock, so a socket by that name is a leftover of a copy that crashed.
     QLocalServer::removeServer(m_serverName);
-    return m_server.listen(m_serverName);
+    if (!m_server.listen(m_serverName))
+        return false;
+    // Between the listen and this only the folder's owner can reach it: the folder is private.
+    return QFile::setPermissions(m_serverName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool SingleInstance::lockHeldByAnotherUser() const
@@ -70,17 +70,43 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > activationMessage().size())
-                    socket->abort(); // not one of ours
-                return;
-            }
-            if (socket->readLine(activationMessage().size() + 1) == activationMessage())
-                Q_EMIT activationRequested();
-            socket->disconnectFromServer();
-        });
+        if (peerUserId(*socket) != ownUserId()) {
+            socket->abort(); // not this user's: nothing of it is read
+            continue;
+        }
+        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFirstLine(socket); });
     }
+}
+
+void SingleInstance::readFirstLine(QLocalSocket *socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= maxRequestBytes)
+            socket->abort(); // not one of ours
+        return;
+    }
+    QObject::disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    const QByteArray line = socket->readLine(maxRequestBytes + 1);
+    if (line == activationMessage()) {
+        Q_EMIT activationRequested();
+        socket->disconnectFromServer();
+    } else if (m_commandHandler && line.endsWith('\n')) {
+        answer(socket, line);
+    } else {
+        socket->abort();
+    }
+}
+
+QCoro::Task<> SingleInstance::answer(QLocalSocket *socket, QByteArray line)
+{
+    // The caller may hang up while the verb runs, which deletes the socket.
+    QPointer<QLocalSocket> connection(socket);
+    const CommandHandler handler = m_commandHandler; // the handler may outlive this object
+    const QByteArray reply = co_await handler(std::move(line));
+    if (!connection)
+        co_return;
+    connection->write(reply);
+    connection->disconnectFromServer(); // after the bytes are written
 }
 
 bool SingleInstance::sendActivation(std::chrono::milliseconds reachLimit) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
@@ -27,6 +28,8 @@ struct TrayModelView
     bool telemetryAvailable = false;
     bool tunnelUp = false;
     bool canDisconnect = false;
+    bool signedIn = false;
+    QString location = QString(); // the name of the location a connect goes to, or the running one's
 };
 
 // The session model as the tray bridge follows it: its current view, and a signal after every

@@ -23,4 +23,14 @@ struct TrayNotice
     friend bool operator==(const TrayNotice &, const TrayNotice &) = default;
 };
 
+// The tray menu's entries above its fixed ones: "Connect" or "Disconnect", and the location.
+struct TrayActions
+{
+    QString action; // "connect" or "disconnect", the names of the host's calls back; empty: none
+    bool enabled = false;
+    QString location;
+
+    friend bool operator==(const TrayActions &, const TrayActions &) = default;
+};
+
 } // namespace kavri

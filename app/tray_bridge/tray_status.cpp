@@ -15,6 +15,14 @@ bool killSwitchBlocks(const TrayModelView &model)
 
 } // namespace
 
+TrayActions trayActions(const TrayModelView &model)
+{
+    const bool idle = !model.loading && !model.busy;
+    if (model.canDisconnect)
+        return {QStringLiteral("disconnect"), idle, model.location};
+    return {QStringLiteral("connect"), idle && model.signedIn, model.location};
+}
+
 void TrayStatus::readInternet(std::optional<bool> reading)
 {
     // One odd reading must not flip the icon: a value counts once it is seen twice in a row,

@@ -7,6 +7,10 @@
 
 namespace kavri {
 
+// Disconnect while a tunnel is, or should be, up; otherwise Connect once signed in. Neither can
+// be chosen during start-up or an action.
+TrayActions trayActions(const TrayModelView &model);
+
 // Reduces the session model to the tray's state and decides when a change is worth a system
 // notification. It remembers just enough of the past for that: the settled connectivity, the
 // last state and kill switch seen outside an action, and whether protection was shown.

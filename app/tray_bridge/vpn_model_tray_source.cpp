@@ -32,6 +32,8 @@ TrayModelView fromModel(const VpnModel &model)
         .telemetryAvailable = model.telemetryAvailable(),
         .tunnelUp = model.tunnelUp(),
         .canDisconnect = model.canDisconnect(),
+        .signedIn = model.signedIn(),
+        .location = model.locationName(model.activeRegion().value_or(model.state().targetRegion())),
     };
 }
 

@@ -29,7 +29,8 @@ std::optional<bool> readingOf(const ChannelValue &value)
 
 } // namespace
 
-ChannelValue trayUpdateArgument(TrayState state, bool killSwitch, const std::optional<TrayNotice> &notice)
+ChannelValue trayUpdateArgument(TrayState state, bool killSwitch, const std::optional<TrayNotice> &notice,
+                                const TrayActions &actions)
 {
     return ChannelMap{
         {QStringLiteral("state"), trayStateName(state)},
@@ -37,6 +38,9 @@ ChannelValue trayUpdateArgument(TrayState state, bool killSwitch, const std::opt
         {QStringLiteral("title"), notice ? ChannelValue(notice->title) : ChannelValue()},
         {QStringLiteral("message"), notice ? ChannelValue(notice->message) : ChannelValue()},
         {QStringLiteral("settings"), notice && notice->settings},
+        {QStringLiteral("action"), actions.action.isEmpty() ? ChannelValue() : ChannelValue(actions.action)},
+        {QStringLiteral("actionEnabled"), actions.enabled},
+        {QStringLiteral("location"), actions.location},
     };
 }
 
@@ -90,13 +94,13 @@ void WindowsTray::_update()
         return;
     const TrayModelView model = m_model.view();
     const TrayStatus::Update update = m_status.update(model);
-    const std::pair<TrayState, std::optional<bool>> sent{update.state, model.killSwitch};
+    const Sent sent{update.state, model.killSwitch, trayActions(model)};
     // The model notifies on every telemetry sample; the host hears only real changes.
     if (m_lastSent == sent && !update.notice)
         return;
     m_lastSent = sent;
-    ignoringFailure(
-        _invoke(QStringLiteral("update"), trayUpdateArgument(update.state, model.killSwitch == true, update.notice)));
+    ignoringFailure(_invoke(QStringLiteral("update"),
+                            trayUpdateArgument(update.state, model.killSwitch == true, update.notice, sent.actions)));
 }
 
 QCoro::Task<> WindowsTray::_checkInternet()
@@ -139,6 +143,8 @@ MethodReply WindowsTray::handleCall(const MethodCall &call)
         m_onOpen(call.argument == ChannelValue(true));
     else if (call.method == u"exit")
         m_onExit();
+    else if ((call.method == u"connect" || call.method == u"disconnect") && m_onConnection)
+        m_onConnection(call.method == u"connect");
     return MethodReply::success();
 }
 

@@ -20,12 +20,14 @@
 
 namespace kavri {
 
-// The argument of an "update" call: "state", "killSwitch", "title", "message" and "settings".
-ChannelValue trayUpdateArgument(TrayState state, bool killSwitch, const std::optional<TrayNotice> &notice);
+// The argument of an "update" call: "state", "killSwitch", "title", "message", "settings", and
+// the menu's "action" ("connect", "disconnect" or null), "actionEnabled" and "location".
+ChannelValue trayUpdateArgument(TrayState state, bool killSwitch, const std::optional<TrayNotice> &notice,
+                                const TrayActions &actions = {});
 
 // The app's end of the tray channel. It follows the session model and sends the host the tray
 // state and notices when they change, polls the host for internet connectivity every five
-// seconds, and hands the host's "open" and "exit" requests to the shell.
+// seconds, and hands the host's "open", "exit", "connect" and "disconnect" requests to the shell.
 class WindowsTray : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     using OpenHandler = std::function<void(bool settings)>;
     // Starts the shell's exit flow; it must not wait for it.
     using ExitHandler = std::function<void()>;
+    // Takes true for the menu's "Connect", false for its "Disconnect"; it must not wait either.
+    using ConnectionHandler = std::function<void(bool connect)>;
 
     static inline const QString channelName = QStringLiteral("kavrivpn/windows_tray");
     static constexpr std::chrono::milliseconds internetPeriod{5'000};
@@ -44,6 +48,8 @@ public:
     // Disposes the bridge if the owner has not.
     ~WindowsTray() override;
 
+    // Before start(); without one the menu's Connect and Disconnect do nothing.
+    void setConnectionHandler(ConnectionHandler handler) { m_onConnection = std::move(handler); }
     // Once, right after construction and before the model starts.
     void start();
     // Stops for good: no more updates, an internet reading still in flight is dropped, and the
@@ -72,10 +78,18 @@ private:
     Clock &m_clock;
     OpenHandler m_onOpen;
     ExitHandler m_onExit;
+    ConnectionHandler m_onConnection;
     TrayStatus m_status;
     std::unique_ptr<ClockTimer> m_internetTimer;
-    // The state and the model's kill switch (unknown included) of the last "update" sent.
-    std::optional<std::pair<TrayState, std::optional<bool>>> m_lastSent;
+    // What the last "update" sent: the state, the model's kill switch (unknown included), the menu.
+    struct Sent
+    {
+        TrayState state;
+        std::optional<bool> killSwitch;
+        TrayActions actions;
+        friend bool operator==(const Sent &, const Sent &) = default;
+    };
+    std::optional<Sent> m_lastSent;
     bool m_checkingInternet = false;
     bool m_started = false;
     bool m_stopped = false;

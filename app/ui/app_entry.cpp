@@ -61,6 +61,7 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
         std::make_unique<SignInStart>(autostartEntryPath(platform), platform.executableDir + u"/KavriVPN"_s));
     app->setShell(
         std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(), environment.createModel));
+    app->shell()->setCommands(environment.commands);
 
     // The type loader reads the screens on its own thread while this one prepares the text; the
     // synchronous load below then only waits for what is left of the reading.
@@ -83,9 +84,12 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     installAccessibleItems();
 
     // The shell starts when it is first shown: once the first frame is on screen, so that the
-    // model's start-up never delays it.
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, app->shell(), &VpnShell::start,
-                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // model's start-up never delays it. Started in the background, nothing waits for a frame.
+    if (environment.background)
+        QMetaObject::invokeMethod(app->shell(), &VpnShell::start, Qt::QueuedConnection);
+    else
+        QObject::connect(window.get(), &QQuickWindow::frameSwapped, app->shell(), &VpnShell::start,
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return window;
 }
 

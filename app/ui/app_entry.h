@@ -16,6 +16,7 @@ class QQuickWindow;
 namespace kavri {
 
 class Clock;
+class CommandDispatcher;
 class Messenger;
 
 // What the host hands the app when it starts it.
@@ -33,6 +34,12 @@ struct AppEnvironment
     QUrl root = defaultRoot();
     // Where the window opens, in logical units; none leaves the root's own size.
     QRect geometry;
+    // Started for the tray alone: the shell starts at once instead of with the first frame,
+    // and the window stays hidden until it is asked for.
+    bool background = false;
+    // The running client's end of `kavri`, which the shell hands its model; none in tests that
+    // need no command line. Outlives the engine.
+    CommandDispatcher *commands = nullptr;
 
     static QUrl defaultRoot();
 };

@@ -1,5 +1,6 @@
 #include "ui/vpn_shell.h"
 
+#include "command_bridge/command_dispatcher.h"
 #include "tray_bridge/vpn_model_tray_source.h"
 #include "tray_bridge/windows_tray.h"
 #include "ui/kavri_vpn_app.h"
@@ -37,7 +38,15 @@ void VpnShell::start()
     m_tray = std::make_unique<WindowsTray>(
         *m_traySource, m_trayEnd, m_clock,
         [this](bool settings) { select(settings ? Page::Settings : Page::Connection); }, [this] { exitFromTray(); });
+    m_tray->setConnectionHandler([this](bool connect) {
+        if (connect)
+            m_model->connect();
+        else
+            m_model->disconnect();
+    });
     m_tray->start();
+    if (m_commands)
+        m_commands->attach(*m_model);
     m_model->start(); // not awaited: the pages show its progress
     Q_EMIT changed();
 }
@@ -49,6 +58,8 @@ void VpnShell::dispose()
     m_disposed = true;
     if (m_tray)
         m_tray->dispose();
+    if (m_commands)
+        m_commands->detach(); // before the model stops notifying, so waiting verbs end
     if (m_model)
         m_model->dispose();
     // Flows waiting for an answer or for the model resume now and find the shell disposed.

@@ -19,6 +19,7 @@
 namespace kavri {
 
 class Clock;
+class CommandDispatcher;
 class KavriVpnApp;
 class TrayModelSource;
 class WindowsTray;
@@ -59,6 +60,9 @@ public:
     // Disposes the shell if nobody has.
     ~VpnShell() override;
 
+    // The command line's end, which gets the model once it exists and loses it at dispose; none
+    // by default. Before start(); it must outlive the shell.
+    void setCommands(CommandDispatcher *commands) { m_commands = commands; }
     // Once, when the shell is first shown: creates the model and the tray bridge, starts the
     // bridge and then the model, without waiting for it.
     void start();
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<VpnModel> m_model;
     std::unique_ptr<TrayModelSource> m_traySource;
     std::unique_ptr<WindowsTray> m_tray;
+    CommandDispatcher *m_commands = nullptr;
     Page m_currentPage = Page::Connection;
     bool m_exiting = false;
     bool m_exitAnswer = false;

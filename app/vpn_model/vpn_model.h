@@ -4,6 +4,7 @@
 #include "core/async/owned_coroutine.h"
 #include "core/clock.h"
 #include "core/platform.h"
+#include "core/system_events.h"
 #include "tunnel/tunnel_runtime.h"
 #include "vpn_model/vpn_model_state.h"
 
@@ -128,6 +129,11 @@ public:
     bool canEditBypass() const { return m_state.canEditBypass(); }
     int resendSeconds() const { return m_state.resendSeconds(nowMs()); }
 
+    // Follows the system's sleep and network news from now on: after a resume or a change of the
+    // default network the upkeep runs at once, and the telemetry's silence during a suspend does
+    // not count as a lost tunnel. `events` must outlive the model.
+    void followSystem(SystemEvents &events);
+
     // Life cycle: the shell calls start() once (without awaiting it) and dispose() at the end.
     QCoro::Task<> start();
     void dispose();
@@ -239,6 +245,10 @@ private:
     QCoro::Task<> reconnectWork();
     QCoro::Task<bool> endUnverifiedConnection();
     void voidVerification();
+    void handleSuspend();
+    void handleResume();
+    // The upkeep now rather than at its next turn; once start-up is over.
+    void upkeepNow();
 
     // Location, disconnect and device removal.
     QCoro::Task<> switchLocationWork();
@@ -262,8 +272,12 @@ private:
     Stopwatch m_accountCheck;
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
+    // News of the system arrived during an upkeep: it runs again once that one ends.
+    bool m_upkeepAgain = false;
     // The latest refresh run; callers of its session join it until it is done.
     std::shared_ptr<RefreshRun> m_pendingRefresh;
+    // The platform's events of the production model; tests hand their own to followSystem.
+    std::unique_ptr<SystemEvents> m_ownSystemEvents;
     // Last, so it goes first: its frame holds the telemetry stream and the child behind it.
     std::optional<OwnedCoroutine> m_telemetryFollower;
 };

@@ -2,6 +2,7 @@
 #include "vpn_model/vpn_model.h"
 
 #include "account/account_client.h"
+#include "core/system_events.h"
 #include "tunnel/windows_tunnel_runtime.h"
 
 namespace kavri {
@@ -15,8 +16,11 @@ std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, const PlatformContext &
 {
     WindowsTunnelRuntime::Options options;
     options.echoHost = settings::ipEchoHost(platform.environment);
-    return std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
-                                      std::make_unique<WindowsTunnelRuntime>(clock, platform, options), parent);
+    auto model = std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
+                                            std::make_unique<WindowsTunnelRuntime>(clock, platform, options), parent);
+    model->m_ownSystemEvents = platformSystemEvents(platform);
+    model->followSystem(*model->m_ownSystemEvents);
+    return model;
 }
 
 } // namespace kavri

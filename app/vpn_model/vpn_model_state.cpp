@@ -115,8 +115,12 @@ std::optional<VpnAccessIssue> VpnModelState::accessIssue(qint64 now) const
 
 bool VpnModelState::_telemetryFresh(qint64 now) const
 {
-    return telemetryAvailable && lastSampleAt.isValid() &&
-        microsecondsSince(lastSampleAt, now) < std::chrono::microseconds(telemetryLifetime).count();
+    if (!telemetryAvailable || !lastSampleAt.isValid())
+        return false;
+    if (suspended)
+        return true; // nothing runs while the system sleeps, so nothing went stale
+    const QDateTime since = resumedAt.isValid() && resumedAt > lastSampleAt ? resumedAt : lastSampleAt;
+    return microsecondsSince(since, now) < std::chrono::microseconds(telemetryLifetime).count();
 }
 
 bool VpnModelState::isProtected(qint64 now) const

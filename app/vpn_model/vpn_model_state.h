@@ -79,6 +79,9 @@ struct VpnModelState
     std::optional<QString> deviceId;
     std::optional<QString> publicKey;
     QDateTime lastSampleAt; // invalid: none
+    // Telemetry stops while the system sleeps: its freshness counts from the wake-up too.
+    QDateTime resumedAt; // invalid: none since start
+    bool suspended = false;
     qint64 verifyGeneration = 0;
     qint64 reconnectAttempts = 0;
     bool endingSession = false;

@@ -1,6 +1,7 @@
 // Keeping the connection's picture current: telemetry samples, their freshness, the 15-second upkeep.
 #include "vpn_model/vpn_model.h"
 
+#include "core/system_events.h"
 #include "vpn_model/flow_support.h"
 
 namespace kavri {
@@ -66,12 +67,47 @@ void VpnModel::checkTelemetryFreshness()
     notifyListeners();
 }
 
+void VpnModel::followSystem(SystemEvents &events)
+{
+    QObject::connect(&events, &SystemEvents::suspending, this, &VpnModel::handleSuspend);
+    QObject::connect(&events, &SystemEvents::resumed, this, &VpnModel::handleResume);
+    QObject::connect(&events, &SystemEvents::networkChanged, this, &VpnModel::upkeepNow);
+}
+
+void VpnModel::handleSuspend()
+{
+    m_state.suspended = true;
+}
+
+void VpnModel::handleResume()
+{
+    m_state.suspended = false;
+    m_state.resumedAt = nowUtc();
+    upkeepNow();
+}
+
+void VpnModel::upkeepNow()
+{
+    if (m_state.loading || m_state.disposed)
+        return;
+    // The upkeep under way may have read the network as it was before this news (a network
+    // change often comes as "gone", then "back"): it runs once more when it ends.
+    if (m_state.maintaining)
+        m_upkeepAgain = true;
+    else
+        maintainConnection();
+}
+
 QCoro::Task<> VpnModel::maintainConnection()
 {
     if (m_state.busy || m_state.disposed || m_state.maintaining)
         co_return;
     const RaisedFlag maintaining(*this, &VpnModelState::maintaining);
-    co_await maintainSteps();
+    QPointer<VpnModel> self(this);
+    do {
+        m_upkeepAgain = false;
+        co_await maintainSteps();
+    } while (self && m_upkeepAgain && !m_state.disposed && !m_state.busy);
 }
 
 QCoro::Task<> VpnModel::maintainSteps()

@@ -36,7 +36,7 @@ SystemTrayIcon::SystemTrayIcon(Messenger::End &host, WindowActions window, Inter
       m_window(std::move(window)),
       m_readInternet(std::move(readInternet))
 {
-    fillTrayMenu(m_menu, [this](TrayMenuCommand command) { runMenuCommand(command); });
+    showMenu(m_menuState);
     m_icon.setContextMenu(&m_menu);
     QObject::connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayIcon::iconActivated);
     QObject::connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &SystemTrayIcon::notificationClicked);
@@ -105,6 +105,12 @@ bool SystemTrayIcon::added() const
     return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+void SystemTrayIcon::showMenu(const TrayMenuState &state)
+{
+    m_menuState = state;
+    fillTrayMenu(m_menu, trayMenuEntries(state), [this](TrayMenuCommand command) { runMenuCommand(command); });
+}
+
 void SystemTrayIcon::present(const TrayPresentation &presentation)
 {
     m_presentation = presentation;
@@ -143,6 +149,8 @@ MethodReply SystemTrayIcon::applyUpdate(const ChannelValue &argument)
     if (!update)
         return MethodReply::error(u"invalid_update"_s, QString());
     present(update->presentation);
+    if (update->menu != m_menuState)
+        showMenu(update->menu);
     // Without a tray a notification has nowhere to appear; the icon takes the new state when it
     // is added.
     if (!addIcon())
@@ -177,10 +185,23 @@ void SystemTrayIcon::sendToApp(const QString &method, const ChannelValue &argume
 
 void SystemTrayIcon::runMenuCommand(TrayMenuCommand command)
 {
-    m_window.show();
-    // The app decides whether and how to end, and ends the program with "quit".
-    if (command == TrayMenuCommand::exit)
+    switch (command) {
+    case TrayMenuCommand::connect:
+        // The icon and the menu show how it goes; the window stays as it is.
+        sendToApp(u"connect"_s);
+        return;
+    case TrayMenuCommand::disconnect:
+        sendToApp(u"disconnect"_s);
+        return;
+    case TrayMenuCommand::open:
+        m_window.show();
+        return;
+    case TrayMenuCommand::exit:
+        // The app decides whether and how to end, and ends the program with "quit".
+        m_window.show();
         sendToApp(u"exit"_s);
+        return;
+    }
 }
 
 void SystemTrayIcon::notificationClicked()

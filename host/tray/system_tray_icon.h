@@ -72,6 +72,7 @@ private:
     MethodReply handleCall(const MethodCall &call);
     MethodReply applyUpdate(const ChannelValue &argument);
     void present(const TrayPresentation &presentation);
+    void showMenu(const TrayMenuState &state);
     const QIcon &art(TrayIconKind kind);
     bool addIcon();
     void watchTray();
@@ -86,6 +87,7 @@ private:
     QSystemTrayIcon m_icon;
     QMenu m_menu;
     TrayPresentation m_presentation;
+    TrayMenuState m_menuState;
     bool m_quitRequested = false;
     // The tray says nothing when it goes away; this looks whether the icon is still held.
     QTimer m_trayWatch;

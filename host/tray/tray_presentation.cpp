@@ -81,7 +81,13 @@ std::optional<TrayUpdate> readTrayUpdate(const ChannelValue &argument)
     if (!argument.asMap())
         return std::nullopt;
     const QString state = textField(argument, u"state");
-    TrayUpdate update{presentationFor(state, flagField(argument, u"killSwitch")), std::nullopt};
+    TrayUpdate update{presentationFor(state, flagField(argument, u"killSwitch")), std::nullopt, {}};
+    const QString action = textField(argument, u"action");
+    if (action == u"connect" || action == u"disconnect") {
+        update.menu = {action == u"connect" ? TrayMenuCommand::connect : TrayMenuCommand::disconnect,
+                       flagField(argument, u"actionEnabled"),
+                       cutToCodeUnits(textField(argument, u"location"), menuLocationLimit)};
+    }
     const QString title = textField(argument, u"title");
     const QString message = textField(argument, u"message");
     if (!title.isEmpty() && !message.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channel/channel_value.h"
+#include "tray_menu.h"
 
 #include <QMetaType>
 #include <QString>
@@ -39,6 +40,7 @@ struct TrayUpdate
 {
     TrayPresentation presentation;
     std::optional<TrayNotification> notification;
+    TrayMenuState menu;
 
     friend bool operator==(const TrayUpdate &, const TrayUpdate &) = default;
 };
@@ -46,6 +48,8 @@ struct TrayUpdate
 // Longest title and text a notification carries, in UTF-16 code units.
 inline constexpr qsizetype notificationTitleLimit = 63;
 inline constexpr qsizetype notificationMessageLimit = 255;
+// Longest location name the menu shows.
+inline constexpr qsizetype menuLocationLimit = 64;
 
 // Shown from start-up until the app's first "update".
 TrayPresentation placeholderPresentation();
@@ -54,7 +58,8 @@ TrayPresentation placeholderPresentation();
 TrayPresentation presentationFor(const QString &state, bool killSwitch);
 
 // Reads an "update" argument: none when it is not a map. Missing or mistyped keys read as an
-// empty text and false; a notification needs both a title and a message.
+// empty text and false; a notification needs both a title and a message; the menu's action is
+// "connect" or "disconnect", anything else none.
 std::optional<TrayUpdate> readTrayUpdate(const ChannelValue &argument);
 
 // The text under `key`, or empty when the key is missing or not a text.

@@ -9,8 +9,10 @@
 #include "test_paths.h"
 
 #include <QProcess>
+
 #include <QSignalSpy>
 #include <QtTest>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace kavri;
@@ -72,6 +74,54 @@ private Q_SLOTS:
             test::runChild(test::runtimeDir() + u"/KavriVPN"_s, {}, {}, m_environment, 20s);
         QCOMPARE(second.exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(window.window()->isVisible(), 10000);
+    }
+
+    void kavriStartsTheClientInTheBackgroundWhenNoneRuns()
+    {
+        QVERIFY(QFile::setPermissions(m_runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_environment.insert(u"XDG_DATA_HOME"_s, m_runtime->subfolder(u"data"_s));
+        const test::ChildResult status =
+            test::runChild(test::runtimeDir() + u"/kavri"_s, {u"status"_s}, {}, m_environment, 60s);
+        QVERIFY2(status.exitCode == 0, status.standardError.constData());
+        QVERIFY2(status.standardOutput.startsWith("Status:        Disconnected\n"), status.standardOutput.constData());
+
+        // The client it started keeps running, with the lock that names it.
+        QFile lock(m_runtime->filePath(u"KavriVPN.lock"_s));
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const qint64 pid = lock.readLine().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QFile commandLine(u"/proc/%1/cmdline"_s.arg(pid));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        QVERIFY(arguments.value(0).endsWith("/KavriVPN"));
+        QCOMPARE(arguments.value(1), QByteArray("--background"));
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        test::waitUntil([pid] { return ::kill(pid_t(pid), 0) != 0; }, "the client's end");
+    }
+
+    void wrongOptionsExitWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{u"--window"_s};
+        QTest::newRow("an argument") << QStringList{u"connect"_s};
+    }
+    void wrongOptionsExitWithTwo()
+    {
+        QFETCH(QStringList, arguments);
+        const test::ChildResult result =
+            test::runChild(test::runtimeDir() + u"/KavriVPN"_s, arguments, {}, m_environment, 20s);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.standardError.endsWith("Try “KavriVPN --help”.\n"), result.standardError.constData());
+        QVERIFY(!QFile::exists(m_runtime->filePath(u"KavriVPN"_s))); // it never claimed the instance
+    }
+
+    void helpDescribesEveryOption()
+    {
+        const test::ChildResult help =
+            test::runChild(test::runtimeDir() + u"/KavriVPN"_s, {u"--help"_s}, {}, m_environment, 20s);
+        QCOMPARE(help.exitCode, 0);
+        for (const char *option : {"--background  ", "--help  ", "--version  "})
+            QVERIFY2(help.standardOutput.contains(option), option);
     }
 
     void brokenRootExitsWithOne()

@@ -64,6 +64,32 @@ private Q_SLOTS:
                                  {u"path"_s, QFileInfo(m_prefix.filePath(u"bin/KavriVPN"_s)).canonicalFilePath()}}}));
     }
 
+    void commandLineWithItsBashCompletion_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("verbs") << u"kavri kil"_s << u"kill-switch"_s;
+        QTest::newRow("options") << u"kavri --j"_s << u"--json"_s;
+        QTest::newRow("after an option") << u"kavri --json dis"_s << u"disconnect"_s;
+        QTest::newRow("a verb's choices") << u"kavri kill-switch ''"_s << u"on off"_s;
+        QTest::newRow("nothing after the choice") << u"kavri kill-switch on ''"_s << QString();
+    }
+    void commandLineWithItsBashCompletion()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, offered);
+        QVERIFY(QFileInfo(m_prefix.filePath(u"bin/kavri"_s)).isExecutable());
+        const QString completion = m_prefix.filePath(u"share/bash-completion/completions/kavri"_s);
+        QVERIFY(QFileInfo::exists(completion));
+        QProcessEnvironment environment;
+        environment.insert(u"PATH"_s, m_prefix.filePath(u"bin"_s) + u":/usr/bin:/bin"_s);
+        const QString script = u"source '%1'; COMP_WORDS=(%2); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kavri; "
+                               u"echo \"${COMPREPLY[*]}\""_s.arg(completion, words);
+        const test::ChildResult completed = test::runChild(u"/bin/bash"_s, {u"-c"_s, script}, {}, environment);
+        QVERIFY2(completed.exitCode == 0, completed.standardError.constData());
+        QCOMPARE(QString::fromUtf8(completed.standardOutput).trimmed(), offered);
+    }
+
     void iconsInEverySize()
     {
         const QString hicolor = m_prefix.filePath(u"share/icons/hicolor"_s);

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
 using namespace kavri;
 using namespace kavri::test;
 
@@ -74,6 +75,33 @@ class TrayStatusTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void menuActions_data()
+    {
+        QTest::addColumn<TrayModelView>("model");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("enabled");
+
+        TrayModelView signedIn = idleView();
+        signedIn.signedIn = true;
+        QTest::newRow("signed in, no tunnel") << signedIn << u"connect"_s << true;
+        QTest::newRow("signed out") << idleView() << u"connect"_s << false;
+        TrayModelView loading = signedIn;
+        loading.loading = true;
+        QTest::newRow("starting up") << loading << u"connect"_s << false;
+        QTest::newRow("protected") << protectedView() << u"disconnect"_s << true;
+        QTest::newRow("connecting: busy") << phaseView(TrayPhase::starting, true) << u"disconnect"_s << false;
+        // The kill switch blocks with no tunnel: there is nothing to disconnect.
+        QTest::newRow("blocking") << blockingView() << u"connect"_s << false;
+    }
+    void menuActions()
+    {
+        QFETCH(TrayModelView, model);
+        QFETCH(QString, action);
+        QFETCH(bool, enabled);
+        model.location = u"Singapore"_s;
+        QCOMPARE(trayActions(model), (TrayActions{action, enabled, u"Singapore"_s}));
+    }
+
     void stateRules_data()
     {
         QTest::addColumn<TrayModelView>("view");

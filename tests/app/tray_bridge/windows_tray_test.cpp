@@ -14,13 +14,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The fake model is signed out and idle: the menu offers a Connect that cannot be chosen.
 ChannelValue updateArgument(const char *state, bool killSwitch, ChannelValue title, ChannelValue message, bool settings)
 {
     return ChannelMap{{QStringLiteral("state"), QString::fromUtf8(state)},
                       {QStringLiteral("killSwitch"), killSwitch},
                       {QStringLiteral("title"), title},
                       {QStringLiteral("message"), message},
-                      {QStringLiteral("settings"), settings}};
+                      {QStringLiteral("settings"), settings},
+                      {QStringLiteral("action"), QStringLiteral("connect")},
+                      {QStringLiteral("actionEnabled"), false},
+                      {QStringLiteral("location"), QString()}};
 }
 
 } // namespace

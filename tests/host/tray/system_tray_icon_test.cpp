@@ -170,6 +170,47 @@ private Q_SLOTS:
         QCOMPARE(end.icon.systemIcon().contextMenu(), &end.icon.menu());
     }
 
+    void menuOffersConnectOrDisconnectAndTheLocation()
+    {
+        TrayAppEnd end;
+        end.tray.setConnectionHandler(
+            [&end](bool connect) { end.events.append(connect ? u"connect"_s : u"disconnect"_s); });
+        const auto entries = [&end] {
+            QStringList texts;
+            for (const QAction *action : end.icon.menu().actions()) {
+                texts.append(action->isSeparator() ? u"-"_s
+                                                   : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+            }
+            return texts;
+        };
+        TrayModelView idle = idleView();
+        idle.signedIn = true;
+        idle.location = u"Singapore"_s;
+        end.model.set(idle);
+        end.tray.start();
+        const QStringList connectMenu{
+            u"Connect"_s, u"Location: Singapore (off)"_s, u"-"_s, u"Open Kavri VPN"_s, u"-"_s, u"Exit Kavri VPN"_s};
+        waitUntil([&] { return entries() == connectMenu; }, "the Connect entry");
+        end.icon.menu().actions().constFirst()->trigger();
+        waitUntil([&] { return end.events.contains(u"connect"_s); }, "the connect request");
+        QCOMPARE(end.events, QStringList{u"connect"_s}); // the window stays as it is
+
+        // Only the menu changes while the action runs, and the host hears of it.
+        TrayModelView connected = protectedView();
+        connected.signedIn = true;
+        connected.location = u"Frankfurt"_s;
+        connected.busy = true;
+        end.model.set(connected);
+        waitUntil([&] { return entries().value(0) == u"Disconnect (off)"_s; }, "a Disconnect that waits");
+        QCOMPARE(entries().value(1), u"Location: Frankfurt (off)"_s);
+        connected.busy = false;
+        end.model.set(connected);
+        waitUntil([&] { return entries().value(0) == u"Disconnect"_s; }, "the Disconnect entry");
+        end.icon.menu().actions().constFirst()->trigger();
+        waitUntil([&] { return end.events.contains(u"disconnect"_s); }, "the disconnect request");
+        end.tray.dispose();
+    }
+
     void exitRaisesTheWindowThenStartsTheAppsExitFlow()
     {
         TrayAppEnd end;

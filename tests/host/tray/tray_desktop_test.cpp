@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTRY_VERIFY(menu.isVisible());
         QTest::qWait(200);
         TrayDesktop::screenshot(u"12-menu"_s);
-        QAction *exit = menu.actions().at(2);
+        QAction *exit = menu.actions().constLast();
         QCOMPARE(exit->text(), u"Exit Kavri VPN"_s);
         TrayDesktop::click(menu.mapToGlobal(menu.actionGeometry(exit).center()), 1);
         QTRY_COMPARE(m_end->events, (QStringList{u"show window"_s, u"exit flow"_s}));

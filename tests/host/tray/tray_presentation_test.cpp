@@ -6,6 +6,7 @@ using namespace Qt::StringLiterals;
 using namespace kavri;
 
 Q_DECLARE_METATYPE(kavri::TrayIconKind)
+Q_DECLARE_METATYPE(std::optional<kavri::TrayMenuCommand>)
 
 namespace {
 
@@ -124,6 +125,47 @@ private Q_SLOTS:
         QFETCH(bool, warning);
         QFETCH(bool, settings);
         QCOMPARE(*read->notification, (TrayNotification{title, message, warning, settings}));
+    }
+
+    void menu_data()
+    {
+        QTest::addColumn<ChannelValue>("argument");
+        QTest::addColumn<std::optional<TrayMenuCommand>>("action");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("location");
+
+        const auto withMenu = [](ChannelValue action, ChannelValue enabled, ChannelValue location) {
+            ChannelMap map = *update(u"active"_s, false).asMap();
+            map.emplace_back(u"action"_s, action);
+            map.emplace_back(u"actionEnabled"_s, enabled);
+            map.emplace_back(u"location"_s, location);
+            return ChannelValue(map);
+        };
+        QTest::newRow("connect") << withMenu(u"connect"_s, true, u"Singapore"_s)
+                                 << std::optional(TrayMenuCommand::connect) << true << u"Singapore"_s;
+        QTest::newRow("disconnect while busy") << withMenu(u"disconnect"_s, false, u"Frankfurt"_s)
+                                               << std::optional(TrayMenuCommand::disconnect) << false << u"Frankfurt"_s;
+        QTest::newRow("enabled not a truth value reads false")
+            << withMenu(u"connect"_s, u"yes"_s, u"Singapore"_s) << std::optional(TrayMenuCommand::connect) << false
+            << u"Singapore"_s;
+        QTest::newRow("long location cut")
+            << withMenu(u"connect"_s, true, QString(100, u'l')) << std::optional(TrayMenuCommand::connect) << true
+            << QString(menuLocationLimit, u'l');
+        // Only the two calls the app answers become entries.
+        QTest::newRow("other action") << withMenu(u"exit"_s, true, u"Singapore"_s) << std::optional<TrayMenuCommand>()
+                                      << false << QString();
+        QTest::newRow("no menu keys") << update(u"active"_s, false) << std::optional<TrayMenuCommand>() << false
+                                      << QString();
+    }
+    void menu()
+    {
+        QFETCH(ChannelValue, argument);
+        QFETCH(std::optional<TrayMenuCommand>, action);
+        QFETCH(bool, enabled);
+        QFETCH(QString, location);
+        const std::optional<TrayUpdate> read = readTrayUpdate(argument);
+        QVERIFY(read);
+        QVERIFY(read->menu == (TrayMenuState{action, enabled, location}));
     }
 
     void notAMapIsRejected_data()

@@ -155,7 +155,13 @@ private Q_SLOTS:
         TrayDesktop::click(w.icon->systemIcon().geometry().center(), 3);
         QMenu &menu = w.icon->menu();
         w.world.runUntil([&] { return menu.isVisible() && menu.windowHandle()->isExposed(); }, "the menu");
-        QAction *exit = menu.actions().at(2);
+        // Above the fixed entries: the action that applies and where the tunnel goes.
+        QCOMPARE(menu.actions().at(0)->text(), u"Disconnect"_s);
+        QVERIFY(menu.actions().at(0)->isEnabled());
+        QCOMPARE(menu.actions().at(1)->text(), u"Location: "_s + w.model()->regionName());
+        QVERIFY(!menu.actions().at(1)->isEnabled());
+        TrayDesktop::screenshot(u"30-connected-menu"_s);
+        QAction *exit = menu.actions().constLast();
         QCOMPARE(exit->text(), u"Exit Kavri VPN"_s);
         TrayDesktop::click(menu.mapToGlobal(menu.actionGeometry(exit).center()), 1);
         QObject *dialog = nullptr;

@@ -1,0 +1,240 @@
+#include "command_bridge/command_dispatcher.h"
+
+#include "command/command_verbs.h"
+#include "command_bridge/command_reports.h"
+#include "core/async/next_emission.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+namespace {
+
+const QString closingMessage = u"Kavri VPN is closing."_s;
+
+const VpnGateway *gatewayOf(const VpnModel &model, const QString &id)
+{
+    for (const VpnGateway &gateway : model.gateways()) {
+        if (gateway.id == id)
+            return &gateway;
+    }
+    return nullptr;
+}
+
+// Why `id` cannot be chosen, or none.
+std::optional<CommandAnswer> locationRefusal(const VpnModel &model, const QString &id)
+{
+    const VpnGateway *gateway = gatewayOf(model, id);
+    if (!gateway)
+        return CommandAnswer::failure(u"There is no location “%1”. “kavri locations” lists them."_s.arg(id));
+    if (!gateway->selectable())
+        return CommandAnswer::failure(u"%1 is not available right now."_s.arg(gateway->name));
+    return std::nullopt;
+}
+
+} // namespace
+
+CommandDispatcher::CommandDispatcher(ShowWindow showWindow, QObject *parent)
+    : QObject(parent), m_showWindow(std::move(showWindow))
+{}
+
+CommandDispatcher::~CommandDispatcher()
+{
+    QObject::disconnect(m_modelConnection);
+    m_model = nullptr;
+    m_ended = true;
+    Q_EMIT modelChanged();
+}
+
+void CommandDispatcher::attach(VpnModel &model)
+{
+    detach();
+    m_model = &model;
+    m_modelConnection = QObject::connect(&model, &VpnModel::changed, this, &CommandDispatcher::modelChanged);
+    Q_EMIT modelChanged();
+}
+
+void CommandDispatcher::detach()
+{
+    QObject::disconnect(m_modelConnection);
+    if (!m_model)
+        return;
+    m_model = nullptr;
+    m_ended = true;
+    Q_EMIT modelChanged(); // waiting verbs resume and find no model
+}
+
+const std::vector<CommandDispatcher::Entry> &CommandDispatcher::entries()
+{
+    static const std::vector<Entry> table{
+        {u"status"_s, &CommandDispatcher::status},     {u"locations"_s, &CommandDispatcher::locations},
+        {u"connect"_s, &CommandDispatcher::connectTo}, {u"disconnect"_s, &CommandDispatcher::disconnect},
+        {u"switch"_s, &CommandDispatcher::switchTo},   {u"kill-switch"_s, &CommandDispatcher::killSwitch},
+        {u"show"_s, &CommandDispatcher::show},
+    };
+    return table;
+}
+
+QStringList CommandDispatcher::handledVerbs()
+{
+    QStringList verbs;
+    for (const Entry &entry : entries())
+        verbs.append(entry.verb);
+    return verbs;
+}
+
+QCoro::Task<QByteArray> CommandDispatcher::answerLine(QByteArray line)
+{
+    auto parsed = parseRequest(line);
+    if (const auto *error = std::get_if<ProtocolError>(&parsed))
+        co_return encodeAnswer(CommandAnswer::failure(error->reason));
+    co_return encodeAnswer(co_await run(std::get<CommandRequest>(std::move(parsed))));
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::run(CommandRequest request)
+{
+    const CommandVerb *verb = findCommandVerb(request.verb);
+    if (!verb)
+        co_return CommandAnswer::failure(u"There is no verb “%1”."_s.arg(request.verb));
+    if (const std::optional<QString> problem = argumentProblem(*verb, request.arguments))
+        co_return CommandAnswer::failure(*problem);
+    for (const Entry &entry : entries()) {
+        if (entry.verb == request.verb)
+            co_return co_await (this->*entry.handler)(request.arguments);
+    }
+    co_return CommandAnswer::failure(u"This copy of Kavri VPN cannot run “%1”."_s.arg(request.verb));
+}
+
+QCoro::Task<bool> CommandDispatcher::untilModel(bool idle)
+{
+    // A client started for this request has no model yet: the shell attaches it shortly.
+    QPointer<CommandDispatcher> self(this);
+    while (self && !m_ended && (!m_model || m_model->loading() || (idle && m_model->busy())))
+        co_await NextEmission(this, &CommandDispatcher::modelChanged);
+    co_return self &&m_model;
+}
+
+QCoro::Task<std::optional<CommandAnswer>> CommandDispatcher::obstacle(Need need)
+{
+    // An action of the window (or of another kavri) runs to its end first; a status does not wait.
+    const bool present = co_await untilModel(need != Need::started);
+    if (!present)
+        co_return CommandAnswer::failure(closingMessage);
+    if (need == Need::session && !m_model->signedIn())
+        co_return CommandAnswer::failure(u"Sign in to Kavri VPN first: “kavri show” opens its window."_s);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CommandAnswer>> CommandDispatcher::act(std::function<void(VpnModel &)> start)
+{
+    start(*m_model);
+    const bool present = co_await untilModel(true);
+    co_return present ? std::nullopt : std::optional(CommandAnswer::failure(closingMessage));
+}
+
+CommandAnswer CommandDispatcher::failureOr(const QString &fallback) const
+{
+    const QString message = m_model->message();
+    return CommandAnswer::failure(message.isEmpty() ? fallback : message);
+}
+
+CommandAnswer CommandDispatcher::statusAnswer() const
+{
+    return CommandAnswer::success(statusReport(m_model->state(), m_model->signedIn(), m_model->nowMs()));
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::status(QStringList)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::started);
+    co_return stop ? *stop : statusAnswer();
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::locations(QStringList)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::idle);
+    co_return stop ? *stop : CommandAnswer::success(locationsReport(m_model->state()));
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::connectTo(QStringList arguments)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
+    if (stop)
+        co_return *stop;
+    const QString target = arguments.value(0, m_model->state().targetRegion());
+    if (m_model->canDisconnect()) {
+        if (m_model->isProtected() && m_model->activeRegion() == target)
+            co_return statusAnswer();
+        co_return CommandAnswer::failure(
+            m_model->activeRegion() == target || arguments.isEmpty()
+                ? u"Kavri VPN is connected but not verified. “kavri status” shows why."_s
+                : u"Kavri VPN is already connected. “kavri switch LOCATION” changes the location."_s);
+    }
+    if (!arguments.isEmpty()) {
+        if (const std::optional<CommandAnswer> refused = locationRefusal(*m_model, target))
+            co_return *refused;
+        m_model->selectRegion(target);
+        if (m_model->state().targetRegion() != target)
+            co_return CommandAnswer::failure(u"The location cannot be changed right now."_s);
+    }
+    const std::optional<CommandAnswer> gone = co_await act([](VpnModel &model) { model.connect(); });
+    if (gone)
+        co_return *gone;
+    co_return m_model->isProtected() ? statusAnswer() : failureOr(u"Kavri VPN could not verify the connection."_s);
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::disconnect(QStringList)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::idle);
+    if (stop || !m_model->canDisconnect())
+        co_return stop ? *stop : statusAnswer();
+    const std::optional<CommandAnswer> gone = co_await act([](VpnModel &model) { model.disconnect(); });
+    if (gone)
+        co_return *gone;
+    co_return m_model->canDisconnect() ? failureOr(u"Kavri VPN could not disconnect."_s) : statusAnswer();
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::switchTo(QStringList arguments)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
+    if (stop)
+        co_return *stop;
+    const QString target = arguments.first();
+    if (const std::optional<CommandAnswer> refused = locationRefusal(*m_model, target))
+        co_return *refused;
+    if (m_model->isProtected() && m_model->activeRegion() == target)
+        co_return statusAnswer();
+    if (!m_model->canSwitchLocation()) {
+        co_return CommandAnswer::failure(u"Switching needs a verified connection at a service that supports it; "
+                                         u"“kavri connect LOCATION” connects when disconnected."_s);
+    }
+    m_model->selectRegion(target);
+    if (!m_model->switchSelected())
+        co_return CommandAnswer::failure(u"The location cannot be changed right now."_s);
+    const std::optional<CommandAnswer> gone = co_await act([](VpnModel &model) { model.switchLocation(); });
+    if (gone)
+        co_return *gone;
+    if (!m_model->isProtected() || m_model->activeRegion() != target)
+        co_return failureOr(u"Kavri VPN could not switch to %1."_s.arg(m_model->locationName(target)));
+    co_return statusAnswer();
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::killSwitch(QStringList arguments)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::idle);
+    if (stop)
+        co_return *stop;
+    const bool on = arguments.first() == u"on";
+    const std::optional<CommandAnswer> gone = co_await act([on](VpnModel &model) { model.changeKillSwitch(on); });
+    if (gone)
+        co_return *gone;
+    co_return m_model->killSwitch() == on ? statusAnswer()
+                                          : failureOr(u"Kavri VPN could not change the kill switch."_s);
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::show(QStringList)
+{
+    m_showWindow();
+    co_return CommandAnswer::success();
+}
+
+} // namespace kavri

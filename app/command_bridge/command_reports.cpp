@@ -1,0 +1,72 @@
+#include "command_bridge/command_reports.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QMetaEnum>
+
+using namespace Qt::StringLiterals;
+
+namespace kavri {
+
+namespace {
+
+QJsonValue optionalFlag(const std::optional<bool> &flag)
+{
+    return flag ? QJsonValue(*flag) : QJsonValue();
+}
+
+QJsonValue verifiedExitOf(const VpnModelState &state, qint64 now)
+{
+    const std::optional<QString> address = state.verifiedExit(now);
+    if (!address)
+        return {};
+    return QJsonObject{{u"address"_s, *address}, {u"at"_s, state.verifiedAt.toUTC().toString(Qt::ISODate)}};
+}
+
+QJsonValue allowanceOf(const VpnModelState &state)
+{
+    const std::optional<QJsonObject> device = state.deviceUsage();
+    if (!device)
+        return {};
+    const QJsonValue expires = device->value(QLatin1String("expires"));
+    return QJsonObject{{u"used"_s, device->value(QLatin1String("used")).toDouble()},
+                       {u"allowance"_s, device->value(QLatin1String("allowance")).toDouble()},
+                       {u"expires"_s, expires.isDouble() ? expires : QJsonValue()}};
+}
+
+} // namespace
+
+QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now)
+{
+    const QString region = state.activeRegion().value_or(state.targetRegion());
+    const QJsonArray apps =
+        state.appSplit.enabled() ? QJsonArray::fromStringList(state.appSplit.paths()) : QJsonArray();
+    return {
+        {u"phase"_s, QString::fromLatin1(QMetaEnum::fromType<VpnPhase>().valueToKey(int(state.phase)))},
+        {u"signedIn"_s, signedIn},
+        {u"busy"_s, state.busy},
+        {u"protected"_s, state.isProtected(now)},
+        {u"location"_s, QJsonObject{{u"id"_s, region}, {u"name"_s, state.locationName(region)}}},
+        {u"verifiedExit"_s, verifiedExitOf(state, now)},
+        {u"killSwitch"_s, optionalFlag(state.killSwitch)},
+        {u"bypass"_s,
+         QJsonObject{{u"networks"_s, QJsonArray::fromStringList(state.bypassNetworks)}, {u"apps"_s, apps}}},
+        {u"allowance"_s, allowanceOf(state)},
+        {u"message"_s, state.message},
+    };
+}
+
+QJsonObject locationsReport(const VpnModelState &state)
+{
+    QJsonArray locations;
+    const QString chosen = state.targetRegion();
+    for (const VpnGateway &gateway : state.gateways) {
+        locations.append(QJsonObject{{u"id"_s, gateway.id},
+                                     {u"name"_s, gateway.name},
+                                     {u"available"_s, gateway.selectable()},
+                                     {u"chosen"_s, gateway.id == chosen}});
+    }
+    return {{u"locations"_s, locations}};
+}
+
+} // namespace kavri

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "vpn_model/vpn_model_state.h"
+
+#include <QJsonObject>
+
+namespace kavri {
+
+// What `kavri status` reports, with stable keys for scripts: "phase", "signedIn", "busy",
+// "protected", "location" {"id", "name"}, "verifiedExit" {"address", "at"} or null, "killSwitch"
+// (true, false or null while unknown), "bypass" {"networks", "apps"}, "allowance" {"used",
+// "allowance", "expires"} (bytes; seconds since the epoch) or null, and "message".
+QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now);
+
+// What `kavri locations` reports: "locations", a list of {"id", "name", "available", "chosen"}.
+QJsonObject locationsReport(const VpnModelState &state);
+
+} // namespace kavri
