@@ -107,7 +107,8 @@ QString answerText(const QString &verb, const QJsonObject &result)
         return locationsText(result);
     if (result.contains(QLatin1String("phase")))
         return statusText(result);
-    return {};
+    const QString message = result.value(QLatin1String("message")).toString();
+    return message.isEmpty() ? QString() : message + u"\n"_s;
 }
 
 } // namespace kavri

@@ -37,7 +37,7 @@ QString cliHelpText()
     return text;
 }
 
-std::variant<CliRequest, CliReply> readCommandLine(const QStringList &arguments)
+std::variant<CliRequest, CliReply> readCommandLine(const QStringList &arguments, const QDir &workingFolder)
 {
     CliRequest run;
     qsizetype next = 0;
@@ -59,9 +59,11 @@ std::variant<CliRequest, CliReply> readCommandLine(const QStringList &arguments)
     const CommandVerb *verb = findCommandVerb(name);
     if (!verb)
         return usageError(u"Unknown verb “%1”."_s.arg(name));
-    const QStringList verbArguments = arguments.mid(next + 1);
+    QStringList verbArguments = arguments.mid(next + 1);
     if (const std::optional<QString> problem = argumentProblem(*verb, verbArguments))
         return usageError(*problem);
+    if (verb->takesPath)
+        verbArguments = {QDir::cleanPath(workingFolder.absoluteFilePath(verbArguments.value(0, u"."_s)))};
     run.request = CommandRequest{name, verbArguments};
     return run;
 }

@@ -2,6 +2,7 @@
 
 #include "command/command_protocol.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +24,10 @@ struct CliReply
     int exitCode = 0;
 };
 
-// `arguments` without the program's own path.
-std::variant<CliRequest, CliReply> readCommandLine(const QStringList &arguments);
+// `arguments` without the program's own path; a verb's path argument is made absolute against
+// `workingFolder`.
+std::variant<CliRequest, CliReply> readCommandLine(const QStringList &arguments,
+                                                   const QDir &workingFolder = QDir::current());
 
 // Every option and verb, for --help.
 QString cliHelpText();

@@ -27,6 +27,13 @@ std::span<const CommandVerb> commandVerbs()
         CommandVerb{u"switch"_s, u"LOCATION"_s, u"Switch the running connection to LOCATION."_s, 1, 1, {}},
         CommandVerb{
             u"kill-switch"_s, u"on|off"_s, u"Turn the persistent kill switch on or off."_s, 1, 1, {u"on"_s, u"off"_s}},
+        CommandVerb{u"diagnostics"_s,
+                    u"[FILE]"_s,
+                    u"Save a diagnostics archive for a problem report to FILE, or into the current folder."_s,
+                    0,
+                    1,
+                    {},
+                    true},
         CommandVerb{u"show"_s, {}, u"Show the Kavri VPN window."_s, 0, 0, {}},
     };
     return verbs;

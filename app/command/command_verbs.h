@@ -20,6 +20,9 @@ struct CommandVerb
     qsizetype maxArguments = 0;
     // The only values its one argument may take; empty for any text.
     QStringList choices;
+    // Its one argument names a file or folder, read against kavri's own working folder (the
+    // client runs elsewhere); absent, it is that folder.
+    bool takesPath = false;
 };
 
 std::span<const CommandVerb> commandVerbs();

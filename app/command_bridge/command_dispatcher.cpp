@@ -3,6 +3,10 @@
 #include "command/command_verbs.h"
 #include "command_bridge/command_reports.h"
 #include "core/async/next_emission.h"
+#include "vpn_model/diagnostics_bundle.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -67,10 +71,10 @@ void CommandDispatcher::detach()
 const std::vector<CommandDispatcher::Entry> &CommandDispatcher::entries()
 {
     static const std::vector<Entry> table{
-        {u"status"_s, &CommandDispatcher::status},     {u"locations"_s, &CommandDispatcher::locations},
-        {u"connect"_s, &CommandDispatcher::connectTo}, {u"disconnect"_s, &CommandDispatcher::disconnect},
-        {u"switch"_s, &CommandDispatcher::switchTo},   {u"kill-switch"_s, &CommandDispatcher::killSwitch},
-        {u"show"_s, &CommandDispatcher::show},
+        {u"status"_s, &CommandDispatcher::status},           {u"locations"_s, &CommandDispatcher::locations},
+        {u"connect"_s, &CommandDispatcher::connectTo},       {u"disconnect"_s, &CommandDispatcher::disconnect},
+        {u"switch"_s, &CommandDispatcher::switchTo},         {u"kill-switch"_s, &CommandDispatcher::killSwitch},
+        {u"diagnostics"_s, &CommandDispatcher::diagnostics}, {u"show"_s, &CommandDispatcher::show},
     };
     return table;
 }
@@ -229,6 +233,26 @@ QCoro::Task<CommandAnswer> CommandDispatcher::killSwitch(QStringList arguments)
         co_return *gone;
     co_return m_model->killSwitch() == on ? statusAnswer()
                                           : failureOr(u"Kavri VPN could not change the kill switch."_s);
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::diagnostics(QStringList arguments)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::started);
+    if (stop)
+        co_return *stop;
+    QString path = arguments.first();
+    // The client runs in another folder than kavri: a relative path would land somewhere unexpected.
+    if (!QDir::isAbsolutePath(path))
+        co_return CommandAnswer::failure(u"Name the diagnostics file by its full path."_s);
+    if (QFileInfo(path).isDir())
+        path = QDir(path).filePath(diagnosticsFileName(QDateTime::fromMSecsSinceEpoch(m_model->nowMs())));
+    // Every argument named before the await: GCC 12 may end a statement's temporary too early.
+    const QPointer<VpnModel> model = m_model;
+    DiagnosticsOptions options;
+    const DiagnosticsOutcome outcome = co_await saveDiagnostics(model, path, std::move(options));
+    if (!outcome.saved)
+        co_return CommandAnswer::failure(outcome.message);
+    co_return CommandAnswer::success({{u"file"_s, path}, {u"message"_s, outcome.message}});
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::show(QStringList)

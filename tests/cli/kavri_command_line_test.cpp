@@ -29,6 +29,14 @@ private Q_SLOTS:
             << QStringList{u"switch"_s, u"--json"_s} << false << u"switch"_s << QStringList{u"--json"_s};
         QTest::newRow("kill switch") << QStringList{u"--json"_s, u"kill-switch"_s, u"off"_s} << true << u"kill-switch"_s
                                      << QStringList{u"off"_s};
+        // The client runs in another folder: a path reaches it whole, read against kavri's.
+        QTest::newRow("diagnostics into the working folder")
+            << QStringList{u"diagnostics"_s} << false << u"diagnostics"_s << QStringList{u"/home/sam/work"_s};
+        QTest::newRow("diagnostics to a relative file")
+            << QStringList{u"diagnostics"_s, u"../report.tar.gz"_s} << false << u"diagnostics"_s
+            << QStringList{u"/home/sam/report.tar.gz"_s};
+        QTest::newRow("diagnostics to a full path") << QStringList{u"diagnostics"_s, u"/tmp/k.tar.gz"_s} << false
+                                                    << u"diagnostics"_s << QStringList{u"/tmp/k.tar.gz"_s};
     }
     void requests()
     {
@@ -36,7 +44,7 @@ private Q_SLOTS:
         QFETCH(bool, json);
         QFETCH(QString, verb);
         QFETCH(QStringList, verbArguments);
-        const auto read = readCommandLine(arguments);
+        const auto read = readCommandLine(arguments, QDir(u"/home/sam/work"_s));
         QVERIFY(std::holds_alternative<CliRequest>(read));
         QCOMPARE(std::get<CliRequest>(read).json, json);
         QCOMPARE(std::get<CliRequest>(read).request, (CommandRequest{verb, verbArguments}));

@@ -35,9 +35,10 @@ class KavriWorldTest : public QObject
     Q_OBJECT
 
     // Runs kavri to its end while the world's event loop and virtual time go on.
-    KavriRun kavri(ModelWorld &world, const QStringList &arguments)
+    KavriRun kavri(ModelWorld &world, const QStringList &arguments, const QString &workingFolder = {})
     {
         QProcess process;
+        process.setWorkingDirectory(workingFolder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime->path());
         process.setProcessEnvironment(environment);
@@ -103,6 +104,20 @@ private Q_SLOTS:
         QCOMPARE(disconnect.exitCode, 0);
         QCOMPARE(disconnect.json().value(u"result"_s).toObject().value(u"phase"_s).toString(), u"disconnected"_s);
         QVERIFY(!world.model->canDisconnect());
+
+        // The archive lands in kavri's own folder, not the client's; a folder that is not there is
+        // refused with the client's sentence.
+        const TempFolder reports;
+        const KavriRun saved = kavri(world, {u"diagnostics"_s}, reports.path());
+        QVERIFY2(saved.exitCode == 0, saved.errors.constData());
+        const QStringList archives = QDir(reports.path()).entryList({u"kavri-diagnostics-*.tar.gz"_s}, QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QCOMPARE(QString::fromUtf8(saved.output),
+                 u"Diagnostics saved to %1.\n"_s.arg(QDir(reports.path()).filePath(archives.first())));
+        const KavriRun unsaved = kavri(world, {u"diagnostics"_s, u"missing/report.tar.gz"_s}, reports.path());
+        QCOMPARE(unsaved.exitCode, 1);
+        QVERIFY2(unsaved.errors.startsWith("kavri: "), unsaved.errors.constData());
+        QCOMPARE(QDir(reports.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), archives);
 
         QCOMPARE(kavri(world, {u"show"_s}).exitCode, 0);
         QCOMPARE(shown, 1);
