@@ -227,7 +227,7 @@ QCoro::Task<> VpnModel::readAccount()
         throw TypeError(u"The account service answered without a device list."_s);
     m_state.devices = list.toArray();
 
-    m_state.publicKey = co_await guard(stored(storage::publicKey, accountId()));
+    m_state.publicKey = co_await guard(deviceKey());
 
     m_state.deviceId.reset();
     for (const QJsonValue &device : std::as_const(m_state.devices)) {
@@ -326,6 +326,17 @@ QCoro::Task<> VpnModel::refreshGateways()
 QString VpnModel::accountId() const
 {
     return m_state.account ? m_state.account->value(QLatin1String("id")).toString() : QString();
+}
+
+QCoro::Task<QString> VpnModel::deviceKey()
+{
+    const QString account = accountId();
+    if (m_state.publicKey && m_keyAccount == account)
+        co_return *m_state.publicKey;
+    const FlowGuard guard = m_flows.epochGuard();
+    const QString key = co_await guard(stored(storage::publicKey, account));
+    m_keyAccount = account;
+    co_return key;
 }
 
 QCoro::Task<> VpnModel::refreshAccessWork()

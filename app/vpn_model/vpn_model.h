@@ -209,6 +209,9 @@ private:
     void startTimers();
     OwnedCoroutine followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
     QString accountId() const;
+    // This account's device key: the one held when it was read or made for this account (only
+    // the model makes a new one), else the storage helper's.
+    QCoro::Task<QString> deviceKey();
 
     // Sign-in and sign-out.
     QCoro::Task<> sendCodeWork(QString address);
@@ -270,6 +273,8 @@ private:
     FlowScope m_flows;
     // Time since the sign-in was last confirmed by the service.
     Stopwatch m_accountCheck;
+    // The account whose device key `publicKey` holds.
+    QString m_keyAccount;
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
     // News of the system arrived during an upkeep: it runs again once that one ends.

@@ -77,11 +77,7 @@ QCoro::Task<> VpnModel::connectWork()
     if (!m_state.account || !guard.holds())
         throw AccountError(u"Sign in to connect."_s);
 
-    QString publicKey;
-    if (m_state.publicKey)
-        publicKey = *m_state.publicKey;
-    else
-        publicKey = co_await guard(stored(storage::publicKey, accountId()));
+    QString publicKey = co_await guard(deviceKey());
     if (m_state.keyRevoked(publicKey))
         publicKey = co_await guard(stored(storage::newKey, accountId()));
 
@@ -94,6 +90,7 @@ QCoro::Task<> VpnModel::connectWork()
         throw TypeError(u"The account service answered without a device id."_s);
     m_state.deviceId = deviceId.toString();
     m_state.publicKey = publicKey;
+    m_keyAccount = accountId();
 
     const QJsonObject assignment = co_await guard(requestLocation(m_state.targetRegion()));
     m_state.connection = assignment;

@@ -221,6 +221,28 @@ private Q_SLOTS:
         QCOMPARE(h.account->count(u"/v1/me"_s), 2);
     }
 
+    // Only the model makes a new device key, so the key it holds for an account is the storage
+    // helper's answer: the helper is asked again only for another account.
+    void refreshAsksForTheDeviceKeyOncePerAccount()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        h.await(h.model->refresh());
+        h.await(h.model->refresh());
+        QCOMPARE(h.account->actions.count(u"PublicKey"_s), 1);
+        QCOMPARE(h.model->deviceId(), std::optional(u"device-1"_s));
+
+        h.account->answer(
+            u"/v1/me"_s,
+            QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-2"_s}, {u"email"_s, u"two@example.test"_s}}}});
+        h.account->answer(u"PublicKey"_s, QJsonObject{{u"public_key"_s, u"key-of-two"_s}});
+        h.await(h.model->refresh());
+        QCOMPARE(h.account->actions.count(u"PublicKey"_s), 2);
+        QCOMPARE(h.model->publicKey(), std::optional(u"key-of-two"_s));
+        QCOMPARE(h.model->deviceId(), std::nullopt);
+    }
+
     void refreshFailureKeepsWhatSucceeded()
     {
         ModelHarness h;
