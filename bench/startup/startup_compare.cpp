@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cstdio>
 #include <unistd.h>
 
@@ -48,7 +49,9 @@ double cpuSeconds(qint64 pid)
 class Launch
 {
 public:
-    Launch(const QString &program, Renderer renderer)
+    // With `untilUsable`, returns only once the program has also announced its first usable
+    // screen. Throws when the program does not get that far.
+    Launch(const QString &program, Renderer renderer, bool untilUsable = false)
         : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
                                                            : m_home.filePath(u"runtime-XXXXXX"_s))
     {
@@ -65,14 +68,9 @@ public:
         QElapsedTimer clock;
         clock.start();
         m_process.start(program, {});
-        while (!m_process.canReadLine() || !m_process.readLine().startsWith("first frame")) {
-            if (!m_process.waitForReadyRead(30'000)) {
-                std::fprintf(stderr, "%s: no first frame\n%s\n", qPrintable(program),
-                             m_process.readAllStandardError().constData());
-                return;
-            }
-        }
-        m_firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+        m_firstFrameMs = msUntil("first frame", clock);
+        if (untilUsable)
+            m_usableMs = msUntil("usable screen", clock);
     }
     ~Launch()
     {
@@ -83,11 +81,27 @@ public:
     Launch &operator=(const Launch &) = delete;
 
     double firstFrameMs() const { return m_firstFrameMs; }
+    double usableMs() const { return m_usableMs; }
     qint64 pid() const { return m_process.processId(); }
     // What the program wrote on standard error until now.
     QByteArray log() { return m_process.readAllStandardError(); }
 
 private:
+    // Milliseconds from the start until the program writes a line starting with `announcement`.
+    double msUntil(const char *announcement, const QElapsedTimer &clock)
+    {
+        while (!m_process.canReadLine() || !m_process.readLine().startsWith(announcement)) {
+            if (!m_process.waitForReadyRead(30'000)) {
+                m_process.kill();
+                m_process.waitForFinished();
+                throw std::runtime_error(m_process.program().toStdString() + ": no " + announcement + " (" +
+                                         m_process.errorString().toStdString() + ")\n" +
+                                         m_process.readAllStandardError().toStdString());
+            }
+        }
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
     // A desktop session keeps its runtime folder in memory (a tmpfs under /run/user); so does this.
     static QString memoryFolder() { return u"/dev/shm"_s; }
 
@@ -95,6 +109,7 @@ private:
     QTemporaryDir m_runtime;
     QProcess m_process;
     double m_firstFrameMs = 0;
+    double m_usableMs = 0;
 };
 
 // The first frame varies from start to start on a shared machine: each round also starts both
@@ -104,17 +119,19 @@ constexpr int quickStartsPerRound = 4;
 
 struct Figures
 {
-    double bareFrame = 0, appFrame = 0, bareRss = 0, appRss = 0, appCpu = 0;
+    double bareFrame = 0, appFrame = 0, appUsable = 0, bareRss = 0, appRss = 0, appCpu = 0;
 };
 
 Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram)
 {
-    QList<double> bareFrame, bareRss, appFrame, appRss, appCpu;
+    QList<double> bareFrame, bareRss, appFrame, appUsable, appRss, appCpu;
     for (int round = 0; round < rounds; ++round) {
         const qsizetype framesBefore = appFrame.size();
         for (int start = 0; start < quickStartsPerRound; ++start) {
             bareFrame << Launch(bareProgram, renderer).firstFrameMs();
-            appFrame << Launch(appProgram, renderer).firstFrameMs();
+            const Launch app(appProgram, renderer, true);
+            appFrame << app.firstFrameMs();
+            appUsable << app.usableMs();
         }
         double bareMb = 0, appMb = 0, appCpuPercent = 0;
         {
@@ -124,24 +141,25 @@ Figures measure(Renderer renderer, const char *name, int rounds, const QString &
             bareMb = residentMegabytes(bare.pid());
         }
         {
-            const Launch app(appProgram, renderer);
+            const Launch app(appProgram, renderer, true);
             appFrame << app.firstFrameMs();
+            appUsable << app.usableMs();
             QThread::sleep(10);
             appMb = residentMegabytes(app.pid());
             const double before = cpuSeconds(app.pid());
             QThread::sleep(30);
             appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
         }
-        std::printf(
-            "%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
-            name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)), appMb,
-            appCpuPercent, quickStartsPerRound + 1);
+        std::printf("%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms, usable %.1f ms, %.1f MB %.3f %% CPU "
+                    "(first frames: medians of %d)\n",
+                    name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)),
+                    median(appUsable.mid(framesBefore)), appMb, appCpuPercent, quickStartsPerRound + 1);
         std::fflush(stdout);
         bareRss << bareMb;
         appRss << appMb;
         appCpu << appCpuPercent;
     }
-    return {median(bareFrame), median(appFrame), median(bareRss), median(appRss), median(appCpu)};
+    return {median(bareFrame), median(appFrame), median(appUsable), median(bareRss), median(appRss), median(appCpu)};
 }
 
 void report(const char *name, const Figures &figures)
@@ -149,9 +167,26 @@ void report(const char *name, const Figures &figures)
     std::printf("%s\n", name);
     std::printf("  first frame   bare %.1f ms   KavriVPN %.1f ms   ratio %.2f (target <= 1.3)\n", figures.bareFrame,
                 figures.appFrame, figures.appFrame / figures.bareFrame);
+    std::printf("  first usable screen (sign-in form, signed out)   KavriVPN %.1f ms   ratio to the bare first frame "
+                "%.2f (target <= 1.4)\n",
+                figures.appUsable, figures.appUsable / figures.bareFrame);
     std::printf("  RSS after 10s bare %.1f MB   KavriVPN %.1f MB   ratio %.2f (target <= 1.3)\n", figures.bareRss,
                 figures.appRss, figures.appRss / figures.bareRss);
     std::printf("  idle CPU 30s  KavriVPN %.3f %% of a core (target <= 0.3)\n", figures.appCpu);
+}
+
+void reportAll(int rounds, const Figures &openGl, const Figures &software, bool clientPicksSoftware)
+{
+    std::printf("\nmedians over %d rounds (first frames over %d starts of each)\n", rounds,
+                rounds * (quickStartsPerRound + 1));
+    report("OpenGL", openGl);
+    report("software renderer", software);
+    std::printf("\nKavriVPN, software renderer / OpenGL: first frame %.2f, RSS %.2f, idle CPU %.2f\n",
+                software.appFrame / openGl.appFrame, software.appRss / openGl.appRss,
+                openGl.appCpu > 0 ? software.appCpu / openGl.appCpu : 0.0);
+    std::printf("KavriVPN picks the %s here\n", clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)");
+    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL",
+           clientPicksSoftware ? software : openGl);
 }
 
 } // namespace
@@ -163,22 +198,18 @@ int main(int argc, char *argv[])
     const QString dir = QCoreApplication::applicationDirPath();
     const QString bareProgram = dir + u"/bare_material_window"_s;
     const QString appProgram = dir + u"/kavri_startup_probe"_s;
-    // The client says in its log which renderer it picked.
-    const bool clientPicksSoftware = [&appProgram] {
-        Launch probe(appProgram, Renderer::ChosenByTheClient);
-        return probe.log().contains("Qt Quick renderer: software");
-    }();
-    const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram);
-    const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram);
-    std::printf("\nmedians over %d rounds (first frames over %d starts of each)\n", rounds,
-                rounds * (quickStartsPerRound + 1));
-    report("OpenGL", openGl);
-    report("software renderer", software);
-    std::printf("\nKavriVPN, software renderer / OpenGL: first frame %.2f, RSS %.2f, idle CPU %.2f\n",
-                software.appFrame / openGl.appFrame, software.appRss / openGl.appRss,
-                openGl.appCpu > 0 ? software.appCpu / openGl.appCpu : 0.0);
-    std::printf("KavriVPN picks the %s here\n", clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)");
-    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL",
-           clientPicksSoftware ? software : openGl);
+    try {
+        // The client says in its log which renderer it picked.
+        const bool clientPicksSoftware = [&appProgram] {
+            Launch probe(appProgram, Renderer::ChosenByTheClient);
+            return probe.log().contains("Qt Quick renderer: software");
+        }();
+        const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram);
+        const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram);
+        reportAll(rounds, openGl, software, clientPicksSoftware);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "startup_compare: %s\n", failure.what());
+        return 1;
+    }
     return 0;
 }
