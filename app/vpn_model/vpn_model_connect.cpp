@@ -16,8 +16,9 @@ namespace {
 
 constexpr auto assignmentBudget = 125s;
 constexpr auto assignmentPoll = 3s;
-constexpr int tunnelWaits = 20;
-constexpr auto tunnelWait = 200ms;
+// The tunnel gets 4 s to show in telemetry; a line comes as soon as it does, so it is looked for often.
+constexpr int tunnelWaits = 160;
+constexpr auto tunnelWait = 25ms;
 constexpr auto switchVerifyBudget = 40s;
 constexpr auto switchVerifyPause = 2s;
 
