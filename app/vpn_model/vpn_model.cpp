@@ -158,9 +158,20 @@ OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 QCoro::Task<> VpnModel::loadWork()
 {
     const FlowGuard guard = m_flows.epochGuard();
-    co_await guard(readKillSwitch());
-    m_accountClient->setToken(co_await guard(stored(storage::loadToken)));
+    // The tunnel service's states and the saved session come from different programs, so they
+    // are read at once; only the account request needs both.
+    QCoro::Task<> tunnelStates = readKillSwitch();
+    Outcome<QString> token = co_await guard(outcomeOf(stored(storage::loadToken)));
+    if (!token.succeeded()) {
+        co_await guard(std::move(tunnelStates));
+        token.take();
+    }
+    m_accountClient->setToken(token.take());
+    m_sessionRead = true;
+    if (m_accountClient->token().isEmpty())
+        notifyListeners();
     co_await guard(_loadBypassPreferences());
+    co_await guard(std::move(tunnelStates));
     if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))
         co_await guard(refresh());
 }
