@@ -158,10 +158,12 @@ OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 QCoro::Task<> VpnModel::loadWork()
 {
     const FlowGuard guard = m_flows.epochGuard();
-    // The tunnel service's states and the saved session come from different programs, so they
-    // are read at once; only the account request needs both.
+    // The saved session and the tunnel service's states come from different programs, so they
+    // are read at once, the session first: the first screen waits for it. Only the account
+    // request needs both.
+    QCoro::Task<Outcome<QString>> session = outcomeOf(stored(storage::loadToken));
     QCoro::Task<> tunnelStates = readKillSwitch();
-    Outcome<QString> token = co_await guard(outcomeOf(stored(storage::loadToken)));
+    Outcome<QString> token = co_await guard(std::move(session));
     if (!token.succeeded()) {
         co_await guard(std::move(tunnelStates));
         token.take();
@@ -169,7 +171,7 @@ QCoro::Task<> VpnModel::loadWork()
     m_accountClient->setToken(token.take());
     m_sessionRead = true;
     if (m_accountClient->token().isEmpty())
-        notifyListeners();
+        notifyListeners(); // the sign-in form shows while the rest is read
     co_await guard(_loadBypassPreferences());
     co_await guard(std::move(tunnelStates));
     if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))
