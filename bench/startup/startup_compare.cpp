@@ -1,8 +1,9 @@
 // Start-up benchmark: KavriVPN next to a bare Material window of the same size, in one run, with
 // each of Qt Quick's two renderers on this display: OpenGL and Qt Quick's software renderer.
 // For each renderer, program and round: time from process start to the first frame on screen
-// (over several starts), resident memory after 10 s idle, and (KavriVPN only, its model started)
-// CPU used over the next 30 s idle. Prints the medians, then the figures of the renderer KavriVPN
+// (over several starts), for KavriVPN also to its first usable screen (the sign-in form signed
+// out; the connection card signed in, against the development account service), resident memory
+// after 10 s idle, and (KavriVPN only, its model started) CPU used over the next 30 s idle. Prints the medians, then the figures of the renderer KavriVPN
 // picks by itself here. For example, on a display without a GPU:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
 #include "renderer_process.h"
@@ -50,8 +51,9 @@ class Launch
 {
 public:
     // With `untilUsable`, returns only once the program has also announced its first usable
-    // screen. Throws when the program does not get that far.
-    Launch(const QString &program, Renderer renderer, bool untilUsable = false)
+    // screen; with a `savedSession`, the program starts signed in with it. Throws when the
+    // program does not get that far.
+    Launch(const QString &program, Renderer renderer, bool untilUsable = false, const QByteArray &savedSession = {})
         : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
                                                            : m_home.filePath(u"runtime-XXXXXX"_s))
     {
@@ -63,6 +65,8 @@ public:
         environment.insert(u"KAVRI_TUNNEL_STATE_DIR"_s, m_home.filePath(u"tunnel"_s));
         QDir(m_home.path()).mkpath(u"tunnel"_s);
 
+        if (!savedSession.isEmpty())
+            saveSession(QFileInfo(program).absolutePath(), environment, savedSession);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QElapsedTimer clock;
@@ -87,6 +91,19 @@ public:
     QByteArray log() { return m_process.readAllStandardError(); }
 
 private:
+    // What a sign-in leaves: the session in the storage helper's keeping.
+    static void saveSession(const QString &folder, const QProcessEnvironment &environment, const QByteArray &session)
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(environment);
+        helper.start(folder + u"/account-store"_s, {u"-Action"_s, u"Save"_s, u"-Beta"_s});
+        helper.write(session);
+        helper.closeWriteChannel();
+        if (!helper.waitForFinished(10'000) || helper.exitCode() != 0)
+            throw std::runtime_error("the storage helper could not save the session: " +
+                                     helper.readAllStandardError().toStdString());
+    }
+
     // Milliseconds from the start until the program writes a line starting with `announcement`.
     double msUntil(const char *announcement, const QElapsedTimer &clock)
     {
@@ -112,6 +129,67 @@ private:
     double m_usableMs = 0;
 };
 
+// The development account service on the client's origin, with one account signed in.
+class SignedInWorld
+{
+public:
+    explicit SignedInWorld(const QString &folder)
+    {
+        m_service.setProcessChannelMode(QProcess::MergedChannels);
+        m_service.start(folder + u"/kavri-account-service"_s, {u"--port"_s, u"47443"_s});
+        waitForLine("listening on ");
+        const QByteArray challenge = post("/v1/auth/otp/request", R"({"email":"bench@example.com"})");
+        const QByteArray code = waitForLine("code for ").split(' ').constLast();
+        const qsizetype id = challenge.indexOf("\"challenge_id\":\"") + 16;
+        const QByteArray challengeId = challenge.mid(id, challenge.indexOf('"', id) - id);
+        const QByteArray headers =
+            post("/v1/auth/otp/verify", R"({"challenge_id":")" + challengeId + R"(","code":")" + code + R"("})", true);
+        const qsizetype cookie = headers.indexOf("corvane_session=") + 16;
+        m_session = headers.mid(cookie, headers.indexOf(';', cookie) - cookie).trimmed();
+        if (cookie < 16 || m_session.isEmpty())
+            throw std::runtime_error("the development account service gave no session:\n" + headers.toStdString());
+    }
+    ~SignedInWorld()
+    {
+        m_service.kill();
+        m_service.waitForFinished();
+    }
+    SignedInWorld(const SignedInWorld &) = delete;
+    SignedInWorld &operator=(const SignedInWorld &) = delete;
+
+    QByteArray session() const { return m_session; }
+
+private:
+    QByteArray waitForLine(const QByteArray &prefix)
+    {
+        while (m_service.waitForReadyRead(10'000) || m_service.canReadLine()) {
+            while (m_service.canReadLine()) {
+                const QByteArray line = m_service.readLine().trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+        }
+        throw std::runtime_error("the development account service did not say \"" + prefix.toStdString() + "\"");
+    }
+    // The answer's body, or with `headers` its head, of a POST with curl.
+    static QByteArray post(const char *path, const QByteArray &body, bool headers = false)
+    {
+        QProcess curl;
+        QStringList arguments{u"-sS"_s, u"--cacert"_s, QStringLiteral(KAVRI_DEV_CA_FILE), u"-H"_s,
+                              u"Content-Type: application/json"_s, u"-H"_s, u"X-Corvane-Request: web"_s, u"-d"_s,
+                              QString::fromUtf8(body), u"https://localhost:47443"_s + QLatin1StringView(path)};
+        if (headers)
+            arguments.prepend(u"-i"_s);
+        curl.start(u"curl"_s, arguments);
+        if (!curl.waitForFinished(10'000) || curl.exitCode() != 0)
+            throw std::runtime_error(std::string("curl ") + path + " failed: " + curl.readAllStandardError().toStdString());
+        return curl.readAllStandardOutput();
+    }
+
+    QProcess m_service;
+    QByteArray m_session;
+};
+
 // The first frame varies from start to start on a shared machine: each round also starts both
 // programs this many times in turn, each ended at its first frame, and the figure is the median
 // of all starts.
@@ -119,12 +197,13 @@ constexpr int quickStartsPerRound = 4;
 
 struct Figures
 {
-    double bareFrame = 0, appFrame = 0, appUsable = 0, bareRss = 0, appRss = 0, appCpu = 0;
+    double bareFrame = 0, appFrame = 0, appUsable = 0, appUsableSignedIn = 0, bareRss = 0, appRss = 0, appCpu = 0;
 };
 
-Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram)
+Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram,
+                const QByteArray &session)
 {
-    QList<double> bareFrame, bareRss, appFrame, appUsable, appRss, appCpu;
+    QList<double> bareFrame, bareRss, appFrame, appUsable, appUsableSignedIn, appRss, appCpu;
     for (int round = 0; round < rounds; ++round) {
         const qsizetype framesBefore = appFrame.size();
         for (int start = 0; start < quickStartsPerRound; ++start) {
@@ -132,6 +211,7 @@ Figures measure(Renderer renderer, const char *name, int rounds, const QString &
             const Launch app(appProgram, renderer, true);
             appFrame << app.firstFrameMs();
             appUsable << app.usableMs();
+            appUsableSignedIn << Launch(appProgram, renderer, true, session).usableMs();
         }
         double bareMb = 0, appMb = 0, appCpuPercent = 0;
         {
@@ -150,16 +230,18 @@ Figures measure(Renderer renderer, const char *name, int rounds, const QString &
             QThread::sleep(30);
             appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
         }
-        std::printf("%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms, usable %.1f ms, %.1f MB %.3f %% CPU "
-                    "(first frames: medians of %d)\n",
+        std::printf("%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms, usable %.1f ms (signed in %.1f ms), %.1f MB "
+                    "%.3f %% CPU (first frames: medians of %d)\n",
                     name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)),
-                    median(appUsable.mid(framesBefore)), appMb, appCpuPercent, quickStartsPerRound + 1);
+                    median(appUsable.mid(framesBefore)), median(appUsableSignedIn.mid(framesBefore)), appMb,
+                    appCpuPercent, quickStartsPerRound + 1);
         std::fflush(stdout);
         bareRss << bareMb;
         appRss << appMb;
         appCpu << appCpuPercent;
     }
-    return {median(bareFrame), median(appFrame), median(appUsable), median(bareRss), median(appRss), median(appCpu)};
+    return {median(bareFrame), median(appFrame), median(appUsable), median(appUsableSignedIn),
+            median(bareRss),   median(appRss),   median(appCpu)};
 }
 
 void report(const char *name, const Figures &figures)
@@ -170,6 +252,9 @@ void report(const char *name, const Figures &figures)
     std::printf("  first usable screen (sign-in form, signed out)   KavriVPN %.1f ms   ratio to the bare first frame "
                 "%.2f (target <= 1.4)\n",
                 figures.appUsable, figures.appUsable / figures.bareFrame);
+    std::printf("  first usable screen (connection card, signed in) KavriVPN %.1f ms   ratio to the bare first frame "
+                "%.2f (target <= 1.4)\n",
+                figures.appUsableSignedIn, figures.appUsableSignedIn / figures.bareFrame);
     std::printf("  RSS after 10s bare %.1f MB   KavriVPN %.1f MB   ratio %.2f (target <= 1.3)\n", figures.bareRss,
                 figures.appRss, figures.appRss / figures.bareRss);
     std::printf("  idle CPU 30s  KavriVPN %.3f %% of a core (target <= 0.3)\n", figures.appCpu);
@@ -204,8 +289,10 @@ int main(int argc, char *argv[])
             Launch probe(appProgram, Renderer::ChosenByTheClient);
             return probe.log().contains("Qt Quick renderer: software");
         }();
-        const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram);
-        const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram);
+        const SignedInWorld signedIn(dir);
+        const QByteArray session = signedIn.session();
+        const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram, session);
+        const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram, session);
         reportAll(rounds, openGl, software, clientPicksSoftware);
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "startup_compare: %s\n", failure.what());
