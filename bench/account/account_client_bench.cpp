@@ -23,8 +23,8 @@
 #include <QTcpServer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -90,8 +90,10 @@ public:
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
         probe.close();
-        QStringList arguments{u"s_server"_s, u"-www"_s, u"-accept"_s, u"127.0.0.1:%1"_s.arg(m_port), u"-cert"_s,
-                              test::developmentServerCertificate(), u"-key"_s, test::developmentServerKey()};
+        QStringList arguments{u"s_server"_s, u"-www"_s,
+                              u"-accept"_s,  u"127.0.0.1:%1"_s.arg(m_port),
+                              u"-cert"_s,    test::developmentServerCertificate(),
+                              u"-key"_s,     test::developmentServerKey()};
         if (!tickets)
             arguments << u"-num_tickets"_s << u"0"_s;
         m_server = std::make_unique<test::ServiceProcess>(u"/usr/bin/openssl"_s, arguments);

@@ -3,8 +3,8 @@
 // For each renderer, program and round: time from process start to the first frame on screen
 // (over several starts), for KavriVPN also to its first usable screen (the sign-in form signed
 // out; the connection card signed in, against the development account service), resident memory
-// after 10 s idle, and (KavriVPN only, its model started) CPU used over the next 30 s idle. Prints the medians, then the figures of the renderer KavriVPN
-// picks by itself here. For example, on a display without a GPU:
+// after 10 s idle, and (KavriVPN only, its model started) CPU used over the next 30 s idle. Prints the medians, then
+// the figures of the renderer KavriVPN picks by itself here. For example, on a display without a GPU:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
 #include "renderer_process.h"
 
@@ -18,8 +18,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <stdexcept>
 #include <cstdio>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -175,14 +175,22 @@ private:
     static QByteArray post(const char *path, const QByteArray &body, bool headers = false)
     {
         QProcess curl;
-        QStringList arguments{u"-sS"_s, u"--cacert"_s, QStringLiteral(KAVRI_DEV_CA_FILE), u"-H"_s,
-                              u"Content-Type: application/json"_s, u"-H"_s, u"X-Corvane-Request: web"_s, u"-d"_s,
-                              QString::fromUtf8(body), u"https://localhost:47443"_s + QLatin1StringView(path)};
+        QStringList arguments{u"-sS"_s,
+                              u"--cacert"_s,
+                              QStringLiteral(KAVRI_DEV_CA_FILE),
+                              u"-H"_s,
+                              u"Content-Type: application/json"_s,
+                              u"-H"_s,
+                              u"X-Corvane-Request: web"_s,
+                              u"-d"_s,
+                              QString::fromUtf8(body),
+                              u"https://localhost:47443"_s + QLatin1StringView(path)};
         if (headers)
             arguments.prepend(u"-i"_s);
         curl.start(u"curl"_s, arguments);
         if (!curl.waitForFinished(10'000) || curl.exitCode() != 0)
-            throw std::runtime_error(std::string("curl ") + path + " failed: " + curl.readAllStandardError().toStdString());
+            throw std::runtime_error(std::string("curl ") + path +
+                                     " failed: " + curl.readAllStandardError().toStdString());
         return curl.readAllStandardOutput();
     }
 

@@ -47,7 +47,8 @@ private Q_SLOTS:
     {
         QFETCH(int, exitCode);
         QFETCH(QString, text);
-        const QJsonObject sample = QJsonDocument::fromJson(telemetryLine(telemetryReading({exitCode, text}), 1000)).object();
+        const QJsonObject sample =
+            QJsonDocument::fromJson(telemetryLine(telemetryReading({exitCode, text}), 1000)).object();
         QCOMPARE(sample.value(u"available"), QJsonValue(false));
         QCOMPARE(sample.value(u"connected"), QJsonValue(false));
         QCOMPARE(sample.value(u"timestamp").toInteger(), 1000);
@@ -69,8 +70,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, next);
         QFETCH(bool, same);
-        QJsonObject status{{u"connected"_s, false}, {u"id"_s, u"t1"_s}, {u"received"_s, 10}, {u"sent"_s, 5},
-                           {u"addresses"_s, QJsonArray{u"192.0.2.130"_s}}, {u"stoppedByUser"_s, false}};
+        QJsonObject status{{u"connected"_s, false},
+                           {u"id"_s, u"t1"_s},
+                           {u"received"_s, 10},
+                           {u"sent"_s, 5},
+                           {u"addresses"_s, QJsonArray{u"192.0.2.130"_s}},
+                           {u"stoppedByUser"_s, false}};
         const QJsonObject before = telemetryReading({0, QString::fromUtf8(QJsonDocument(status).toJson())});
         const QJsonObject change = QJsonDocument::fromJson(next.toUtf8()).object();
         for (auto member = change.begin(); member != change.end(); ++member)

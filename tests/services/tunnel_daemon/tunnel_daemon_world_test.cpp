@@ -468,8 +468,8 @@ void TunnelDaemonWorldTest::telemetryTellsTheNewTunnelAtOnce()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_daemon->socketPath());
     environment.insert(QStringLiteral("KAVRI_TELEMETRY_INTERVAL_MS"), QStringLiteral("60000"));
-    ServiceProcess telemetry(ip, m_world->inNamespace(QStringLiteral("client"), realDir + QStringLiteral("/telemetry"), {}),
-                             environment);
+    ServiceProcess telemetry(
+        ip, m_world->inNamespace(QStringLiteral("client"), realDir + QStringLiteral("/telemetry"), {}), environment);
     const QRegularExpression record(QStringLiteral("^\\{.*\\}$"));
     const auto nextSample = [&] {
         return QJsonDocument::fromJson(telemetry.waitForLine(record).captured(0).toUtf8()).object();
