@@ -27,6 +27,7 @@ public:
 
     QSslSocket &socket() { return m_watched.socket(); }
     const WatchedTlsSocket &watched() const { return m_watched; }
+    void resumeSessionWith(const QString &host, quint16 port) { m_watched.resumeSessionWith(host, port); }
     void startPhase(std::chrono::milliseconds limit) { m_timer.start(limit); }
     bool phaseOver() const { return !m_timer.isActive(); }
 
@@ -64,7 +65,10 @@ QCoro::Task<HttpsAnswer> sendOnce(HttpsRequest request, HttpsExchangeLimits limi
     QSslSocket &socket = connection.socket();
 
     connection.startPhase(limits.connect);
-    socket.connectToHostEncrypted(request.url.host(), quint16(request.url.port(443)));
+    const QString host = request.url.host();
+    const quint16 port = quint16(request.url.port(443));
+    connection.resumeSessionWith(host, port);
+    socket.connectToHostEncrypted(host, port);
     while (!socket.isEncrypted()) {
         if (connection.watched().tlsFailed())
             throw Error(

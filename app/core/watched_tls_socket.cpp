@@ -2,11 +2,23 @@
 
 #include "core/tls.h"
 
+#include <QHash>
 #include <QNetworkProxy>
 
 using namespace Qt::StringLiterals;
 
 namespace kavri {
+
+namespace {
+
+// The last session ticket of each peer; a handful of servers, so it stays small.
+QHash<QString, QByteArray> &sessionTickets()
+{
+    static QHash<QString, QByteArray> tickets;
+    return tickets;
+}
+
+} // namespace
 
 WatchedTlsSocket::WatchedTlsSocket(std::function<void()> news)
 {
@@ -32,7 +44,25 @@ WatchedTlsSocket::WatchedTlsSocket(std::function<void()> news)
 WatchedTlsSocket::~WatchedTlsSocket()
 {
     QObject::disconnect(&m_socket, nullptr, nullptr, nullptr);
+    if (!m_peer.isEmpty() && tlsFailed())
+        sessionTickets().remove(m_peer); // nothing of a failed handshake is offered again
     m_socket.abort();
+}
+
+void WatchedTlsSocket::resumeSessionWith(const QString &host, quint16 port)
+{
+    m_peer = host + u':' + QString::number(port);
+    QSslConfiguration tls = m_socket.sslConfiguration();
+    tls.setSessionTicket(sessionTickets().value(m_peer));
+    m_socket.setSslConfiguration(tls);
+    // A TLS 1.3 server hands its tickets out after the handshake.
+    const auto keep = [this] {
+        const QByteArray ticket = m_socket.sslConfiguration().sessionTicket();
+        if (!ticket.isEmpty())
+            sessionTickets().insert(m_peer, ticket);
+    };
+    QObject::connect(&m_socket, &QSslSocket::encrypted, keep);
+    QObject::connect(&m_socket, &QSslSocket::newSessionTicketReceived, keep);
 }
 
 bool WatchedTlsSocket::tlsFailed() const

@@ -21,6 +21,10 @@ public:
     WatchedTlsSocket &operator=(const WatchedTlsSocket &) = delete;
 
     QSslSocket &socket() { return m_socket; }
+    // Offers the coming handshake the last TLS session this process had with the server at
+    // host:port, and keeps the session this connection gets for the next connection there. Call
+    // before the handshake starts.
+    void resumeSessionWith(const QString &host, quint16 port);
     // An error other than the peer closing the connection.
     bool failed() const { return m_error.has_value(); }
     bool tlsFailed() const;
@@ -33,6 +37,7 @@ private:
     std::optional<QAbstractSocket::SocketError> m_error;
     bool m_closedByPeer = false;
     QStringList m_tlsErrors;
+    QString m_peer;
 };
 
 } // namespace kavri

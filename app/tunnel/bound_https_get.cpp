@@ -77,6 +77,7 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
     WatchedTlsSocket watched([&news] { news.notify(); });
     QSslSocket &socket = watched.socket();
     socket.setPeerVerifyName(target.host);
+    watched.resumeSessionWith(target.host, target.port);
     if (!socket.bind(QHostAddress(sourceAddress), 0))
         throw SocketError(u"Could not use the address %1: %2"_s.arg(sourceAddress, socket.errorString()));
     {

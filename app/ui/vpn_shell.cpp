@@ -82,7 +82,8 @@ ShellFacts VpnShell::facts() const
         .killSwitch = m_model->killSwitch().value_or(false),
         .tunnelUp = m_model->tunnelUp(),
         .busy = m_model->busy(),
-        .loading = m_model->loading(),
+        // Signed out, the sign-in form needs nothing more of the start-up.
+        .loading = m_model->loading() && !m_model->signedOutAtStart(),
         .message = m_model->message(),
     };
 }

@@ -158,9 +158,22 @@ OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 QCoro::Task<> VpnModel::loadWork()
 {
     const FlowGuard guard = m_flows.epochGuard();
-    co_await guard(readKillSwitch());
-    m_accountClient->setToken(co_await guard(stored(storage::loadToken)));
+    // The saved session and the tunnel service's states come from different programs, so they
+    // are read at once, the session first: the first screen waits for it. Only the account
+    // request needs both.
+    QCoro::Task<Outcome<QString>> session = outcomeOf(stored(storage::loadToken));
+    QCoro::Task<> tunnelStates = readKillSwitch();
+    Outcome<QString> token = co_await guard(std::move(session));
+    if (!token.succeeded()) {
+        co_await guard(std::move(tunnelStates));
+        token.take();
+    }
+    m_accountClient->setToken(token.take());
+    m_sessionRead = true;
+    if (m_accountClient->token().isEmpty())
+        notifyListeners(); // the sign-in form shows while the rest is read
     co_await guard(_loadBypassPreferences());
+    co_await guard(std::move(tunnelStates));
     if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))
         co_await guard(refresh());
 }
@@ -227,7 +240,7 @@ QCoro::Task<> VpnModel::readAccount()
         throw TypeError(u"The account service answered without a device list."_s);
     m_state.devices = list.toArray();
 
-    m_state.publicKey = co_await guard(stored(storage::publicKey, accountId()));
+    m_state.publicKey = co_await guard(deviceKey());
 
     m_state.deviceId.reset();
     for (const QJsonValue &device : std::as_const(m_state.devices)) {
@@ -326,6 +339,17 @@ QCoro::Task<> VpnModel::refreshGateways()
 QString VpnModel::accountId() const
 {
     return m_state.account ? m_state.account->value(QLatin1String("id")).toString() : QString();
+}
+
+QCoro::Task<QString> VpnModel::deviceKey()
+{
+    const QString account = accountId();
+    if (m_state.publicKey && m_keyAccount == account)
+        co_return *m_state.publicKey;
+    const FlowGuard guard = m_flows.epochGuard();
+    const QString key = co_await guard(stored(storage::publicKey, account));
+    m_keyAccount = account;
+    co_return key;
 }
 
 QCoro::Task<> VpnModel::refreshAccessWork()

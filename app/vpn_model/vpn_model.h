@@ -72,6 +72,9 @@ public:
     VpnPhase phase() const { return m_state.phase; }
     QString message() const { return m_state.message; }
     bool loading() const { return m_state.loading; }
+    // Start-up has found no saved session: the sign-in form is what shows, whatever else the
+    // start-up still reads.
+    bool signedOutAtStart() const { return m_state.loading && m_sessionRead && !signedIn(); }
     bool busy() const { return m_state.busy; }
     bool verifying() const { return m_state.verifying; }
     bool disposed() const { return m_state.disposed; }
@@ -209,6 +212,9 @@ private:
     void startTimers();
     OwnedCoroutine followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
     QString accountId() const;
+    // This account's device key: the one held when it was read or made for this account (only
+    // the model makes a new one), else the storage helper's.
+    QCoro::Task<QString> deviceKey();
 
     // Sign-in and sign-out.
     QCoro::Task<> sendCodeWork(QString address);
@@ -220,6 +226,8 @@ private:
 
     // Protection settings.
     QCoro::Task<> readAppRouting();
+    // Sets `appRouting` from a reading, or from what it was when the reading failed.
+    void takeAppRouting(Outcome<AppRoutingState> routing);
     QCoro::Task<> changeKillSwitchWork(bool on);
     QCoro::Task<> saveBypassWork(QString text);
     QCoro::Task<> _loadBypassPreferences();
@@ -270,6 +278,10 @@ private:
     FlowScope m_flows;
     // Time since the sign-in was last confirmed by the service.
     Stopwatch m_accountCheck;
+    // The account whose device key `publicKey` holds.
+    QString m_keyAccount;
+    // Start-up has read the saved session.
+    bool m_sessionRead = false;
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
     // News of the system arrived during an upkeep: it runs again once that one ends.

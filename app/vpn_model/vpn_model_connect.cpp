@@ -16,8 +16,9 @@ namespace {
 
 constexpr auto assignmentBudget = 125s;
 constexpr auto assignmentPoll = 3s;
-constexpr int tunnelWaits = 20;
-constexpr auto tunnelWait = 200ms;
+// The tunnel gets 4 s to show in telemetry; a line comes as soon as it does, so it is looked for often.
+constexpr int tunnelWaits = 160;
+constexpr auto tunnelWait = 25ms;
 constexpr auto switchVerifyBudget = 40s;
 constexpr auto switchVerifyPause = 2s;
 
@@ -77,11 +78,7 @@ QCoro::Task<> VpnModel::connectWork()
     if (!m_state.account || !guard.holds())
         throw AccountError(u"Sign in to connect."_s);
 
-    QString publicKey;
-    if (m_state.publicKey)
-        publicKey = *m_state.publicKey;
-    else
-        publicKey = co_await guard(stored(storage::publicKey, accountId()));
+    QString publicKey = co_await guard(deviceKey());
     if (m_state.keyRevoked(publicKey))
         publicKey = co_await guard(stored(storage::newKey, accountId()));
 
@@ -94,6 +91,7 @@ QCoro::Task<> VpnModel::connectWork()
         throw TypeError(u"The account service answered without a device id."_s);
     m_state.deviceId = deviceId.toString();
     m_state.publicKey = publicKey;
+    m_keyAccount = accountId();
 
     const QJsonObject assignment = co_await guard(requestLocation(m_state.targetRegion()));
     m_state.connection = assignment;

@@ -17,13 +17,18 @@ const QString cannotApplyAppSplit = u"App bypass settings cannot be applied."_s;
 
 QCoro::Task<> VpnModel::readKillSwitch()
 {
-    // The tunnel service's states are the device's, not the session's.
+    // The tunnel service's states are the device's, not the session's. Three readings of one
+    // service that do not depend on each other: all three are asked at once.
     const FlowGuard guard = m_flows.lifeGuard();
-    Outcome<bool> killSwitch = co_await guard(outcomeOf(onTunnel(m_tunnel->killSwitchStatus())));
-    m_state.killSwitch = killSwitch.succeeded() ? std::optional(killSwitch.take()) : std::nullopt;
-    Outcome<bool> splitProtection = co_await guard(outcomeOf(onTunnel(m_tunnel->splitStatus())));
-    m_state.splitProtection = splitProtection.succeeded() ? std::optional(splitProtection.take()) : std::nullopt;
-    co_await guard(readAppRouting());
+    QCoro::Task<Outcome<bool>> killSwitch = outcomeOf(onTunnel(m_tunnel->killSwitchStatus()));
+    QCoro::Task<Outcome<bool>> splitProtection = outcomeOf(onTunnel(m_tunnel->splitStatus()));
+    QCoro::Task<Outcome<AppRoutingState>> routing = outcomeOf(onTunnel(m_tunnel->appRoutingStatus()));
+    Outcome<bool> killSwitchRead = co_await guard(std::move(killSwitch));
+    Outcome<bool> splitRead = co_await guard(std::move(splitProtection));
+    Outcome<AppRoutingState> routingRead = co_await guard(std::move(routing));
+    m_state.killSwitch = killSwitchRead.succeeded() ? std::optional(killSwitchRead.take()) : std::nullopt;
+    m_state.splitProtection = splitRead.succeeded() ? std::optional(splitRead.take()) : std::nullopt;
+    takeAppRouting(std::move(routingRead));
     notifyListeners();
 }
 
@@ -47,10 +52,14 @@ QCoro::Task<QList<TunnelStatusAnswer>> VpnModel::tunnelStatusAnswers()
 QCoro::Task<> VpnModel::readAppRouting()
 {
     const FlowGuard guard = m_flows.lifeGuard();
-    Outcome<AppRoutingState> routing = co_await guard(outcomeOf(onTunnel(m_tunnel->appRoutingStatus())));
+    takeAppRouting(co_await guard(outcomeOf(onTunnel(m_tunnel->appRoutingStatus()))));
+}
+
+void VpnModel::takeAppRouting(Outcome<AppRoutingState> routing)
+{
     if (routing.succeeded()) {
         m_state.appRouting = routing.take();
-        co_return;
+        return;
     }
     const bool wasApplied =
         m_state.appRouting == AppRoutingState::active || m_state.appRouting == AppRoutingState::paused;
@@ -103,14 +112,16 @@ QCoro::Task<> VpnModel::saveAppSplit(AppSplitSettings settings)
 QCoro::Task<> VpnModel::_loadBypassPreferences()
 {
     const FlowGuard guard = m_flows.epochGuard();
-    // Anything unreadable counts as nothing saved.
-    Outcome<std::optional<QString>> bypass = co_await guard(outcomeOf(stored(storage::loadBypass)));
+    // Two runs of the helper that do not depend on each other: both at once. Anything unreadable
+    // counts as nothing saved.
+    QCoro::Task<Outcome<std::optional<QString>>> bypassRead = outcomeOf(stored(storage::loadBypass));
+    QCoro::Task<Outcome<std::optional<QString>>> applicationsRead = outcomeOf(stored(storage::loadApplications));
+    Outcome<std::optional<QString>> bypass = co_await guard(std::move(bypassRead));
+    Outcome<std::optional<QString>> applications = co_await guard(std::move(applicationsRead));
     m_state.bypassNetworks.clear();
     try {
         m_state.bypassNetworks = parseBypassNetworks(bypass.take().value_or(QString()));
     } catch (...) {}
-
-    Outcome<std::optional<QString>> applications = co_await guard(outcomeOf(stored(storage::loadApplications)));
     m_state.appSplit = {};
     try {
         m_state.appSplit = AppSplitSettings::decode(applications.take());

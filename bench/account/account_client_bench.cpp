@@ -1,10 +1,14 @@
 // Measures what the account client adds over the bare Qt calls it wraps: one GET against the
 // local development service, and one storage "Load" against one spawn of the same helper.
-// Prints the median of each and their ratio.
+// Prints the median of each and their ratio. Then the client's processor time for one request
+// whose handshake resumes the last session against one that makes a full handshake, against a
+// TLS test server that hands out session tickets and one that hands out none.
 
 #include "account/account_client.h"
+#include "account/single_https_exchange.h"
 #include "account_service_fixture.h"
 #include "await.h"
+#include "child_process.h"
 #include "core/tls.h"
 #include "temp_folder.h"
 #include "test_paths.h"
@@ -16,9 +20,11 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTcpServer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -35,6 +41,8 @@ double median(std::vector<double> samples)
     return samples[samples.size() / 2];
 }
 
+using Measure = std::function<double(const std::function<void()> &)>;
+
 double timedMs(const std::function<void()> &once)
 {
     QElapsedTimer timer;
@@ -43,19 +51,66 @@ double timedMs(const std::function<void()> &once)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The processor time of this process (every thread of it) that `once` took.
+double cpuMs(const std::function<void()> &once)
+{
+    const auto now = [] {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    };
+    const double before = now();
+    once();
+    return now() - before;
+}
+
 // Runs the two in turns, so that a busy machine slows both alike; answers both medians.
-std::pair<double, double> compare(const std::function<void()> &ours, const std::function<void()> &bare)
+std::pair<double, double> compare(const std::function<void()> &ours, const std::function<void()> &bare,
+                                  const Measure &measure = timedMs)
 {
     ours(); // warm up
     bare();
     std::vector<double> oursMs;
     std::vector<double> bareMs;
     for (int i = 0; i < rounds; ++i) {
-        oursMs.push_back(timedMs(ours));
-        bareMs.push_back(timedMs(bare));
+        oursMs.push_back(measure(ours));
+        bareMs.push_back(measure(bare));
     }
     return {median(oursMs), median(bareMs)};
 }
+
+// A TLS test server with the development certificate, answering its status page; with
+// `tickets` false it hands out no session to resume.
+class TlsTestServer
+{
+public:
+    explicit TlsTestServer(bool tickets)
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+        probe.close();
+        QStringList arguments{u"s_server"_s, u"-www"_s,
+                              u"-accept"_s,  u"127.0.0.1:%1"_s.arg(m_port),
+                              u"-cert"_s,    test::developmentServerCertificate(),
+                              u"-key"_s,     test::developmentServerKey()};
+        if (!tickets)
+            arguments << u"-num_tickets"_s << u"0"_s;
+        m_server = std::make_unique<test::ServiceProcess>(u"/usr/bin/openssl"_s, arguments);
+        m_server->waitForLine(QRegularExpression(u"^ACCEPT"_s));
+    }
+    void get() const
+    {
+        HttpsRequest request{QUrl(u"https://localhost:%1/"_s.arg(m_port)), "GET", {}, {}};
+        using namespace std::chrono_literals;
+        if (test::awaitTask(sendOnce(std::move(request), {5s, 5s, 5s})).status != 200)
+            qFatal("the TLS test server did not answer");
+    }
+
+private:
+    quint16 m_port = 0;
+    std::unique_ptr<test::ServiceProcess> m_server;
+};
 
 void bareGet(const QString &url, const QString &token)
 {
@@ -111,5 +166,11 @@ int main(int argc, char *argv[])
     const auto [load, spawn] = compare([&] { test::awaitTask(client.store(u"Load"_s)); },
                                        [&] { bareSpawn(storageHelperPath(platform), platform.environment); });
     report("store(\"Load\")", load, spawn);
+
+    const TlsTestServer resuming(true);
+    const TlsTestServer full(false);
+    const auto [resumedCpu, fullCpu] = compare([&] { resuming.get(); }, [&] { full.get(); }, cpuMs);
+    std::printf("%-34s resumed %6.3f ms   full handshake %6.3f ms of processor time   ratio %.3f\n",
+                "one HTTPS request", resumedCpu, fullCpu, resumedCpu / fullCpu);
     return 0;
 }

@@ -1,12 +1,67 @@
-// KavriVPN as a user starts it, telling the start-up benchmark when its first frame is on screen.
+// KavriVPN as a user starts it, telling the start-up benchmark when its first frame is on screen
+// and when its first usable screen is: the sign-in form signed out, the connection card signed in.
 #include "first_frame_probe.h"
 #include "host_main.h"
 #include "main_window.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The screens' QML types: a compiled type's class name starts with the file's base name.
+bool isUsableScreen(const QQuickItem *item)
+{
+    const QByteArray type = item->metaObject()->className();
+    return type.startsWith("SignInView") || type.startsWith("ConnectionPage");
+}
+
+bool showsAUsableScreen(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    if (isUsableScreen(item))
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), showsAUsableScreen);
+}
+
+// Before each frame is synchronised, looks whether it will hold a usable screen (a screen that
+// appears asks for a frame of its own); announces the first frame that does once it is on screen.
+void reportFirstUsableScreen(QQuickWindow *window)
+{
+    struct Progress
+    {
+        bool inNextFrame = false;
+        bool announced = false;
+    };
+    const auto progress = std::make_shared<Progress>();
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, progress] {
+        if (!progress->inNextFrame && showsAUsableScreen(window->contentItem()))
+            progress->inNextFrame = true;
+    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [progress] {
+        if (progress->inNextFrame && !progress->announced) {
+            progress->announced = true;
+            std::puts("usable screen");
+            std::fflush(stdout);
+        }
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     kavri::HostOptions options;
     // The window says it is shown once its first frame is on screen.
-    options.onShown = [](kavri::MainWindow &) { announceFirstFrame(); };
+    options.onShown = [](kavri::MainWindow &window) {
+        announceFirstFrame();
+        reportFirstUsableScreen(window.window());
+    };
     return kavri::runHost(argc, argv, options);
 }

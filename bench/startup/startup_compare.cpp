@@ -1,9 +1,10 @@
 // Start-up benchmark: KavriVPN next to a bare Material window of the same size, in one run, with
 // each of Qt Quick's two renderers on this display: OpenGL and Qt Quick's software renderer.
 // For each renderer, program and round: time from process start to the first frame on screen
-// (over several starts), resident memory after 10 s idle, and (KavriVPN only, its model started)
-// CPU used over the next 30 s idle. Prints the medians, then the figures of the renderer KavriVPN
-// picks by itself here. For example, on a display without a GPU:
+// (over several starts), for KavriVPN also to its first usable screen (the sign-in form signed
+// out; the connection card signed in, against the development account service), resident memory
+// after 10 s idle, and (KavriVPN only, its model started) CPU used over the next 30 s idle. Prints the medians, then
+// the figures of the renderer KavriVPN picks by itself here. For example, on a display without a GPU:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
 #include "renderer_process.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +50,10 @@ double cpuSeconds(qint64 pid)
 class Launch
 {
 public:
-    Launch(const QString &program, Renderer renderer)
+    // With `untilUsable`, returns only once the program has also announced its first usable
+    // screen; with a `savedSession`, the program starts signed in with it. Throws when the
+    // program does not get that far.
+    Launch(const QString &program, Renderer renderer, bool untilUsable = false, const QByteArray &savedSession = {})
         : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
                                                            : m_home.filePath(u"runtime-XXXXXX"_s))
     {
@@ -60,19 +65,16 @@ public:
         environment.insert(u"KAVRI_TUNNEL_STATE_DIR"_s, m_home.filePath(u"tunnel"_s));
         QDir(m_home.path()).mkpath(u"tunnel"_s);
 
+        if (!savedSession.isEmpty())
+            saveSession(QFileInfo(program).absolutePath(), environment, savedSession);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QElapsedTimer clock;
         clock.start();
         m_process.start(program, {});
-        while (!m_process.canReadLine() || !m_process.readLine().startsWith("first frame")) {
-            if (!m_process.waitForReadyRead(30'000)) {
-                std::fprintf(stderr, "%s: no first frame\n%s\n", qPrintable(program),
-                             m_process.readAllStandardError().constData());
-                return;
-            }
-        }
-        m_firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+        m_firstFrameMs = msUntil("first frame", clock);
+        if (untilUsable)
+            m_usableMs = msUntil("usable screen", clock);
     }
     ~Launch()
     {
@@ -83,11 +85,40 @@ public:
     Launch &operator=(const Launch &) = delete;
 
     double firstFrameMs() const { return m_firstFrameMs; }
+    double usableMs() const { return m_usableMs; }
     qint64 pid() const { return m_process.processId(); }
     // What the program wrote on standard error until now.
     QByteArray log() { return m_process.readAllStandardError(); }
 
 private:
+    // What a sign-in leaves: the session in the storage helper's keeping.
+    static void saveSession(const QString &folder, const QProcessEnvironment &environment, const QByteArray &session)
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(environment);
+        helper.start(folder + u"/account-store"_s, {u"-Action"_s, u"Save"_s, u"-Beta"_s});
+        helper.write(session);
+        helper.closeWriteChannel();
+        if (!helper.waitForFinished(10'000) || helper.exitCode() != 0)
+            throw std::runtime_error("the storage helper could not save the session: " +
+                                     helper.readAllStandardError().toStdString());
+    }
+
+    // Milliseconds from the start until the program writes a line starting with `announcement`.
+    double msUntil(const char *announcement, const QElapsedTimer &clock)
+    {
+        while (!m_process.canReadLine() || !m_process.readLine().startsWith(announcement)) {
+            if (!m_process.waitForReadyRead(30'000)) {
+                m_process.kill();
+                m_process.waitForFinished();
+                throw std::runtime_error(m_process.program().toStdString() + ": no " + announcement + " (" +
+                                         m_process.errorString().toStdString() + ")\n" +
+                                         m_process.readAllStandardError().toStdString());
+            }
+        }
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
     // A desktop session keeps its runtime folder in memory (a tmpfs under /run/user); so does this.
     static QString memoryFolder() { return u"/dev/shm"_s; }
 
@@ -95,6 +126,76 @@ private:
     QTemporaryDir m_runtime;
     QProcess m_process;
     double m_firstFrameMs = 0;
+    double m_usableMs = 0;
+};
+
+// The development account service on the client's origin, with one account signed in.
+class SignedInWorld
+{
+public:
+    explicit SignedInWorld(const QString &folder)
+    {
+        m_service.setProcessChannelMode(QProcess::MergedChannels);
+        m_service.start(folder + u"/kavri-account-service"_s, {u"--port"_s, u"47443"_s});
+        waitForLine("listening on ");
+        const QByteArray challenge = post("/v1/auth/otp/request", R"({"email":"bench@example.com"})");
+        const QByteArray code = waitForLine("code for ").split(' ').constLast();
+        const qsizetype id = challenge.indexOf("\"challenge_id\":\"") + 16;
+        const QByteArray challengeId = challenge.mid(id, challenge.indexOf('"', id) - id);
+        const QByteArray headers =
+            post("/v1/auth/otp/verify", R"({"challenge_id":")" + challengeId + R"(","code":")" + code + R"("})", true);
+        const qsizetype cookie = headers.indexOf("corvane_session=") + 16;
+        m_session = headers.mid(cookie, headers.indexOf(';', cookie) - cookie).trimmed();
+        if (cookie < 16 || m_session.isEmpty())
+            throw std::runtime_error("the development account service gave no session:\n" + headers.toStdString());
+    }
+    ~SignedInWorld()
+    {
+        m_service.kill();
+        m_service.waitForFinished();
+    }
+    SignedInWorld(const SignedInWorld &) = delete;
+    SignedInWorld &operator=(const SignedInWorld &) = delete;
+
+    QByteArray session() const { return m_session; }
+
+private:
+    QByteArray waitForLine(const QByteArray &prefix)
+    {
+        while (m_service.waitForReadyRead(10'000) || m_service.canReadLine()) {
+            while (m_service.canReadLine()) {
+                const QByteArray line = m_service.readLine().trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+        }
+        throw std::runtime_error("the development account service did not say \"" + prefix.toStdString() + "\"");
+    }
+    // The answer's body, or with `headers` its head, of a POST with curl.
+    static QByteArray post(const char *path, const QByteArray &body, bool headers = false)
+    {
+        QProcess curl;
+        QStringList arguments{u"-sS"_s,
+                              u"--cacert"_s,
+                              QStringLiteral(KAVRI_DEV_CA_FILE),
+                              u"-H"_s,
+                              u"Content-Type: application/json"_s,
+                              u"-H"_s,
+                              u"X-Corvane-Request: web"_s,
+                              u"-d"_s,
+                              QString::fromUtf8(body),
+                              u"https://localhost:47443"_s + QLatin1StringView(path)};
+        if (headers)
+            arguments.prepend(u"-i"_s);
+        curl.start(u"curl"_s, arguments);
+        if (!curl.waitForFinished(10'000) || curl.exitCode() != 0)
+            throw std::runtime_error(std::string("curl ") + path +
+                                     " failed: " + curl.readAllStandardError().toStdString());
+        return curl.readAllStandardOutput();
+    }
+
+    QProcess m_service;
+    QByteArray m_session;
 };
 
 // The first frame varies from start to start on a shared machine: each round also starts both
@@ -104,17 +205,21 @@ constexpr int quickStartsPerRound = 4;
 
 struct Figures
 {
-    double bareFrame = 0, appFrame = 0, bareRss = 0, appRss = 0, appCpu = 0;
+    double bareFrame = 0, appFrame = 0, appUsable = 0, appUsableSignedIn = 0, bareRss = 0, appRss = 0, appCpu = 0;
 };
 
-Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram)
+Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram,
+                const QByteArray &session)
 {
-    QList<double> bareFrame, bareRss, appFrame, appRss, appCpu;
+    QList<double> bareFrame, bareRss, appFrame, appUsable, appUsableSignedIn, appRss, appCpu;
     for (int round = 0; round < rounds; ++round) {
         const qsizetype framesBefore = appFrame.size();
         for (int start = 0; start < quickStartsPerRound; ++start) {
             bareFrame << Launch(bareProgram, renderer).firstFrameMs();
-            appFrame << Launch(appProgram, renderer).firstFrameMs();
+            const Launch app(appProgram, renderer, true);
+            appFrame << app.firstFrameMs();
+            appUsable << app.usableMs();
+            appUsableSignedIn << Launch(appProgram, renderer, true, session).usableMs();
         }
         double bareMb = 0, appMb = 0, appCpuPercent = 0;
         {
@@ -124,24 +229,27 @@ Figures measure(Renderer renderer, const char *name, int rounds, const QString &
             bareMb = residentMegabytes(bare.pid());
         }
         {
-            const Launch app(appProgram, renderer);
+            const Launch app(appProgram, renderer, true);
             appFrame << app.firstFrameMs();
+            appUsable << app.usableMs();
             QThread::sleep(10);
             appMb = residentMegabytes(app.pid());
             const double before = cpuSeconds(app.pid());
             QThread::sleep(30);
             appCpuPercent = (cpuSeconds(app.pid()) - before) / 30.0 * 100.0;
         }
-        std::printf(
-            "%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms %.1f MB %.3f %% CPU (first frames: medians of %d)\n",
-            name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)), appMb,
-            appCpuPercent, quickStartsPerRound + 1);
+        std::printf("%s round %d: bare %.1f ms %.1f MB | KavriVPN %.1f ms, usable %.1f ms (signed in %.1f ms), %.1f MB "
+                    "%.3f %% CPU (first frames: medians of %d)\n",
+                    name, round + 1, median(bareFrame.mid(framesBefore)), bareMb, median(appFrame.mid(framesBefore)),
+                    median(appUsable.mid(framesBefore)), median(appUsableSignedIn.mid(framesBefore)), appMb,
+                    appCpuPercent, quickStartsPerRound + 1);
         std::fflush(stdout);
         bareRss << bareMb;
         appRss << appMb;
         appCpu << appCpuPercent;
     }
-    return {median(bareFrame), median(appFrame), median(bareRss), median(appRss), median(appCpu)};
+    return {median(bareFrame), median(appFrame), median(appUsable), median(appUsableSignedIn),
+            median(bareRss),   median(appRss),   median(appCpu)};
 }
 
 void report(const char *name, const Figures &figures)
@@ -149,9 +257,29 @@ void report(const char *name, const Figures &figures)
     std::printf("%s\n", name);
     std::printf("  first frame   bare %.1f ms   KavriVPN %.1f ms   ratio %.2f (target <= 1.3)\n", figures.bareFrame,
                 figures.appFrame, figures.appFrame / figures.bareFrame);
+    std::printf("  first usable screen (sign-in form, signed out)   KavriVPN %.1f ms   ratio to the bare first frame "
+                "%.2f (target <= 1.4)\n",
+                figures.appUsable, figures.appUsable / figures.bareFrame);
+    std::printf("  first usable screen (connection card, signed in) KavriVPN %.1f ms   ratio to the bare first frame "
+                "%.2f (target <= 1.4)\n",
+                figures.appUsableSignedIn, figures.appUsableSignedIn / figures.bareFrame);
     std::printf("  RSS after 10s bare %.1f MB   KavriVPN %.1f MB   ratio %.2f (target <= 1.3)\n", figures.bareRss,
                 figures.appRss, figures.appRss / figures.bareRss);
     std::printf("  idle CPU 30s  KavriVPN %.3f %% of a core (target <= 0.3)\n", figures.appCpu);
+}
+
+void reportAll(int rounds, const Figures &openGl, const Figures &software, bool clientPicksSoftware)
+{
+    std::printf("\nmedians over %d rounds (first frames over %d starts of each)\n", rounds,
+                rounds * (quickStartsPerRound + 1));
+    report("OpenGL", openGl);
+    report("software renderer", software);
+    std::printf("\nKavriVPN, software renderer / OpenGL: first frame %.2f, RSS %.2f, idle CPU %.2f\n",
+                software.appFrame / openGl.appFrame, software.appRss / openGl.appRss,
+                openGl.appCpu > 0 ? software.appCpu / openGl.appCpu : 0.0);
+    std::printf("KavriVPN picks the %s here\n", clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)");
+    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL",
+           clientPicksSoftware ? software : openGl);
 }
 
 } // namespace
@@ -163,22 +291,20 @@ int main(int argc, char *argv[])
     const QString dir = QCoreApplication::applicationDirPath();
     const QString bareProgram = dir + u"/bare_material_window"_s;
     const QString appProgram = dir + u"/kavri_startup_probe"_s;
-    // The client says in its log which renderer it picked.
-    const bool clientPicksSoftware = [&appProgram] {
-        Launch probe(appProgram, Renderer::ChosenByTheClient);
-        return probe.log().contains("Qt Quick renderer: software");
-    }();
-    const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram);
-    const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram);
-    std::printf("\nmedians over %d rounds (first frames over %d starts of each)\n", rounds,
-                rounds * (quickStartsPerRound + 1));
-    report("OpenGL", openGl);
-    report("software renderer", software);
-    std::printf("\nKavriVPN, software renderer / OpenGL: first frame %.2f, RSS %.2f, idle CPU %.2f\n",
-                software.appFrame / openGl.appFrame, software.appRss / openGl.appRss,
-                openGl.appCpu > 0 ? software.appCpu / openGl.appCpu : 0.0);
-    std::printf("KavriVPN picks the %s here\n", clientPicksSoftware ? "software renderer" : "OpenGL (Qt's choice)");
-    report(clientPicksSoftware ? "chosen: software renderer" : "chosen: OpenGL",
-           clientPicksSoftware ? software : openGl);
+    try {
+        // The client says in its log which renderer it picked.
+        const bool clientPicksSoftware = [&appProgram] {
+            Launch probe(appProgram, Renderer::ChosenByTheClient);
+            return probe.log().contains("Qt Quick renderer: software");
+        }();
+        const SignedInWorld signedIn(dir);
+        const QByteArray session = signedIn.session();
+        const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram, session);
+        const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram, session);
+        reportAll(rounds, openGl, software, clientPicksSoftware);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "startup_compare: %s\n", failure.what());
+        return 1;
+    }
     return 0;
 }

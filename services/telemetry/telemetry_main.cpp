@@ -1,6 +1,7 @@
 // The development telemetry program: one JSON line per reading of the simulated tunnel in
 // $KAVRI_TUNNEL_STATE_DIR, the first at once and then every second
-// ($KAVRI_TELEMETRY_INTERVAL_MS changes the pace).
+// ($KAVRI_TELEMETRY_INTERVAL_MS changes the pace), and one at once whenever the tunnel's state
+// or addresses change.
 //
 // A file "telemetry-fault" in the state folder makes it misbehave; its first line is
 // "<kind> [after N]", the fault striking after N good lines of this run (0 when left out):
@@ -16,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,6 +80,14 @@ QJsonObject reading(const std::optional<QString> &folder, bool forceUnavailable)
     return line;
 }
 
+// The reading without what changes all the time: the time and the counters.
+QJsonObject tunnelState(QJsonObject reading)
+{
+    for (const QString &key : {u"timestamp"_s, u"received"_s, u"sent"_s})
+        reading.remove(key);
+    return reading;
+}
+
 void writeLine(const QByteArray &line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -90,8 +100,9 @@ class TelemetryWriter
 public:
     explicit TelemetryWriter(std::optional<QString> folder) : m_folder(std::move(folder)) {}
 
-    // Writes the next line; false once the program should go quiet.
-    bool tick()
+    // Writes the next line; false once the program should go quiet. With `onlyOnChange`, a
+    // good line is written only when the tunnel's state differs from the last line's.
+    bool tick(bool onlyOnChange = false)
     {
         const std::optional<Fault> fault = plantedFault(m_folder);
         const bool strikes = fault && m_goodLines >= fault->after;
@@ -106,15 +117,22 @@ public:
         if (strikes && fault->kind == u"bad-line") {
             writeLine("{\"timestamp\": \"not a number\"");
             m_goodLines = 0;
+            m_lastState = {};
             return true;
         }
         if (strikes && fault->kind == u"huge-line") {
             writeLine(QByteArray(2 * 1024 * 1024, 'x'));
             m_goodLines = 0;
+            m_lastState = {};
             return true;
         }
         const bool unavailable = strikes && fault->kind == u"unavailable";
-        writeLine(QJsonDocument(reading(m_folder, unavailable)).toJson(QJsonDocument::Compact));
+        const QJsonObject line = reading(m_folder, unavailable);
+        QJsonObject state = tunnelState(line);
+        if (onlyOnChange && state == m_lastState)
+            return true;
+        writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
+        m_lastState = std::move(state);
         ++m_goodLines;
         return true;
     }
@@ -122,6 +140,7 @@ public:
 private:
     std::optional<QString> m_folder;
     int m_goodLines = 0;
+    QJsonObject m_lastState;
 };
 
 } // namespace
@@ -133,13 +152,27 @@ int main(int argc, char *argv[])
     int interval = qEnvironmentVariableIntValue("KAVRI_TELEMETRY_INTERVAL_MS", &ok);
     if (!ok || interval <= 0)
         interval = 1000;
-    TelemetryWriter writer(stateFolderFromEnvironment());
+    const std::optional<QString> folder = stateFolderFromEnvironment();
+    TelemetryWriter writer(folder);
     QTimer timer;
+    // The tunnel service replaces its state file with a new one, which changes the folder.
+    QFileSystemWatcher watcher;
+    const auto quiet = [&] {
+        timer.stop();
+        QObject::disconnect(&watcher, nullptr, nullptr, nullptr);
+    };
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!writer.tick())
-            timer.stop();
+            quiet();
     });
-    if (writer.tick())
-        timer.start(interval);
+    if (!writer.tick())
+        return app.exec();
+    timer.start(interval);
+    if (folder && watcher.addPath(*folder)) {
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] {
+            if (!writer.tick(true))
+                quiet();
+        });
+    }
     return app.exec();
 }

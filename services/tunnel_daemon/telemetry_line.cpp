@@ -2,28 +2,41 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 namespace kavri::tunneld {
 
-QByteArray telemetryLine(const ControlAnswer &status, qint64 nowMs)
+QJsonObject telemetryReading(const ControlAnswer &status)
 {
-    QJsonObject line{{QStringLiteral("available"), false}, {QStringLiteral("connected"), false}};
     const QJsonDocument reading = QJsonDocument::fromJson(status.text.toUtf8());
-    if (status.exitCode == 0 && reading.isObject()) {
-        const QJsonObject object = reading.object();
-        line = QJsonObject{
-            {QStringLiteral("available"), true},
-            {QStringLiteral("connected"), object.value(u"connected").toBool()},
-            {QStringLiteral("id"), object.value(u"id").toString()},
-            {QStringLiteral("received"), object.value(u"received").toInteger()},
-            {QStringLiteral("sent"), object.value(u"sent").toInteger()},
-            {QStringLiteral("addresses"), object.value(u"addresses").toArray()},
-            {QStringLiteral("stoppedByUser"), object.value(u"stoppedByUser").toBool()},
-        };
+    if (status.exitCode != 0 || !reading.isObject())
+        return {{QStringLiteral("available"), false}, {QStringLiteral("connected"), false}};
+    const QJsonObject object = reading.object();
+    return {
+        {QStringLiteral("available"), true},
+        {QStringLiteral("connected"), object.value(u"connected").toBool()},
+        {QStringLiteral("id"), object.value(u"id").toString()},
+        {QStringLiteral("received"), object.value(u"received").toInteger()},
+        {QStringLiteral("sent"), object.value(u"sent").toInteger()},
+        {QStringLiteral("addresses"), object.value(u"addresses").toArray()},
+        {QStringLiteral("stoppedByUser"), object.value(u"stoppedByUser").toBool()},
+    };
+}
+
+QByteArray telemetryLine(QJsonObject reading, qint64 nowMs)
+{
+    reading.insert(QStringLiteral("timestamp"), nowMs);
+    return QJsonDocument(reading).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool sameTunnelState(const QJsonObject &a, const QJsonObject &b)
+{
+    QJsonObject stateA = a;
+    QJsonObject stateB = b;
+    for (const QString &counter : {QStringLiteral("received"), QStringLiteral("sent")}) {
+        stateA.remove(counter);
+        stateB.remove(counter);
     }
-    line.insert(QStringLiteral("timestamp"), nowMs);
-    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    return stateA == stateB;
 }
 
 } // namespace kavri::tunneld

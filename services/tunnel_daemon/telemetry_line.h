@@ -3,11 +3,16 @@
 #include "control_message.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 namespace kavri::tunneld {
 
-// One line of telemetry from the daemon's "Status" answer: the daemon's reading with the time
-// added, or "not available" when the daemon could not be asked or answered nonsense.
-QByteArray telemetryLine(const ControlAnswer &status, qint64 nowMs);
+// What the daemon's "Status" answer says of the tunnel, or "not available" when the daemon could
+// not be asked or answered nonsense.
+QJsonObject telemetryReading(const ControlAnswer &status);
+// One line of telemetry: the reading with the time added.
+QByteArray telemetryLine(QJsonObject reading, qint64 nowMs);
+// Whether two readings say the same of the tunnel's state and addresses, whatever its counters.
+bool sameTunnelState(const QJsonObject &a, const QJsonObject &b);
 
 } // namespace kavri::tunneld

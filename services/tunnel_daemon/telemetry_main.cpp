@@ -1,5 +1,8 @@
-// telemetry: one JSON line a second about the real tunnel, read through the daemon.
+// telemetry: one JSON line a second about the real tunnel, read through the daemon
+// ($KAVRI_TELEMETRY_INTERVAL_MS changes the pace), and one at once whenever the kernel reports a
+// change of the interfaces, addresses or routes that changes what the daemon says of the tunnel.
 #include "control_client.h"
+#include "link_watch.h"
 #include "telemetry_line.h"
 
 #include <QCoreApplication>
@@ -14,18 +17,29 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString socketPath = controlSocketPath();
-    const auto report = [socketPath] {
-        const ControlAnswer status =
-            sendControlRequest(socketPath, QStringLiteral("Status"), {}, std::chrono::milliseconds(800));
-        const QByteArray line = telemetryLine(status, QDateTime::currentMSecsSinceEpoch());
+    QJsonObject lastReading;
+    const auto write = [&lastReading](QJsonObject reading) {
+        const QByteArray line = telemetryLine(reading, QDateTime::currentMSecsSinceEpoch());
+        lastReading = std::move(reading);
         // The reader going away ends this program: there is nobody left to tell.
         if (std::fwrite(line.constData(), 1, size_t(line.size()), stdout) != size_t(line.size()) ||
             std::fflush(stdout) != 0)
             QCoreApplication::exit(0);
     };
+    const auto read = [socketPath] {
+        return telemetryReading(
+            sendControlRequest(socketPath, QStringLiteral("Status"), {}, std::chrono::milliseconds(800)));
+    };
+    const LinkWatch kernel([&] {
+        QJsonObject reading = read();
+        if (!sameTunnelState(reading, lastReading))
+            write(std::move(reading));
+    });
+    bool ok = false;
+    const int interval = qEnvironmentVariableIntValue("KAVRI_TELEMETRY_INTERVAL_MS", &ok);
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &app, report);
-    timer.start(1000);
-    report();
+    QObject::connect(&timer, &QTimer::timeout, &app, [&] { write(read()); });
+    timer.start(ok && interval > 0 ? interval : 1000);
+    write(read());
     return app.exec();
 }

@@ -130,6 +130,37 @@ private Q_SLOTS:
         QVERIFY(h.model->message().isEmpty());
     }
 
+    // The tunnel service and the storage helper are different programs: start-up asks both at
+    // once, and once it knows no session is saved the sign-in form needs nothing more of it.
+    void startReadsTheTunnelAndTheSessionAtOnce()
+    {
+        ModelHarness h;
+        h.tunnel->delays[u"KillSwitchStatus"_s] = 5s;
+        h.account->delays[u"LoadBypass"_s] = 5s;
+        h.model->start();
+        h.pass(1s);
+        QVERIFY(h.model->loading());
+        QCOMPARE(h.tunnel->commands, (QStringList{u"KillSwitchStatus"_s, u"SplitStatus"_s, u"AppRoutingStatus"_s}));
+        QCOMPARE(h.account->actions, (QStringList{u"Load"_s, u"LoadBypass"_s, u"LoadApplications"_s}));
+        QVERIFY(h.model->signedOutAtStart());
+        h.pass(5s);
+        QVERIFY(!h.model->loading());
+        QVERIFY(!h.model->signedOutAtStart());
+        QCOMPARE(h.model->killSwitch(), std::optional(false));
+
+        ModelHarness saved;
+        saved.serveSignedInUser();
+        saved.tunnel->delays[u"KillSwitchStatus"_s] = 5s;
+        saved.model->start();
+        saved.pass(1s);
+        QVERIFY(saved.model->loading());
+        QVERIFY(!saved.model->signedOutAtStart());
+        QVERIFY(saved.account->requests.isEmpty()); // the account waits for the kill switch
+        saved.pass(5s);
+        QVERIFY(!saved.model->loading());
+        QVERIFY(saved.model->account());
+    }
+
     void startUpIsDisposedMidLoad()
     {
         ModelHarness h;
@@ -219,6 +250,28 @@ private Q_SLOTS:
         // A call after the run finished starts a new one.
         h.await(h.model->refresh());
         QCOMPARE(h.account->count(u"/v1/me"_s), 2);
+    }
+
+    // Only the model makes a new device key, so the key it holds for an account is the storage
+    // helper's answer: the helper is asked again only for another account.
+    void refreshAsksForTheDeviceKeyOncePerAccount()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        h.await(h.model->refresh());
+        h.await(h.model->refresh());
+        QCOMPARE(h.account->actions.count(u"PublicKey"_s), 1);
+        QCOMPARE(h.model->deviceId(), std::optional(u"device-1"_s));
+
+        h.account->answer(
+            u"/v1/me"_s,
+            QJsonObject{{u"account"_s, QJsonObject{{u"id"_s, u"account-2"_s}, {u"email"_s, u"two@example.test"_s}}}});
+        h.account->answer(u"PublicKey"_s, QJsonObject{{u"public_key"_s, u"key-of-two"_s}});
+        h.await(h.model->refresh());
+        QCOMPARE(h.account->actions.count(u"PublicKey"_s), 2);
+        QCOMPARE(h.model->publicKey(), std::optional(u"key-of-two"_s));
+        QCOMPARE(h.model->deviceId(), std::nullopt);
     }
 
     void refreshFailureKeepsWhatSucceeded()

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void onlyEndpointPortIsReachable();
     void disconnectAndSignOutKeepKillSwitch();
     void administratorStopIsReportedAsStoppedByUser();
+    void telemetryTellsTheNewTunnelAtOnce();
     void chosenApplicationRunsOutsideTunnel();
     void dnsGoesOnlyThroughTunnel_data();
     void dnsGoesOnlyThroughTunnel();
@@ -458,6 +459,34 @@ void TunnelDaemonWorldTest::administratorStopIsReportedAsStoppedByUser()
     QCOMPARE(sample.value(u"stoppedByUser"), QJsonValue(true));
     QVERIFY(sample.value(u"timestamp").isDouble());
     QCOMPARE(request(QStringLiteral("DisableKillSwitch")).text, QStringLiteral("off"));
+}
+
+// A minute between the timed lines: every line after the first is one the kernel's news caused.
+void TunnelDaemonWorldTest::telemetryTellsTheNewTunnelAtOnce()
+{
+    QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KAVRI_TUNNELD_SOCKET"), m_daemon->socketPath());
+    environment.insert(QStringLiteral("KAVRI_TELEMETRY_INTERVAL_MS"), QStringLiteral("60000"));
+    ServiceProcess telemetry(
+        ip, m_world->inNamespace(QStringLiteral("client"), realDir + QStringLiteral("/telemetry"), {}), environment);
+    const QRegularExpression record(QStringLiteral("^\\{.*\\}$"));
+    const auto nextSample = [&] {
+        return QJsonDocument::fromJson(telemetry.waitForLine(record).captured(0).toUtf8()).object();
+    };
+    QCOMPARE(nextSample().value(u"id"), QJsonValue(QString()));
+    configure('a');
+    const QString address = status().value(u"addresses").toArray().first().toString();
+    QVERIFY(!address.isEmpty());
+    QJsonObject sample = nextSample();
+    while (!sample.value(u"addresses").toArray().contains(address))
+        sample = nextSample();
+    QVERIFY(!sample.value(u"id").toString().isEmpty());
+
+    QCOMPARE(request(QStringLiteral("Disconnect")).exitCode, 0);
+    while (!sample.value(u"id").toString().isEmpty())
+        sample = nextSample();
+    QVERIFY(sample.value(u"addresses").toArray().isEmpty());
 }
 
 void TunnelDaemonWorldTest::chosenApplicationRunsOutsideTunnel()

@@ -70,6 +70,26 @@ private Q_SLOTS:
         QVERIFY(stopped.value("addresses"_L1).toArray().isEmpty());
     }
 
+    // A minute between the timed lines: every line after the first is one written for a change.
+    void aChangeIsWrittenAtOnce()
+    {
+        TunnelWorld world;
+        QProcessEnvironment environment = world.environment();
+        environment.insert(u"KAVRI_TELEMETRY_INTERVAL_MS"_s, u"60000"_s);
+        Telemetry telemetry(environment);
+        QCOMPARE(telemetry.nextLine().value("connected"_L1), QJsonValue(false));
+
+        world.configure();
+        const QJsonObject up = telemetry.nextLine();
+        QCOMPARE(up.value("connected"_L1), QJsonValue(true));
+        QCOMPARE(up.value("addresses"_L1).toVariant().toStringList(), QStringList{u"127.77.0.2"_s});
+
+        world.service({u"--simulate"_s, u"stopped-by-user"_s});
+        const QJsonObject stopped = telemetry.nextLine();
+        QCOMPARE(stopped.value("connected"_L1), QJsonValue(false));
+        QCOMPARE(stopped.value("stoppedByUser"_L1), QJsonValue(true));
+    }
+
     void withoutStateFolderReadingsAreUnavailable()
     {
         TunnelWorld world;
