@@ -1,8 +1,9 @@
 #include "answer_text.h"
 
+#include "core/data_format.h"
+
 #include <QDateTime>
 #include <QJsonArray>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -49,11 +50,9 @@ QString allowanceText(const QJsonValue &allowance)
     if (!allowance.isObject())
         return u"starts when you connect"_s;
     const QJsonObject record = allowance.toObject();
-    const QLocale locale = QLocale::c();
-    QString text = u"%1 of %2 used"_s.arg(
-        locale.formattedDataSize(qint64(record.value(QLatin1String("used")).toDouble()), 1, QLocale::DataSizeSIFormat),
-        locale.formattedDataSize(qint64(record.value(QLatin1String("allowance")).toDouble()), 1,
-                                 QLocale::DataSizeSIFormat));
+    // The window's own figures, so both say the same.
+    QString text = u"%1 of %2 used"_s.arg(bytes(record.value(QLatin1String("used")).toDouble()),
+                                          bytes(record.value(QLatin1String("allowance")).toDouble()));
     const QJsonValue expires = record.value(QLatin1String("expires"));
     if (expires.isDouble()) {
         text += u", until "_s +

@@ -112,7 +112,7 @@ private Q_SLOTS:
                  u"Verified exit: 203.0.113.7 at 2026-12-31 19:00:05 UTC\n"
                  u"Kill switch:   unknown\n"
                  u"Bypass:        networks 192.0.2.0/24\n"
-                 u"Allowance:     1.5 GB of 5.0 GB used, until 2027-01-01 00:00 UTC\n"_s);
+                 u"Allowance:     1.4 GiB of 4.7 GiB used, until 2027-01-01 00:00 UTC\n"_s);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "screens/connection/session_summary.h"
 
-#include "screens/common/data_format.h"
+#include "core/data_format.h"
 #include "screens/common/date_time_format.h"
 #include "screens/common/usage_amounts.h"
 

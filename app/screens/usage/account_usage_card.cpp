@@ -1,6 +1,6 @@
 #include "screens/usage/account_usage_card.h"
 
-#include "screens/common/data_format.h"
+#include "core/data_format.h"
 #include "screens/common/date_time_format.h"
 #include "screens/common/usage_amounts.h"
 

@@ -1,6 +1,6 @@
 #include "screens/usage/device_allowance_card.h"
 
-#include "screens/common/data_format.h"
+#include "core/data_format.h"
 #include "screens/common/usage_amounts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "screens/usage/live_traffic_card.h"
 
-#include "screens/common/data_format.h"
+#include "core/data_format.h"
 
 namespace kavri {
 

@@ -1,4 +1,4 @@
-#include "screens/common/data_format.h"
+#include "core/data_format.h"
 
 #include <QtTest>
 
