@@ -1,5 +1,6 @@
 #include "vpn_model/leak_check.h"
 
+#include "core/errors.h"
 #include "vpn_model/friendly.h"
 
 using namespace Qt::StringLiterals;
@@ -13,19 +14,31 @@ const QString ipv6Name = u"IPv6"_s;
 const QString dnsName = u"DNS"_s;
 const QString killSwitchName = u"Kill switch"_s;
 
+// What a probe met, in its own words where it has them: a row says what was seen.
+QString seenIn(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &error) {
+        return error.message();
+    } catch (...) {
+        return friendly(failure);
+    }
+}
+
 } // namespace
 
 LeakRow ipv4ExitRow(Outcome<void> verified, const QString &endpointAddress)
 {
     if (!verified.succeeded())
-        return {ipv4Name, false, friendly(verified.failure())};
+        return {ipv4Name, false, seenIn(verified.failure())};
     return {ipv4Name, true, u"Left through the gateway as %1"_s.arg(endpointAddress)};
 }
 
 LeakRow ipv6Row(Outcome<Ipv6Probe> probe)
 {
     if (!probe.succeeded())
-        return {ipv6Name, false, friendly(probe.failure())};
+        return {ipv6Name, false, seenIn(probe.failure())};
     const Ipv6Probe seen = probe.take();
     if (!seen.seen)
         return {ipv6Name, true, u"Blocked: no IPv6 connection could be made"_s};
@@ -37,7 +50,7 @@ LeakRow ipv6Row(Outcome<Ipv6Probe> probe)
 LeakRow dnsRow(Outcome<DnsProbe> probe, const QString &gatewayAddress)
 {
     if (!probe.succeeded())
-        return {dnsName, false, friendly(probe.failure())};
+        return {dnsName, false, seenIn(probe.failure())};
     const DnsProbe seen = probe.take();
     if (seen.resolvers.isEmpty())
         return {dnsName, false, u"The test domain’s name server saw no lookup of the test name"_s};
@@ -51,7 +64,7 @@ LeakRow dnsRow(Outcome<DnsProbe> probe, const QString &gatewayAddress)
 LeakRow killSwitchRow(Outcome<bool> status)
 {
     if (!status.succeeded())
-        return {killSwitchName, false, friendly(status.failure())};
+        return {killSwitchName, false, seenIn(status.failure())};
     return status.take() ? LeakRow{killSwitchName, true, u"On"_s}
                          : LeakRow{killSwitchName, false, u"Off: traffic leaves unprotected if the tunnel drops"_s};
 }
