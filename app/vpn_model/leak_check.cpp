@@ -58,7 +58,8 @@ LeakRow dnsRow(Outcome<DnsProbe> probe, const QString &gatewayAddress)
     others.removeAll(gatewayAddress);
     if (others.isEmpty())
         return {dnsName, true, u"Resolved through the gateway (%1)"_s.arg(gatewayAddress)};
-    return {dnsName, false, u"Resolved by %1, not through the gateway (%2)"_s.arg(others.join(u", "_s), gatewayAddress)};
+    return {dnsName, false,
+            u"Resolved by %1, not through the gateway (%2)"_s.arg(others.join(u", "_s), gatewayAddress)};
 }
 
 LeakRow killSwitchRow(Outcome<bool> status)
@@ -70,7 +71,9 @@ LeakRow killSwitchRow(Outcome<bool> status)
 }
 
 LeakCheck::LeakCheck(std::shared_ptr<TunnelRuntime> tunnel, QString endpointAddress, QString tunnelAddress)
-    : m_tunnel(std::move(tunnel)), m_endpointAddress(std::move(endpointAddress)), m_tunnelAddress(std::move(tunnelAddress))
+    : m_tunnel(std::move(tunnel)),
+      m_endpointAddress(std::move(endpointAddress)),
+      m_tunnelAddress(std::move(tunnelAddress))
 {}
 
 QCoro::Task<LeakRow> LeakCheck::row(LeakProbe probe) const

@@ -49,8 +49,7 @@ TunnelState simulatedTunnel(const EchoSettings &settings)
     if (settings.tunnelState) {
         try {
             return TunnelState::load(*settings.tunnelState);
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
     }
     return {};
 }
@@ -157,8 +156,8 @@ quint16 portOption(const QCommandLineParser &parser, const QString &name)
 
 // Keeps the IPv6 listener closed while the simulated tunnel is up, as a tunnel that carries no
 // IPv6 blocks it, and open again at the same port once it is down.
-void blockIpv6WhileTunnelUp(const EchoSettings &settings, kavri::HttpServer &server, QHostAddress address,
-                            quint16 port, QFileSystemWatcher &watcher)
+void blockIpv6WhileTunnelUp(const EchoSettings &settings, kavri::HttpServer &server, QHostAddress address, quint16 port,
+                            QFileSystemWatcher &watcher)
 {
     const auto follow = [&settings, &server, address, port] {
         const bool up = simulatedTunnel(settings).up;

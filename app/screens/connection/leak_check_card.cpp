@@ -10,10 +10,8 @@ QVariantList LeakCheckCard::rowList() const
 {
     QVariantList list;
     for (const Row &row : rows)
-        list.append(QVariantMap{{u"name"_s, row.name},
-                                {u"verdict"_s, row.verdict},
-                                {u"passed"_s, row.passed},
-                                {u"seen"_s, row.seen}});
+        list.append(QVariantMap{
+            {u"name"_s, row.name}, {u"verdict"_s, row.verdict}, {u"passed"_s, row.passed}, {u"seen"_s, row.seen}});
     return list;
 }
 

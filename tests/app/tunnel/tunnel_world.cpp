@@ -89,10 +89,9 @@ void TunnelWorld::configure(const QByteArray &profile) const
 }
 
 EchoService::EchoService(const QStringList &options)
-    : m_process(std::make_unique<ServiceProcess>(runtimeDir() + u"/kavri-ip-echo"_s,
-                                                 QStringList{u"--port"_s, u"0"_s, u"--address6"_s, u"::1"_s,
-                                                             u"--dns-domain"_s, testDomain} +
-                                                     options))
+    : m_process(std::make_unique<ServiceProcess>(
+          runtimeDir() + u"/kavri-ip-echo"_s,
+          QStringList{u"--port"_s, u"0"_s, u"--address6"_s, u"::1"_s, u"--dns-domain"_s, testDomain} + options))
 {
     m_authority =
         m_process->waitForLine(QRegularExpression(u"^listening on https://(127\\.0\\.0\\.1:\\d+)$"_s)).captured(1);

@@ -47,13 +47,15 @@ private Q_SLOTS:
         QTest::newRow("IPv6 from this device")
             << ipv6Row(ipv6Seen(u"2001:db8:1::2"_s))
             << LeakRow{u"IPv6"_s, false, u"Left outside the tunnel from this device\u2019s address 2001:db8:1::2"_s};
-        QTest::newRow("IPv6 through the tunnel") << ipv6Row(ipv6Seen(u"2001:db8:99::1"_s))
-                                                 << LeakRow{u"IPv6"_s, true, u"Left through the tunnel as 2001:db8:99::1"_s};
+        QTest::newRow("IPv6 through the tunnel")
+            << ipv6Row(ipv6Seen(u"2001:db8:99::1"_s))
+            << LeakRow{u"IPv6"_s, true, u"Left through the tunnel as 2001:db8:99::1"_s};
         QTest::newRow("IPv6 answer unreadable")
             << ipv6Row(Outcome<Ipv6Probe>::failed(std::make_exception_ptr(FormatError(u"unreadable"_s))))
             << LeakRow{u"IPv6"_s, false, u"unreadable"_s};
         QTest::newRow("DNS through the gateway")
-            << dnsRow(resolvedBy({gateway}), gateway) << LeakRow{u"DNS"_s, true, u"Resolved through the gateway (198.51.100.2)"_s};
+            << dnsRow(resolvedBy({gateway}), gateway)
+            << LeakRow{u"DNS"_s, true, u"Resolved through the gateway (198.51.100.2)"_s};
         QTest::newRow("DNS also by the network's resolver")
             << dnsRow(resolvedBy({gateway, u"192.0.2.1"_s}), gateway)
             << LeakRow{u"DNS"_s, false, u"Resolved by 192.0.2.1, not through the gateway (198.51.100.2)"_s};
@@ -63,9 +65,11 @@ private Q_SLOTS:
         QTest::newRow("DNS lookup unanswered")
             << dnsRow(failedWith<DnsProbe>(u"192.0.2.1 port 53 did not answer."_s), gateway)
             << LeakRow{u"DNS"_s, false, u"192.0.2.1 port 53 did not answer."_s};
-        QTest::newRow("kill switch on") << killSwitchRow(Outcome<bool>::of(true)) << LeakRow{u"Kill switch"_s, true, u"On"_s};
+        QTest::newRow("kill switch on") << killSwitchRow(Outcome<bool>::of(true))
+                                        << LeakRow{u"Kill switch"_s, true, u"On"_s};
         QTest::newRow("kill switch off") << killSwitchRow(Outcome<bool>::of(false))
-                                         << LeakRow{u"Kill switch"_s, false, u"Off: traffic leaves unprotected if the tunnel drops"_s};
+                                         << LeakRow{u"Kill switch"_s, false,
+                                                    u"Off: traffic leaves unprotected if the tunnel drops"_s};
         QTest::newRow("egress elsewhere")
             << ipv4ExitRow(Outcome<void>::failed(std::make_exception_ptr(FormatError(u"elsewhere"_s))), gateway)
             << LeakRow{u"IPv4 exit"_s, false, u"elsewhere"_s};

@@ -79,7 +79,8 @@ RealTunnelWorld::RealTunnelWorld() : daemon(world)
                            echoCertificate.filePath(u"server.key"_s)}));
     const QString echoPort =
         echo->waitForLine(QRegularExpression(u"^listening on https://203\\.0\\.113\\.80:(\\d+)$"_s)).captured(1);
-    const QString echoPort6 = echo->waitForLine(QRegularExpression(u"^listening on https://\\[.*\\]:(\\d+)$"_s)).captured(1);
+    const QString echoPort6 =
+        echo->waitForLine(QRegularExpression(u"^listening on https://\\[.*\\]:(\\d+)$"_s)).captured(1);
     echo->waitForLine(QRegularExpression(u"^dns on "_s));
     echoUrl = u"https://"_s + echoAddress + u':' + echoPort + u'/';
 
@@ -87,13 +88,14 @@ RealTunnelWorld::RealTunnelWorld() : daemon(world)
     // from the gateway's address; and the network's own on its router, from the router's address,
     // which the device's resolver file names before the tunnel service points it at the gateway's.
     gatewayResolver = std::make_unique<ServiceProcess>(
-        u"/usr/sbin/ip"_s, world.inNamespace(u"gateway"_s, QStringLiteral(KAVRI_TUNNEL_TEST_DIR "/world-dns"),
-                                             {u"forward"_s, world.value(u"GATEWAY_A_TUNNEL_ADDRESS"_s), echoAddress,
-                                              world.value(u"GATEWAY_A_ENDPOINT"_s).section(u':', 0, 0)}));
+        u"/usr/sbin/ip"_s,
+        world.inNamespace(u"gateway"_s, QStringLiteral(KAVRI_TUNNEL_TEST_DIR "/world-dns"),
+                          {u"forward"_s, world.value(u"GATEWAY_A_TUNNEL_ADDRESS"_s), echoAddress,
+                           world.value(u"GATEWAY_A_ENDPOINT"_s).section(u':', 0, 0)}));
     networkResolver = std::make_unique<ServiceProcess>(
-        u"/usr/sbin/ip"_s, world.inNamespace(u"internet"_s, QStringLiteral(KAVRI_TUNNEL_TEST_DIR "/world-dns"),
-                                             {u"forward"_s, networkResolverAddress(), echoAddress,
-                                              networkResolverAddress()}));
+        u"/usr/sbin/ip"_s,
+        world.inNamespace(u"internet"_s, QStringLiteral(KAVRI_TUNNEL_TEST_DIR "/world-dns"),
+                          {u"forward"_s, networkResolverAddress(), echoAddress, networkResolverAddress()}));
     for (ServiceProcess *resolver : {gatewayResolver.get(), networkResolver.get()})
         resolver->waitForLine(QRegularExpression(u"^listening on"_s));
     restoreOriginalResolverFile();

@@ -83,12 +83,13 @@ private Q_SLOTS:
         qInfo("leak check with the daemon's rules: %s; on the outside link dns %lld leak4 %lld leak6 %lld (wireguard "
               "%lld)",
               qPrintable(verdicts(rows).join(u" | "_s)), counts.dns, counts.leak4, counts.leak6, counts.wireguard);
-        QCOMPARE(verdicts(rows), (QStringList{
-                                     u"IPv4 exit: passed: Left through the gateway as "_s + gateway,
-                                     u"IPv6: passed: Blocked: no IPv6 connection could be made"_s,
-                                     u"DNS: passed: Resolved through the gateway ("_s + gateway + u')',
-                                     u"Kill switch: passed: On"_s,
-                                 }));
+        QCOMPARE(verdicts(rows),
+                 (QStringList{
+                     u"IPv4 exit: passed: Left through the gateway as "_s + gateway,
+                     u"IPv6: passed: Blocked: no IPv6 connection could be made"_s,
+                     u"DNS: passed: Resolved through the gateway ("_s + gateway + u')',
+                     u"Kill switch: passed: On"_s,
+                 }));
         QCOMPARE(counts.dns, 0);
         QCOMPARE(counts.leak4, 0);
         QCOMPARE(counts.leak6, 0);

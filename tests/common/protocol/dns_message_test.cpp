@@ -66,8 +66,8 @@ private Q_SLOTS:
         QTest::newRow("no type") << packet(0x0100, oneQuestion, name);
         QTest::newRow("trailing bytes") << packet(0x0100, oneQuestion, name + typeAClassIn + "x");
         QTest::newRow("another class") << packet(0x0100, oneQuestion, name + QByteArray("\x00\x01\x00\x03", 4));
-        QTest::newRow("a label with a space") << packet(0x0100, oneQuestion,
-                                                        QByteArray("\x03k k\x04test\x00", 10) + typeAClassIn);
+        QTest::newRow("a label with a space")
+            << packet(0x0100, oneQuestion, QByteArray("\x03k k\x04test\x00", 10) + typeAClassIn);
         QTest::newRow("the root") << packet(0x0100, oneQuestion, QByteArray("\x00", 1) + typeAClassIn);
         QTest::newRow("short") << QByteArray("\x4b\x56\x01\x00", 4);
     }

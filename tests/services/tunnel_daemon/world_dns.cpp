@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
         return forward(QHostAddress(arguments.at(2)), QHostAddress(arguments.at(3)), QHostAddress(arguments.at(4)));
     if (arguments.size() == 4 && arguments.at(1) == u"query")
         return query(arguments.at(2), arguments.at(3).toLatin1());
-    std::fprintf(stderr, "usage: world-dns serve ADDRESS ANSWER | query RESOLVER_FILE NAME | forward ADDRESS UPSTREAM FROM\n");
+    std::fprintf(stderr,
+                 "usage: world-dns serve ADDRESS ANSWER | query RESOLVER_FILE NAME | forward ADDRESS UPSTREAM FROM\n");
     return 2;
 }

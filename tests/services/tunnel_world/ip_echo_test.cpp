@@ -77,14 +77,13 @@ private Q_SLOTS:
             QUdpSocket socket;
             socket.bind(QHostAddress(from), 0);
             const QStringList server = echo.dnsServer().split(u':');
-            socket.writeDatagram(kavri::dns::query(7, name), QHostAddress(server.at(0)), quint16(server.at(1).toUInt()));
+            socket.writeDatagram(kavri::dns::query(7, name), QHostAddress(server.at(0)),
+                                 quint16(server.at(1).toUInt()));
             if (!socket.waitForReadyRead(5000))
                 return std::optional<kavri::dns::Reply>();
             return kavri::dns::parseReply(socket.receiveDatagram().data());
         };
-        const auto resolvedBy = [&echo](const QString &name) {
-            return curlPath(echo, u"/resolved?name="_s + name);
-        };
+        const auto resolvedBy = [&echo](const QString &name) { return curlPath(echo, u"/resolved?name="_s + name); };
         const QString name = u"k1."_s + EchoService::testDomain;
         QCOMPARE(resolvedBy(name), u"{\"error\":\"Nobody asked for this name.\"}|404"_s);
         QCOMPARE(lookUp(name, u"127.77.0.5"_s)->answers, 1);

@@ -81,15 +81,16 @@ private Q_SLOTS:
                 texts << QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name);
             return texts;
         };
-        QCOMPARE(rowTexts(), (QStringList{u"IPv4 exit: Passed. Left through the gateway as "_s + gateway,
-                                          u"IPv6: Passed. Blocked: no IPv6 connection could be made"_s}));
+        QCOMPARE(rowTexts(),
+                 (QStringList{u"IPv4 exit: Passed. Left through the gateway as "_s + gateway,
+                              u"IPv6: Passed. Blocked: no IPv6 connection could be made"_s}));
 
         h.pass(std::chrono::seconds(2));
-        QCOMPARE(rowTexts(), (QStringList{u"IPv4 exit: Passed. Left through the gateway as "_s + gateway,
-                                          u"IPv6: Passed. Blocked: no IPv6 connection could be made"_s,
-                                          u"DNS: Failed. Resolved by 192.0.2.1, not through the gateway ("_s + gateway +
-                                              u")"_s,
-                                          u"Kill switch: Passed. On"_s}));
+        QCOMPARE(rowTexts(),
+                 (QStringList{u"IPv4 exit: Passed. Left through the gateway as "_s + gateway,
+                              u"IPv6: Passed. Blocked: no IPv6 connection could be made"_s,
+                              u"DNS: Failed. Resolved by 192.0.2.1, not through the gateway ("_s + gateway + u")"_s,
+                              u"Kill switch: Passed. On"_s}));
         QCOMPARE(host.text("checkLeaks"), u"Check for leaks"_s);
         QVERIFY(host.item("checkLeaks")->isEnabled());
 
