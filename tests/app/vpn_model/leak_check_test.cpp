@@ -130,14 +130,17 @@ private Q_SLOTS:
             h.tunnel->delays.insert(u"ProbeDns"_s, 2s);
             h.model->startLeakCheck();
             h.pass(500ms);
-            if (deleteIt)
+            if (deleteIt) {
                 h.model.reset();
-            else
+                h.tunnel = nullptr; // gone with the last probe that holds it
+            } else
                 h.model->dispose();
             // The probe in flight ends on a runtime kept alive for it; nothing touches the model.
             h.pass(3s);
-            if (!deleteIt)
+            if (!deleteIt) {
                 QVERIFY(!h.model->leakChecking());
+                QVERIFY(h.model->leakRows().size() < 4);
+            }
         }
     }
 };
