@@ -62,13 +62,15 @@ Card {
             enabled: root.view.idle
             onClicked: root.view.disconnect()
         }
-        OutlinedButton {
-            objectName: "checkLeaks"
-            visible: root.view.leakCheck.available
-            text: root.view.leakCheck.label
-            enabled: root.view.leakCheck.enabled
-            onClicked: root.view.checkLeaks()
-        }
+    }
+
+    // The leak check on a line of its own, so the main button never shares its place.
+    OutlinedButton {
+        objectName: "checkLeaks"
+        visible: root.view.leakCheck.available
+        text: root.view.leakCheck.label
+        enabled: root.view.leakCheck.enabled
+        onClicked: root.view.checkLeaks()
     }
 
     // The latest leak check, one row a probe: its name and verdict, then what was seen.
