@@ -6,6 +6,7 @@
 #include "core/watched_tls_socket.h"
 
 #include <QHostInfo>
+#include <QStringDecoder>
 
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,15 @@ Authority splitAuthority(const QString &authority)
 }
 
 } // namespace
+
+std::optional<QString> HttpsResponse::bodyText() const
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed();
+}
 
 QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QString sourceAddress, EgressLimits limits)
 {

@@ -26,6 +26,9 @@ struct HttpsResponse
     bool wellFormed = false; // false: the server's answer was not a complete HTTP response
     int status = 0;
     QByteArray body;
+
+    // The body trimmed, when it is valid UTF-8 text.
+    std::optional<QString> bodyText() const;
 };
 
 // Where a GET goes and which way it leaves.

@@ -9,7 +9,6 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QUdpSocket>
 #include <QUrl>
 
@@ -22,14 +21,13 @@ namespace {
 const QString unreadableEcho = u"The echo service gave an answer the leak check cannot read."_s;
 
 // The trimmed lines of a body of UTF-8 text, or none.
-std::optional<QStringList> bodyLines(const QByteArray &body)
+std::optional<QStringList> bodyLines(const HttpsResponse &response)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
+    const std::optional<QString> text = response.bodyText();
+    if (!text)
         return std::nullopt;
     QStringList lines;
-    for (const QString &line : text.split(u'\n')) {
+    for (const QString &line : text->split(u'\n')) {
         if (const QString trimmed = line.trimmed(); !trimmed.isEmpty())
             lines << trimmed;
     }
@@ -152,7 +150,7 @@ QCoro::Task<Ipv6Probe> probeIpv6(Clock &clock, LeakProbeOptions options, EgressL
         probe.blockedBy = error.message();
         co_return probe;
     }
-    const std::optional<QStringList> lines = bodyLines(response.body);
+    const std::optional<QStringList> lines = bodyLines(response);
     if (!response.wellFormed || response.status != 200 || !lines || lines->size() != 1 || !isAddress(lines->first()))
         throw FormatError(unreadableEcho);
     probe.seen = lines->first();
@@ -171,7 +169,7 @@ QCoro::Task<DnsProbe> probeDns(Clock &clock, QString echoHost, QString tunnelAdd
     const HttpsResponse response = co_await httpsGet(clock, echoHost, std::move(route), limits);
     if (response.wellFormed && response.status == 404)
         co_return probe; // the lookup never reached the test domain's name server
-    const std::optional<QStringList> lines = bodyLines(response.body);
+    const std::optional<QStringList> lines = bodyLines(response);
     if (!response.wellFormed || response.status != 200 || !lines || lines->isEmpty() ||
         !std::all_of(lines->begin(), lines->end(), isAddress))
         throw FormatError(unreadableEcho);
