@@ -4,6 +4,12 @@ set(accountServiceOrigin "https://account.kavrivpn.example" CACHE STRING
     "Origin of the account service the client talks to")
 set(ipEchoHost "checkip.amazonaws.com" CACHE STRING
     "Host (optionally host:port) of the IP echo service used by the egress check")
+set(ipEchoHost6 "ipv6.echo.kavrivpn.example" CACHE STRING
+    "Host (optionally host:port, or [address]:port) of the echo service's IPv6 side, asked by the leak check")
+set(leakTestDomain "leaktest.kavrivpn.example" CACHE STRING
+    "Domain whose name server is the echo side's DNS recorder; the leak check looks up one-time names under it")
+set(leakTestResolver "" CACHE STRING
+    "address:port of the resolver the leak check asks; empty asks the system's (its resolver file)")
 option(KAVRI_DEVELOPMENT_TRUST "Trust the development certificate authority and allow http:// origins" OFF)
 option(KAVRI_BUILD_TESTS "Build the test suite" ON)
 option(KAVRI_BUILD_BENCHMARKS "Build the benchmarks" OFF)

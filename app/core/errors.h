@@ -52,6 +52,14 @@ public:
     using Error::Error;
 };
 
+// No connection to the peer could be made (refused, unreachable, dropped until the limit):
+// nothing of the request reached it.
+class UnreachableError : public SocketError
+{
+public:
+    using SocketError::SocketError;
+};
+
 // A value had the wrong JSON type, or a member that must be there was missing.
 class TypeError : public Error
 {

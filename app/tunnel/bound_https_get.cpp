@@ -6,6 +6,7 @@
 #include "core/watched_tls_socket.h"
 
 #include <QHostInfo>
+#include <QStringDecoder>
 
 #include <optional>
 #include <stdexcept>
@@ -24,14 +25,19 @@ struct Authority
 
 Authority splitAuthority(const QString &authority)
 {
+    const qsizetype bracket = authority.lastIndexOf(u']');
     const qsizetype colon = authority.lastIndexOf(u':');
-    if (colon < 0)
-        return {authority};
+    const bool bracketed = authority.startsWith(u'[');
+    if (bracketed && bracket < 0)
+        throw std::invalid_argument(u"\"%1\" is not a host with an optional port"_s.arg(authority).toStdString());
+    const auto host = [&](qsizetype end) { return bracketed ? authority.sliced(1, end - 2) : authority.first(end); };
+    if (colon < 0 || (bracketed && colon < bracket))
+        return {host(authority.size())};
     bool ok = false;
     const uint port = authority.sliced(colon + 1).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535 || colon == 0)
+    if (!ok || port == 0 || port > 65535 || colon == 0 || (bracketed && colon != bracket + 1))
         throw std::invalid_argument(u"\"%1\" is not a host with an optional port"_s.arg(authority).toStdString());
-    return {authority.first(colon), quint16(port)};
+    return {host(colon), quint16(port)};
 }
 
 [[noreturn]] void throwTimeout(const QString &what)
@@ -41,14 +47,32 @@ Authority splitAuthority(const QString &authority)
 
 } // namespace
 
+std::optional<QString> HttpsResponse::bodyText() const
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed();
+}
+
 QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QString sourceAddress, EgressLimits limits)
 {
+    // A named route: a braced temporary handed to a coroutine is destroyed twice by GCC 12.
+    HttpsGetRoute route;
+    route.sourceAddress = std::move(sourceAddress);
+    return httpsGet(clock, std::move(authority), std::move(route), limits);
+}
+
+QCoro::Task<HttpsResponse> httpsGet(Clock &clock, QString authority, HttpsGetRoute route, EgressLimits limits)
+{
     const Authority target = splitAuthority(authority);
+    const QString family = route.protocol == QAbstractSocket::IPv6Protocol ? u"IPv6"_s : u"IPv4"_s;
     Wakeup news;
     std::optional<Deadline> openLimit(std::in_place, clock, limits.open, news);
 
     QHostAddress address;
-    if (QHostAddress literal; literal.setAddress(target.host) && literal.protocol() == QAbstractSocket::IPv4Protocol) {
+    if (QHostAddress literal; literal.setAddress(target.host) && literal.protocol() == route.protocol) {
         address = literal;
     } else {
         std::optional<QHostInfo> lookup;
@@ -65,29 +89,29 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
             co_await news;
         }
         for (const QHostAddress &candidate : lookup->addresses()) {
-            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+            if (candidate.protocol() == route.protocol) {
                 address = candidate;
                 break;
             }
         }
         if (address.isNull())
-            throw SocketError(u"No IPv4 address found for %1: %2"_s.arg(target.host, lookup->errorString()));
+            throw SocketError(u"No %1 address found for %2: %3"_s.arg(family, target.host, lookup->errorString()));
     }
 
     WatchedTlsSocket watched([&news] { news.notify(); });
     QSslSocket &socket = watched.socket();
     socket.setPeerVerifyName(target.host);
     watched.resumeSessionWith(target.host, target.port);
-    if (!socket.bind(QHostAddress(sourceAddress), 0))
-        throw SocketError(u"Could not use the address %1: %2"_s.arg(sourceAddress, socket.errorString()));
+    if (route.sourceAddress && !socket.bind(QHostAddress(*route.sourceAddress), 0))
+        throw SocketError(u"Could not use the address %1: %2"_s.arg(*route.sourceAddress, socket.errorString()));
     {
         const Deadline connectLimit(clock, limits.connect, news);
         socket.connectToHost(address, target.port);
         while (socket.state() != QAbstractSocket::ConnectedState) {
             if (watched.failed() || watched.ended())
-                throw SocketError(u"Could not connect to %1: %2"_s.arg(authority, socket.errorString()));
+                throw UnreachableError(u"Could not connect to %1: %2"_s.arg(authority, socket.errorString()));
             if (connectLimit.expired())
-                throw SocketError(u"Connecting to %1 timed out."_s.arg(authority));
+                throw UnreachableError(u"Connecting to %1 timed out."_s.arg(authority));
             if (openLimit->expired())
                 throwTimeout(u"opening the connection"_s);
             co_await news;
@@ -107,7 +131,7 @@ QCoro::Task<HttpsResponse> boundHttpsGet(Clock &clock, QString authority, QStrin
     }
     openLimit.reset();
 
-    socket.write("GET / HTTP/1.1\r\nHost: " + authority.toUtf8() +
+    socket.write("GET " + route.path.toUtf8() + " HTTP/1.1\r\nHost: " + authority.toUtf8() +
                  "\r\nAccept: text/plain\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
     HttpResponseParser parser;
     const auto readAvailable = [&] {

@@ -2,12 +2,14 @@
 
 #include "core/clock.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <optional>
 
 namespace kavri {
 
@@ -24,7 +26,24 @@ struct HttpsResponse
     bool wellFormed = false; // false: the server's answer was not a complete HTTP response
     int status = 0;
     QByteArray body;
+
+    // The body trimmed, when it is valid UTF-8 text.
+    std::optional<QString> bodyText() const;
 };
+
+// Where a GET goes and which way it leaves.
+struct HttpsGetRoute
+{
+    QString path = QStringLiteral("/"); // with its query, already encoded
+    QAbstractSocket::NetworkLayerProtocol protocol = QAbstractSocket::IPv4Protocol;
+    // The TCP source address; none leaves it to the system's routes.
+    std::optional<QString> sourceAddress;
+};
+
+// One GET of `https://<authority><path>` over a connection of its own, the host resolved to
+// `route.protocol` only; otherwise as boundHttpsGet. A connection that cannot be made fails with
+// UnreachableError. `authority` is "host", "host:port" or "[IPv6]:port".
+QCoro::Task<HttpsResponse> httpsGet(Clock &clock, QString authority, HttpsGetRoute route, EgressLimits limits = {});
 
 // One GET of `https://<authority>/` over a connection of its own: the host is resolved to IPv4
 // only, the TCP source address is bound to `sourceAddress`, TLS checks the certificate against

@@ -4,7 +4,6 @@
 #include "protocol/ipv4.h"
 
 #include <QNetworkInterface>
-#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -16,16 +15,6 @@ const QString notAnEndpoint = u"Enter the public IPv4 address from the VPN gatew
 const QString adapterMissing = u"The VPN adapter is unavailable. Disconnect and try connecting again."_s;
 const QString differentExit = u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
 const QString unexpectedAnswer = u"The AWS public IP check returned an unexpected response."_s;
-
-// The trimmed body when it is valid UTF-8 text.
-std::optional<QString> bodyText(const QByteArray &body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text.trimmed();
-}
 
 } // namespace
 
@@ -56,7 +45,7 @@ QCoro::Task<> checkSingaporeEgress(Clock &clock, QString endpointAddress, QStrin
         throw FormatError(notAnEndpoint);
     co_await requireTunnelAddress(tunnelAddress, options.interfaceAddresses);
     const HttpsResponse response = co_await boundHttpsGet(clock, options.echoHost, tunnelAddress, options.limits);
-    const std::optional<QString> body = bodyText(response.body);
+    const std::optional<QString> body = response.bodyText();
     if (!response.wellFormed || response.status != 200 || !body || !isIpv4Address(*body))
         throw FormatError(unexpectedAnswer);
     if (*body != endpointAddress)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/tunnel_commands.h"
+#include "tunnel/leak_probes.h"
 #include "tunnel/traffic_sample.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ public:
     virtual QCoro::Task<bool> setKillSwitch(bool on) = 0;
     // The egress check: completes when traffic bound to `tunnelAddress` leaves as `endpointAddress`.
     virtual QCoro::Task<> verify(QString endpointAddress, QString tunnelAddress) = 0;
+    // The leak check's probes: an IPv6 request left to the system's routes, and a lookup of a
+    // one-time name with who resolved it (asked through the tunnel bound to `tunnelAddress`).
+    virtual QCoro::Task<Ipv6Probe> probeIpv6() = 0;
+    virtual QCoro::Task<DnsProbe> probeDns(QString tunnelAddress) = 0;
     // The endless telemetry sequence, for one subscriber; ends when the subscriber stops
     // iterating (destroys the generator) or after dispose().
     virtual QCoro::AsyncGenerator<TrafficSample> telemetry() = 0;

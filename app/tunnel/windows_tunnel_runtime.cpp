@@ -180,6 +180,17 @@ QCoro::Task<> WindowsTunnelRuntime::verify(QString endpointAddress, QString tunn
         EgressCheckOptions{m_options.echoHost, m_options.egressLimits, m_options.interfaceAddresses});
 }
 
+QCoro::Task<Ipv6Probe> WindowsTunnelRuntime::probeIpv6()
+{
+    return kavri::probeIpv6(m_clock, m_options.leakProbes, m_options.egressLimits);
+}
+
+QCoro::Task<DnsProbe> WindowsTunnelRuntime::probeDns(QString tunnelAddress)
+{
+    return kavri::probeDns(m_clock, m_options.echoHost, std::move(tunnelAddress), m_options.leakProbes,
+                           m_options.egressLimits);
+}
+
 QCoro::AsyncGenerator<TrafficSample> WindowsTunnelRuntime::telemetry()
 {
     return telemetryLoop(m_telemetry, m_clock, m_platform, m_options.outputLimit);

@@ -24,6 +24,7 @@ struct WindowsTunnelRuntimeOptions
     QString echoHost = settings::ipEchoHost();
     EgressLimits egressLimits;
     InterfaceAddresses interfaceAddresses = localInterfaceAddresses;
+    LeakProbeOptions leakProbes;
 };
 
 // The tunnel service driven through one child process per command, the egress check, and the
@@ -50,6 +51,8 @@ public:
     QCoro::Task<AppRoutingState> appRoutingStatus() override;
     QCoro::Task<bool> setKillSwitch(bool on) override;
     QCoro::Task<> verify(QString endpointAddress, QString tunnelAddress) override;
+    QCoro::Task<Ipv6Probe> probeIpv6() override;
+    QCoro::Task<DnsProbe> probeDns(QString tunnelAddress) override;
     QCoro::AsyncGenerator<TrafficSample> telemetry() override;
     void dispose() override;
 

@@ -107,6 +107,8 @@ public:
     qint64 verifyGeneration() const { return m_state.verifyGeneration; }
     qint64 reconnectAttempts() const { return m_state.reconnectAttempts; }
     bool maintaining() const { return m_state.maintaining; }
+    const QList<LeakRow> &leakRows() const { return m_state.leakRows; }
+    bool leakChecking() const { return m_state.leakChecking; }
     const TrafficTracker &traffic() const { return m_state.traffic; }
     const VpnModelState &state() const { return m_state; }
 
@@ -121,6 +123,7 @@ public:
     std::optional<VpnAccessIssue> accessIssue() const { return m_state.accessIssue(nowMs()); }
     bool accessEnded() const { return m_state.accessEnded(nowMs()); }
     bool isProtected() const { return m_state.isProtected(nowMs()); }
+    bool canCheckLeaks() const { return m_state.canCheckLeaks(nowMs()); }
     bool canDisconnect() const { return m_state.canDisconnect(); }
     bool canRetryWithKillSwitch() const { return m_state.canRetryWithKillSwitch(nowMs()); }
     std::optional<QString> activeRegion() const { return m_state.activeRegion(); }
@@ -159,11 +162,17 @@ public:
     void checkProtection();
     // The settings screen's "Retry firewall status".
     void retryFirewallStatus();
+    // The connection screen's "Check for leaks": checkLeaks, its refusal or failure as `message`.
+    void startLeakCheck();
 
     // Operations other parts await.
     QCoro::Task<> refresh();
     QCoro::Task<> verifyConnection();
     QCoro::Task<> readKillSwitch();
+    // Checks the verified tunnel for leaks, one row after another into `leakRows`, and returns
+    // the rows. Refuses while not protected or while a check runs; fails when the tunnel
+    // changed meanwhile.
+    QCoro::Task<QList<LeakRow>> checkLeaks();
     // Not an action: refuses or fails to its caller (the application picker).
     QCoro::Task<> saveAppSplit(AppSplitSettings settings);
     // The apps the system lists as installed, as objects with "name" and "path"; for the picker.
@@ -209,6 +218,7 @@ private:
     QCoro::Task<> refreshGateways();
     QCoro::Task<> refreshAccessWork();
     QCoro::Task<> checkProtectionWork();
+    QCoro::Task<> leakCheckAction();
     void startTimers();
     OwnedCoroutine followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
     QString accountId() const;

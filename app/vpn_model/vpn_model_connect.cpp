@@ -30,19 +30,17 @@ QString memberText(const QJsonObject &record, QLatin1String key)
     return value.toString();
 }
 
-// "a.b.c.d/n" → "a.b.c.d"
+} // namespace
+
 QString tunnelAddressOf(const QJsonObject &connection)
 {
     return memberText(connection, QLatin1String("address")).section(QLatin1Char('/'), 0, 0);
 }
 
-// "a.b.c.d:port" → "a.b.c.d"
 QString endpointAddressOf(const QJsonObject &connection)
 {
     return memberText(connection, QLatin1String("endpoint")).section(QLatin1Char(':'), 0, 0);
 }
-
-} // namespace
 
 QCoro::Task<> VpnModel::connectWork()
 {

@@ -16,6 +16,8 @@ std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, const PlatformContext &
 {
     WindowsTunnelRuntime::Options options;
     options.echoHost = settings::ipEchoHost(platform.environment);
+    options.leakProbes.echoHost6 = settings::ipEchoHost6(platform.environment);
+    options.leakProbes.resolver = settings::leakTestResolver(platform.environment);
     auto model = std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
                                             std::make_unique<WindowsTunnelRuntime>(clock, platform, options), parent);
     model->m_ownSystemEvents = platformSystemEvents(platform);

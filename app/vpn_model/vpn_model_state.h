@@ -3,6 +3,7 @@
 #include "tunnel/traffic_sample.h"
 #include "tunnel/tunnel_runtime.h"
 #include "vpn_model/app_split_settings.h"
+#include "vpn_model/leak_check.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -88,6 +89,10 @@ struct VpnModelState
     bool tunnelWanted = false;
     bool maintaining = false;
     TrafficTracker traffic;
+    // The latest leak check of the verified tunnel, row by row as they come; cleared when the
+    // verification it checked is voided.
+    QList<LeakRow> leakRows;
+    bool leakChecking = false;
 
     std::optional<QJsonObject> deviceUsage() const;
     bool usageStale() const;
@@ -101,6 +106,7 @@ struct VpnModelState
     // While protected, the address the exit was verified as, without its port: "203.0.113.7:51820"
     // gives "203.0.113.7".
     std::optional<QString> verifiedExit(qint64 now) const;
+    bool canCheckLeaks(qint64 now) const { return isProtected(now) && !leakChecking; }
     bool canDisconnect() const;
     bool canRetryWithKillSwitch(qint64 now) const;
     std::optional<QString> activeRegion() const;

@@ -23,6 +23,7 @@ void VpnModel::voidVerification()
 {
     ++m_state.verifyGeneration;
     m_state.verifiedAt = {};
+    m_state.leakRows.clear();
 }
 
 void VpnModel::handleTelemetrySample(const TrafficSample &sample)

@@ -15,7 +15,7 @@ namespace kavri {
 
 struct HttpRequest
 {
-    QHostAddress peer; // who sent it, as IPv4 where it can be
+    QHostAddress peer; // who sent it, as IPv4 where it can be, else IPv6
     QString method;
     QString path; // without the query
     QUrlQuery query;

@@ -14,6 +14,14 @@ constexpr qsizetype maxHeadSize = 32 * 1024;
 constexpr qsizetype maxBodySize = 1024 * 1024;
 constexpr int idleLimitMs = 30'000;
 
+// The peer in IPv4 form where it has one (an IPv4 caller of a dual-stack socket), else as it is.
+QHostAddress callerOf(const QTcpSocket &socket)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = socket.peerAddress().toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4) : socket.peerAddress();
+}
+
 } // namespace
 
 RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request)
@@ -92,7 +100,7 @@ void HttpServer::accept()
             m_held.remove(socket);
             socket->deleteLater();
         });
-        Q_EMIT connected(QHostAddress(socket->peerAddress().toIPv4Address()));
+        Q_EMIT connected(callerOf(*socket));
         readFrom(socket);
     }
 }
@@ -105,7 +113,7 @@ void HttpServer::readFrom(QSslSocket *socket)
     }
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     HttpRequest request;
-    request.peer = QHostAddress(socket->peerAddress().toIPv4Address());
+    request.peer = callerOf(*socket);
     switch (parseHttpRequest(buffer, request)) {
     case RequestParse::Incomplete:
         socket->setProperty("buffer", buffer);

@@ -33,6 +33,9 @@ public:
     ~HttpServer() override;
 
     bool listen(const QHostAddress &address, quint16 port);
+    // Stops taking connections; those already open go on.
+    void close() { m_server.close(); }
+    bool isListening() const { return m_server.isListening(); }
     quint16 port() const { return m_server.serverPort(); }
     QString errorString() const { return m_server.errorString(); }
     // Connections held open without an answer.

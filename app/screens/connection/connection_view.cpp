@@ -19,6 +19,7 @@ void ConnectionView::rebuildFrom(const VpnModelState &state, qint64 now)
     m_location = LocationCard::of(state, now);
     m_protection = protectionLine(state);
     m_session = SessionSummary::of(state, now);
+    m_leakCheck = LeakCheckCard::of(state, now);
 }
 
 void ConnectionView::runNext()
@@ -60,6 +61,12 @@ void ConnectionView::choose(int index)
     if (!vpn || index < 0 || index >= m_location.entries.size() || !m_location.entries[index].selectable)
         return;
     vpn->selectRegion(m_location.entries[index].id);
+}
+
+void ConnectionView::checkLeaks()
+{
+    if (VpnModel *vpn = model(); vpn && m_leakCheck.enabled)
+        vpn->startLeakCheck();
 }
 
 } // namespace kavri

@@ -2,6 +2,7 @@
 
 #include "screens/common/model_view.h"
 #include "screens/connection/connection_status.h"
+#include "screens/connection/leak_check_card.h"
 #include "screens/connection/location_card.h"
 #include "screens/connection/next_action.h"
 #include "screens/connection/session_summary.h"
@@ -22,6 +23,7 @@ class ConnectionView : public kavri::ModelView
     Q_PROPERTY(kavri::LocationCard location READ location NOTIFY changed)
     Q_PROPERTY(QString protection READ protection NOTIFY changed)
     Q_PROPERTY(kavri::SessionSummary session READ session NOTIFY changed)
+    Q_PROPERTY(kavri::LeakCheckCard leakCheck READ leakCheck NOTIFY changed)
 
 public:
     // From this content width on, the cards stand in two columns.
@@ -37,6 +39,7 @@ public:
     const LocationCard &location() const { return m_location; }
     const QString &protection() const { return m_protection; }
     const SessionSummary &session() const { return m_session; }
+    const LeakCheckCard &leakCheck() const { return m_leakCheck; }
 
     Q_INVOKABLE static bool twoColumns(double contentWidth) { return contentWidth >= twoColumnWidth; }
 
@@ -45,6 +48,8 @@ public:
     Q_INVOKABLE void disconnect();
     // An entry of the location list, by its index.
     Q_INVOKABLE void choose(int index);
+    // "Check for leaks".
+    Q_INVOKABLE void checkLeaks();
 
 Q_SIGNALS:
     // The main button asks for the settings page; the shell selects it.
@@ -61,6 +66,7 @@ private:
     LocationCard m_location;
     QString m_protection;
     SessionSummary m_session;
+    LeakCheckCard m_leakCheck;
 };
 
 } // namespace kavri

@@ -113,6 +113,14 @@ std::map<QString, Situation> situations()
                                s.phase = VpnPhase::connecting;
                            })}},
         {u"protected"_s, {connection, up}},
+        {u"leak-check"_s, {connection, up.with([](VpnModelState &s) {
+                               s.leakRows = {
+                                   {u"IPv4 exit"_s, true, u"Left through the gateway as 203.0.113.7"_s},
+                                   {u"IPv6"_s, true, u"Blocked: no IPv6 connection could be made"_s},
+                                   {u"DNS"_s, false, u"Resolved by 192.0.2.1, not through the gateway (203.0.113.7)"_s},
+                                   {u"Kill switch"_s, true, u"On"_s},
+                               };
+                           })}},
         {u"app-bypass"_s, {connection, up.with([](VpnModelState &s) { s.appRouting = AppRoutingState::active; })}},
         {u"reconnecting-kill-switch"_s, {connection, up.with([](VpnModelState &s) {
                                              s.busy = true;

@@ -52,6 +52,16 @@ public:
         unused();
         co_return;
     }
+    QCoro::Task<Ipv6Probe> probeIpv6() override
+    {
+        unused();
+        co_return {};
+    }
+    QCoro::Task<DnsProbe> probeDns(QString) override
+    {
+        unused();
+        co_return {};
+    }
     QCoro::AsyncGenerator<TrafficSample> telemetry() override
     {
         unused();

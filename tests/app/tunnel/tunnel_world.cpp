@@ -89,11 +89,14 @@ void TunnelWorld::configure(const QByteArray &profile) const
 }
 
 EchoService::EchoService(const QStringList &options)
-    : m_process(std::make_unique<ServiceProcess>(runtimeDir() + u"/kavri-ip-echo"_s,
-                                                 QStringList{u"--port"_s, u"0"_s} + options))
+    : m_process(std::make_unique<ServiceProcess>(
+          runtimeDir() + u"/kavri-ip-echo"_s,
+          QStringList{u"--port"_s, u"0"_s, u"--address6"_s, u"::1"_s, u"--dns-domain"_s, testDomain} + options))
 {
-    const auto match = m_process->waitForLine(QRegularExpression(u"^listening on https://(127\\.0\\.0\\.1:\\d+)$"_s));
-    m_authority = match.captured(1);
+    m_authority =
+        m_process->waitForLine(QRegularExpression(u"^listening on https://(127\\.0\\.0\\.1:\\d+)$"_s)).captured(1);
+    m_authority6 = m_process->waitForLine(QRegularExpression(u"^listening on https://(\\[::1\\]:\\d+)$"_s)).captured(1);
+    m_dnsServer = m_process->waitForLine(QRegularExpression(u"^dns on (127\\.0\\.0\\.1:\\d+)$"_s)).captured(1);
 }
 
 QStringList EchoService::callers() const

@@ -49,19 +49,29 @@ private:
     QProcessEnvironment m_environment;
 };
 
-// The IP echo service of this build on a free port, with extra options for its faults.
+// The IP echo service of this build on free ports (IPv4, IPv6 and its name server of the test
+// domain), with extra options for its faults.
 class EchoService
 {
 public:
     explicit EchoService(const QStringList &options = {});
+    // The test domain whose names it serves and records.
+    static inline const QString testDomain = QStringLiteral("leak.kavri.test");
+
     // "127.0.0.1:PORT"
     QString authority() const { return m_authority; }
+    // "[::1]:PORT", closed while the simulated tunnel is up when the echo follows one.
+    QString authority6() const { return m_authority6; }
+    // "127.0.0.1:PORT" of its name server (UDP).
+    QString dnsServer() const { return m_dnsServer; }
     // The callers it has seen so far.
     QStringList callers() const;
 
 private:
     std::unique_ptr<ServiceProcess> m_process;
     QString m_authority;
+    QString m_authority6;
+    QString m_dnsServer;
 };
 
 } // namespace kavri::test

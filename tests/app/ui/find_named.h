@@ -50,4 +50,18 @@ inline QQuickItem *findShown(QQuickItem *root, const QString &name)
     return findVisibleItem(root, [&](const QQuickItem &item) { return item.objectName() == name; });
 }
 
+// Every item of that object name on screen at or below `root`, in the visual tree's order (a
+// repeater's rows, say).
+inline QList<QQuickItem *> findAllShown(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root->isVisible())
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += findAllShown(child, name);
+    return found;
+}
+
 } // namespace kavri::test

@@ -144,6 +144,19 @@ QCoro::Task<> FakeTunnel::verify(QString endpointAddress, QString tunnelAddress)
     co_await step(u"Verify"_s);
 }
 
+QCoro::Task<Ipv6Probe> FakeTunnel::probeIpv6()
+{
+    co_await step(u"ProbeIpv6"_s);
+    co_return ipv6Probe;
+}
+
+QCoro::Task<DnsProbe> FakeTunnel::probeDns(QString tunnelAddress)
+{
+    lastProbeDns = tunnelAddress;
+    co_await step(u"ProbeDns"_s);
+    co_return dnsProbe;
+}
+
 QCoro::AsyncGenerator<TrafficSample> FakeTunnel::telemetry()
 {
     while (!disposed) {

@@ -67,6 +67,8 @@ public:
     QCoro::Task<AppRoutingState> appRoutingStatus() override;
     QCoro::Task<bool> setKillSwitch(bool on) override;
     QCoro::Task<> verify(QString endpointAddress, QString tunnelAddress) override;
+    QCoro::Task<Ipv6Probe> probeIpv6() override;
+    QCoro::Task<DnsProbe> probeDns(QString tunnelAddress) override;
     QCoro::AsyncGenerator<TrafficSample> telemetry() override;
     void dispose() override;
 
@@ -89,6 +91,11 @@ public:
     TrafficSample currentSample(const QDateTime &now) const;
     QString lastProfile;
     QString lastVerify;
+    // What the leak check's probes find ("ProbeIpv6", "ProbeDns" in `commands`): IPv6 blocked and
+    // nobody resolving, unless a test says otherwise.
+    Ipv6Probe ipv6Probe;
+    DnsProbe dnsProbe;
+    QString lastProbeDns; // the tunnel address the DNS probe asked through
 
 private:
     QCoro::Task<> step(QString command);

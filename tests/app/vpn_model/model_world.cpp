@@ -53,6 +53,9 @@ void ModelWorld::makeModel()
         model->dispose();
     WindowsTunnelRuntime::Options options;
     options.echoHost = echo.authority();
+    options.leakProbes.echoHost6 = echo.authority6();
+    options.leakProbes.resolver = echo.dnsServer();
+    options.leakProbes.testDomain = EchoService::testDomain;
     const QStringList addresses = setup.interfaceAddresses;
     options.interfaceAddresses = [addresses] { return addresses; };
     model = std::make_unique<VpnModel>(

@@ -61,7 +61,25 @@ public:
     // The gateway's peer key → its latest handshake (seconds since the epoch, 0 for none).
     QMap<QString, qint64> gatewayHandshakes() const;
 
+    // The resolver file the daemon points at the tunnel's resolver, which the leak check reads.
+    QString resolverFile() const;
+    // The network's own resolver, on its router, which asks from its own address.
+    QString networkResolverAddress() const;
+    // The resolver file as it was before any tunnel: naming the network's resolver.
+    void restoreOriginalResolverFile() const;
+    // Changes to the daemon's output chain; freeze the daemon first, or its rule watch undoes
+    // them at once. The first lets the network's router through as a bypass network taking in
+    // the network would (before the final drop); the second takes the DNS rules out.
+    void letNetworkResolverThrough() const;
+    void removeDaemonDnsRules() const;
+
     static inline const QString echoAddress = QStringLiteral("203.0.113.80");
+    static inline const QString echoAddress6 = QStringLiteral("2001:db8:80::80");
+    static inline const QString testDomain = QStringLiteral("leak.kavri.test");
+
+    // The daemon's output chain as nft lists it: each rule's text and handle.
+    QList<QPair<QString, QString>> daemonOutputRules() const;
+    void changeDaemonOutputRules(const QStringList &arguments) const;
 
     // In order of making; the process leaves the client namespace before the world goes.
     SystemClock clock;
@@ -72,6 +90,8 @@ public:
     TempFolder echoCertificate;
     std::unique_ptr<ServiceProcess> echo;
     QString echoUrl;
+    std::unique_ptr<ServiceProcess> gatewayResolver;
+    std::unique_ptr<ServiceProcess> networkResolver;
     std::unique_ptr<NamespaceEntry> inside;
     std::unique_ptr<GatewayPeers> peers;
     std::unique_ptr<AccountServiceFixture> service;

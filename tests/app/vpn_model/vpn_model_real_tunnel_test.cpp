@@ -2,7 +2,10 @@
 // namespace world, verified by the real egress check through the real tunnel (root).
 #include "real_tunnel_world.h"
 
+#include "await.h"
+
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kavri;
@@ -52,6 +55,79 @@ private Q_SLOTS:
         QVERIFY(!w.model->isProtected());
         w.runUntil([&] { return !w.model->tunnelUp(); }, "telemetry of the stopped tunnel");
         QCOMPARE(w.daemonStatus().value(u"connected"_s).toBool(), false);
+    }
+
+    void leakCheckPassesAndFailsOnDnsWithoutTheDaemonsDnsRules()
+    {
+        if (const QString missing = RealTunnelWorld::missingPrerequisite(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        RealTunnelWorld w;
+        w.startAndSignIn(u"leaks@example.test"_s);
+        w.connect();
+        QVERIFY2(w.model->isProtected(), qPrintable(w.model->message()));
+        w.model->changeKillSwitch(true);
+        w.waitIdle("kill switch");
+        const QString gateway = w.world.value(u"GATEWAY_A_ENDPOINT"_s).section(u':', 0, 0);
+        const auto verdicts = [](const QList<LeakRow> &rows) {
+            QStringList lines;
+            for (const LeakRow &row : rows)
+                lines << row.name + (row.passed ? u": passed: "_s : u": failed: "_s) + row.seen;
+            return lines;
+        };
+
+        w.world.resetCounts();
+        auto check = w.model->checkLeaks();
+        w.runUntil([&] { return check.isReady(); }, "leak check");
+        const QList<LeakRow> rows = awaitTask(std::move(check));
+        const LinkCounts counts = w.world.counts();
+        qInfo("leak check with the daemon's rules: %s; on the outside link dns %lld leak4 %lld leak6 %lld (wireguard "
+              "%lld)",
+              qPrintable(verdicts(rows).join(u" | "_s)), counts.dns, counts.leak4, counts.leak6, counts.wireguard);
+        QCOMPARE(verdicts(rows),
+                 (QStringList{
+                     u"IPv4 exit: passed: Left through the gateway as "_s + gateway,
+                     u"IPv6: passed: Blocked: no IPv6 connection could be made"_s,
+                     u"DNS: passed: Resolved through the gateway ("_s + gateway + u')',
+                     u"Kill switch: passed: On"_s,
+                 }));
+        QCOMPARE(counts.dns, 0);
+        QCOMPARE(counts.leak4, 0);
+        QCOMPARE(counts.leak6, 0);
+
+        // The resolver file as another program would write it back, naming the network's resolver
+        // on its router, and the network let through as a bypass network would: the daemon's DNS
+        // rules alone keep lookups from that resolver. Without them the lookup goes there past the
+        // tunnel. The daemon is frozen meanwhile, so that its
+        // rule watch cannot undo the changes, and thawed once the DNS row is in.
+        w.daemon.freeze();
+        auto thaw = qScopeGuard([&w] { w.daemon.thaw(); });
+        w.letNetworkResolverThrough();
+        w.removeDaemonDnsRules();
+        w.restoreOriginalResolverFile();
+        w.world.resetCounts();
+        auto leaking = w.model->checkLeaks();
+        w.runUntil([&] { return w.model->leakRows().size() >= 3 || leaking.isReady(); }, "the DNS row");
+        const QList<LeakRow> shown = w.model->leakRows();
+        const LinkCounts leaked = w.world.counts();
+        thaw.dismiss();
+        w.daemon.thaw();
+        w.runUntil([&] { return leaking.isReady(); }, "leak check");
+        const QList<LeakRow> leakingRows = awaitTask(std::move(leaking));
+        qInfo("leak check without the DNS rules: %s; on the outside link dns %lld leak4 %lld leak6 %lld",
+              qPrintable(verdicts(leakingRows).join(u" | "_s)), leaked.dns, leaked.leak4, leaked.leak6);
+        QCOMPARE(verdicts(leakingRows),
+                 (QStringList{
+                     u"IPv4 exit: passed: Left through the gateway as "_s + gateway,
+                     u"IPv6: passed: Blocked: no IPv6 connection could be made"_s,
+                     u"DNS: failed: Resolved by "_s + w.networkResolverAddress() + u", not through the gateway ("_s +
+                         gateway + u')',
+                     u"Kill switch: passed: On"_s,
+                 }));
+        QCOMPARE(shown.mid(0, 3), leakingRows.mid(0, 3));
+        QVERIFY(leaked.dns > 0); // the lookup really crossed the outside link
+
+        w.model->disconnect();
+        w.waitIdle("disconnect");
     }
 
     void appBypassedProgramLeavesOutsideTheTunnel()

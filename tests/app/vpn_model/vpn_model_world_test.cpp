@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "model_world.h"
 #include "temp_folder.h"
+#include "vpn_model/leak_check.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -208,6 +209,76 @@ private Q_SLOTS:
         QCOMPARE(stored.value(u"selection"_s).toString(), selection.encode());
         QCOMPARE(QByteArray::fromBase64(selection.encode().toLatin1()),
                  QByteArray(R"({"enabled":true,"paths":["/usr/bin/café","/opt/Tool Box/tool"]})"));
+    }
+
+    void leakCheck_data()
+    {
+        QTest::addColumn<QStringList>("accountServiceArguments");
+        QTest::addColumn<bool>("killSwitch");
+        QTest::addColumn<QList<bool>>("passed");
+        QTest::addColumn<QStringList>("seen");
+        const QString gateway = u"203.0.113.10"_s;
+        QTest::newRow("the tunnel names its resolver")
+            << QStringList{u"--dns"_s, u"192.0.2.53"_s} << true << QList<bool>{true, true, true, true}
+            << QStringList{u"Left through the gateway as "_s + gateway, u"Blocked: no IPv6 connection could be made"_s,
+                           u"Resolved through the gateway ("_s + gateway + u')', u"On"_s};
+        // Without a resolver of the tunnel's the simulated device keeps asking its own.
+        QTest::newRow("no resolver, kill switch off")
+            << QStringList{} << false << QList<bool>{true, true, false, false}
+            << QStringList{u"Left through the gateway as "_s + gateway, u"Blocked: no IPv6 connection could be made"_s,
+                           u"Resolved by 127.0.0.1, not through the gateway ("_s + gateway + u')',
+                           u"Off: traffic leaves unprotected if the tunnel drops"_s};
+    }
+
+    void leakCheck()
+    {
+        QFETCH(QStringList, accountServiceArguments);
+        QFETCH(bool, killSwitch);
+        QList<int> shown; // the rows on show at each change
+        ModelWorld::Setup setup;
+        setup.accountServiceArguments = accountServiceArguments;
+        ModelWorld w(setup);
+        w.start();
+        w.signIn(email);
+        QVERIFY_THROWS_EXCEPTION(AccountError, awaitTask(w.model->checkLeaks()));
+        w.connect();
+        QVERIFY2(w.model->isProtected(), qPrintable(w.model->message()));
+        if (killSwitch) {
+            w.model->changeKillSwitch(true);
+            w.waitIdle("kill switch");
+        }
+
+        // Asked as a caller does: the rows come back.
+        const QList<LeakRow> rows = awaitTask(w.model->checkLeaks(), "leak check");
+        QCOMPARE(w.model->leakRows(), rows);
+        QStringList names;
+        QList<bool> passed;
+        QStringList seen;
+        for (const LeakRow &row : rows) {
+            names << row.name;
+            passed << row.passed;
+            seen << row.seen;
+        }
+        QCOMPARE(names, (QStringList{u"IPv4 exit"_s, u"IPv6"_s, u"DNS"_s, u"Kill switch"_s}));
+        QTEST(seen, "seen");
+        QTEST(passed, "passed");
+
+        // Started from the page: the same rows, shown one after another.
+        QObject::connect(w.model.get(), &VpnModel::changed, w.model.get(),
+                         [&] { shown.append(int(w.model->leakRows().size())); });
+        w.model->startLeakCheck();
+        QVERIFY(w.model->leakChecking() && !w.model->canCheckLeaks());
+        QTRY_VERIFY(!w.model->leakChecking());
+        QVERIFY2(w.model->message().isEmpty(), qPrintable(w.model->message()));
+        QCOMPARE(w.model->leakRows().size(), rows.size());
+        for (int count = 0; count <= 4; ++count)
+            QVERIFY2(shown.contains(count), qPrintable(u"never showed %1 rows"_s.arg(count)));
+        QVERIFY(w.model->canCheckLeaks());
+
+        // The rows belong to the tunnel they checked.
+        w.model->disconnect();
+        w.waitIdle("disconnect");
+        QVERIFY(w.model->leakRows().isEmpty());
     }
 
     void connectWithAnAppBypassed()

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <signal.h>
+
 namespace kavri::test {
 
 WorldDaemon::WorldDaemon(const NetnsWorld &world) : m_world(world), m_run(world.folder() + QStringLiteral("/run"))
@@ -66,6 +68,18 @@ void WorldDaemon::kill()
     m_process->process().kill();
     m_process->process().waitForFinished();
     m_process.reset();
+}
+
+void WorldDaemon::freeze()
+{
+    if (m_process)
+        ::kill(pid_t(m_process->process().processId()), SIGSTOP);
+}
+
+void WorldDaemon::thaw()
+{
+    if (m_process)
+        ::kill(pid_t(m_process->process().processId()), SIGCONT);
 }
 
 ChildResult WorldDaemon::request(const QString &command, const QByteArray &input, const QStringList &asUser) const

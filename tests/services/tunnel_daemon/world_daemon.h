@@ -34,6 +34,10 @@ public:
                            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
     // SIGKILL, as a crash would: nothing of the daemon's own runs on the way out.
     void kill();
+    // SIGSTOP and SIGCONT: while frozen the daemon neither answers nor watches its rules, so a
+    // test can take a rule away and see what the rest of the system then lets through.
+    void freeze();
+    void thaw();
     // Runs `KavriVpnTunnelService --request command`, optionally through setpriv `asUser` options.
     ChildResult request(const QString &command, const QByteArray &input = {}, const QStringList &asUser = {}) const;
 

@@ -3,6 +3,10 @@
 //                                         prints "listening on ADDRESS" when ready
 //   world-dns query RESOLVER_FILE NAME    asks the first "nameserver" of the file for NAME over UDP;
 //                                         prints the address of the answer, exits 1 without one
+//   world-dns forward ADDRESS UPSTREAM FROM  a resolver on ADDRESS:53 that asks UPSTREAM:53 for
+//                                         every query, from its address FROM (a gateway's public
+//                                         one, say), and relays the answer; prints "listening on
+//                                         ADDRESS" when ready
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -49,6 +53,35 @@ int serve(const QHostAddress &address, const QHostAddress &answer)
     return QCoreApplication::exec();
 }
 
+int forward(const QHostAddress &address, const QHostAddress &upstream, const QHostAddress &from)
+{
+    QUdpSocket clients;
+    if (!clients.bind(address, 53)) {
+        std::fprintf(stderr, "world-dns: cannot listen on %s:53\n", qPrintable(address.toString()));
+        return 2;
+    }
+    // One upstream socket per query, so the answer finds its asker.
+    QObject::connect(&clients, &QUdpSocket::readyRead, &clients, [&clients, from, upstream] {
+        while (clients.hasPendingDatagrams()) {
+            const QNetworkDatagram query = clients.receiveDatagram();
+            auto *asking = new QUdpSocket(&clients);
+            if (!asking->bind(from, 0)) {
+                asking->deleteLater();
+                continue;
+            }
+            QObject::connect(asking, &QUdpSocket::readyRead, asking, [&clients, asking, query] {
+                while (asking->hasPendingDatagrams())
+                    clients.writeDatagram(query.makeReply(asking->receiveDatagram().data()));
+                asking->deleteLater();
+            });
+            asking->writeDatagram(query.data(), upstream, 53);
+        }
+    });
+    std::printf("listening on %s\n", qPrintable(address.toString()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 int query(const QString &resolverFile, const QByteArray &name)
 {
     QFile file(resolverFile);
@@ -80,8 +113,11 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == u"serve")
         return serve(QHostAddress(arguments.at(2)), QHostAddress(arguments.at(3)));
+    if (arguments.size() == 5 && arguments.at(1) == u"forward")
+        return forward(QHostAddress(arguments.at(2)), QHostAddress(arguments.at(3)), QHostAddress(arguments.at(4)));
     if (arguments.size() == 4 && arguments.at(1) == u"query")
         return query(arguments.at(2), arguments.at(3).toLatin1());
-    std::fprintf(stderr, "usage: world-dns serve ADDRESS ANSWER | query RESOLVER_FILE NAME\n");
+    std::fprintf(stderr,
+                 "usage: world-dns serve ADDRESS ANSWER | query RESOLVER_FILE NAME | forward ADDRESS UPSTREAM FROM\n");
     return 2;
 }

@@ -2,6 +2,10 @@
 #include "test_paths.h"
 #include "tunnel_world.h"
 
+#include "protocol/dns_message.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -12,14 +16,31 @@ namespace {
 
 // curl as a user runs it against the echo service, trusting the development authority; the
 // status code follows the body on a line of its own.
-QString curl(const EchoService &echo, const QStringList &extra = {})
+QString curlUrl(const QString &url, const QStringList &extra = {})
 {
     const auto result =
         kavri::test::runChild(u"curl"_s,
-                              QStringList{u"--silent"_s, u"--show-error"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
+                              QStringList{u"--silent"_s, u"--noproxy"_s, u"*"_s, u"--cacert"_s,
                                           kavri::test::developmentCaFile(), u"--write-out"_s, u"|%{http_code}"_s} +
-                                  extra + QStringList{u"https://%1/"_s.arg(echo.authority())});
+                                  extra + QStringList{url});
     return QString::fromUtf8(result.standardOutput + result.standardError);
+}
+
+QString curl(const EchoService &echo, const QStringList &extra = {})
+{
+    return curlUrl(u"https://%1/"_s.arg(echo.authority()), QStringList{u"--show-error"_s} + extra);
+}
+
+QString curlPath(const EchoService &echo, const QString &path)
+{
+    return curlUrl(u"https://%1%2"_s.arg(echo.authority(), path));
+}
+
+// The IPv6 side by its address; the development certificate names localhost.
+QString curlAt(const QString &authority6)
+{
+    return curlUrl(u"https://localhost:%1/"_s.arg(authority6.section(u':', -1)),
+                   {u"--resolve"_s, u"localhost:%1:[::1]"_s.arg(authority6.section(u':', -1))});
 }
 
 } // namespace
@@ -46,6 +67,50 @@ private Q_SLOTS:
         QCOMPARE(curl(echo, {u"--interface"_s, u"127.77.0.3"_s}), u"127.77.0.3\n|200"_s);
         world.service({u"--simulate"_s, u"tunnel-lost"_s});
         QCOMPARE(curl(echo, {u"--interface"_s, u"127.77.0.2"_s}), u"127.77.0.2\n|200"_s);
+    }
+
+    void recordsWhoResolvedEachTestName()
+    {
+        TunnelWorld world;
+        const EchoService echo({u"--tunnel-state"_s, world.stateFolder()});
+        const auto lookUp = [&echo](const QString &name, const QString &from) {
+            QUdpSocket socket;
+            socket.bind(QHostAddress(from), 0);
+            const QStringList server = echo.dnsServer().split(u':');
+            socket.writeDatagram(kavri::dns::query(7, name), QHostAddress(server.at(0)),
+                                 quint16(server.at(1).toUInt()));
+            if (!socket.waitForReadyRead(5000))
+                return std::optional<kavri::dns::Reply>();
+            return kavri::dns::parseReply(socket.receiveDatagram().data());
+        };
+        const auto resolvedBy = [&echo](const QString &name) { return curlPath(echo, u"/resolved?name="_s + name); };
+        const QString name = u"k1."_s + EchoService::testDomain;
+        QCOMPARE(resolvedBy(name), u"{\"error\":\"Nobody asked for this name.\"}|404"_s);
+        QCOMPARE(lookUp(name, u"127.77.0.5"_s)->answers, 1);
+        QCOMPARE(lookUp(name, u"127.77.0.6"_s)->answers, 1);
+        QCOMPARE(lookUp(name, u"127.77.0.5"_s)->answers, 1);
+        QCOMPARE(resolvedBy(name), u"127.77.0.5\n127.77.0.6\n|200"_s);
+        // Names outside the domain are refused and not kept.
+        QCOMPARE(lookUp(u"k1.other.test"_s, u"127.77.0.5"_s)->rcode, 5);
+        QCOMPARE(resolvedBy(u"k1.other.test"_s), u"{\"error\":\"Nobody asked for this name.\"}|404"_s);
+        QCOMPARE(resolvedBy(u"not%20a%20name"_s), u"{\"error\":\"Name a host name.\"}|400"_s);
+
+        // Through the simulated tunnel whose profile names a resolver, lookups are the gateway's.
+        world.configure(kavri::test::wireGuardProfile({.extraInterfaceLines = u"DNS = 192.0.2.53\n"_s}));
+        const QString other = u"k2."_s + EchoService::testDomain;
+        QCOMPARE(lookUp(other, u"127.77.0.5"_s)->answers, 1);
+        QCOMPARE(resolvedBy(other), u"203.0.113.10\n|200"_s);
+    }
+
+    void ipv6SideIsClosedWhileTheSimulatedTunnelIsUp()
+    {
+        TunnelWorld world;
+        const EchoService echo({u"--tunnel-state"_s, world.stateFolder()});
+        QCOMPARE(curlAt(echo.authority6()), u"::1\n|200"_s);
+        world.configure();
+        QTRY_VERIFY(curlAt(echo.authority6()).contains(u"|000"_s)); // refused: the tunnel carries no IPv6
+        world.service({u"--simulate"_s, u"tunnel-lost"_s});
+        QTRY_COMPARE(curlAt(echo.authority6()), u"::1\n|200"_s);
     }
 
     void faults_data()

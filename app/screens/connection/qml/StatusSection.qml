@@ -63,4 +63,49 @@ Card {
             onClicked: root.view.disconnect()
         }
     }
+
+    // The leak check on a line of its own, so the main button never shares its place.
+    OutlinedButton {
+        objectName: "checkLeaks"
+        visible: root.view.leakCheck.available
+        text: root.view.leakCheck.label
+        enabled: root.view.leakCheck.enabled
+        onClicked: root.view.checkLeaks()
+    }
+
+    // The latest leak check, one row a probe: its name and verdict, then what was seen.
+    Repeater {
+        model: root.view.leakCheck.rowList
+        delegate: ColumnLayout {
+            id: leakRow
+            required property var modelData
+            objectName: "leakRow"
+            Layout.fillWidth: true
+            spacing: 2
+            Accessible.role: Accessible.StaticText
+            Accessible.name: modelData.name + ": " + modelData.verdict + ". " + modelData.seen
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    Layout.fillWidth: true
+                    text: leakRow.modelData.name
+                    font.weight: Font.Medium
+                    color: AppColors.colors.onSurface
+                }
+                Label {
+                    text: leakRow.modelData.verdict
+                    font.weight: Font.Medium
+                    color: leakRow.modelData.passed ? AppColors.colors.primary : AppColors.colors.error
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: leakRow.modelData.seen
+                color: AppColors.colors.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+    }
 }

@@ -1,3 +1,4 @@
+#include "find_named.h"
 #include "model_harness.h"
 #include "page_host.h"
 #include "screen_state.h"
@@ -54,6 +55,50 @@ private Q_SLOTS:
         QCOMPARE(status->role(), QAccessible::StatusBar);
         QCOMPARE(status->text(QAccessible::Name),
                  u"You\u2019re protected. Your VPN connection to Singapore is verified."_s);
+    }
+
+    void leakCheckShowsRowByRowWhatWasSeen()
+    {
+        ModelHarness h;
+        h.serveSignedInUser();
+        h.start();
+        PageHost host(PageHost::Page::Connection, *h.model);
+        QVERIFY(!host.shown("checkLeaks"));
+        h.connectAndVerify();
+        QCOMPARE(host.text("checkLeaks"), u"Check for leaks"_s);
+        const QString gateway = h.model->connection()->value(u"endpoint"_s).toString().section(u':', 0, 0);
+        h.tunnel->killSwitch = true;
+        h.tunnel->dnsProbe = DnsProbe{u"k1.leak.example"_s, {u"192.0.2.1"_s}};
+        h.tunnel->delays.insert(u"ProbeDns"_s, std::chrono::seconds(2));
+
+        QMetaObject::invokeMethod(host.item("checkLeaks"), "clicked");
+        h.settle();
+        QCOMPARE(host.text("checkLeaks"), u"Checking for leaks\u2026"_s);
+        QVERIFY(!host.item("checkLeaks")->isEnabled());
+        const auto rowTexts = [&host] {
+            QStringList texts;
+            for (QQuickItem *row : kavri::test::findAllShown(host.page(), u"leakRow"_s))
+                texts << QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name);
+            return texts;
+        };
+        QCOMPARE(rowTexts(),
+                 (QStringList{u"IPv4 exit: Passed. Left through the gateway as "_s + gateway,
+                              u"IPv6: Passed. Blocked: no IPv6 connection could be made"_s}));
+
+        h.pass(std::chrono::seconds(2));
+        QCOMPARE(rowTexts(),
+                 (QStringList{u"IPv4 exit: Passed. Left through the gateway as "_s + gateway,
+                              u"IPv6: Passed. Blocked: no IPv6 connection could be made"_s,
+                              u"DNS: Failed. Resolved by 192.0.2.1, not through the gateway ("_s + gateway + u")"_s,
+                              u"Kill switch: Passed. On"_s}));
+        QCOMPARE(host.text("checkLeaks"), u"Check for leaks"_s);
+        QVERIFY(host.item("checkLeaks")->isEnabled());
+
+        // Disconnected, neither the button nor the rows of the old tunnel stay.
+        h.model->disconnect();
+        h.runUntil([&h] { return !h.model->busy(); }, "disconnect");
+        QVERIFY(!host.shown("checkLeaks"));
+        QVERIFY(rowTexts().isEmpty());
     }
 
     void buttons_data()

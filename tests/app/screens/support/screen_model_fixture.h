@@ -54,6 +54,9 @@ public:
     QCoro::Task<AppRoutingState> appRoutingStatus() override { co_return AppRoutingState::ready; }
     QCoro::Task<bool> setKillSwitch(bool on) override { co_return on; }
     QCoro::Task<> verify(QString, QString) override { co_return; }
+    // IPv6 blocked; the name server saw nobody.
+    QCoro::Task<Ipv6Probe> probeIpv6() override { co_return {}; }
+    QCoro::Task<DnsProbe> probeDns(QString) override { co_return {}; }
     QCoro::AsyncGenerator<TrafficSample> telemetry() override { co_return; }
     void dispose() override {}
 };
