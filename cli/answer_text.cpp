@@ -98,12 +98,31 @@ QString locationsText(const QJsonObject &result)
     return text;
 }
 
+QString leakCheckText(const QJsonObject &result)
+{
+    QString text;
+    for (const QJsonValue &entry : result.value(QLatin1String("rows")).toArray()) {
+        const QJsonObject row = entry.toObject();
+        text += u"%1 %2 %3\n"_s.arg(row.value(QLatin1String("name")).toString(), -12)
+                    .arg(row.value(QLatin1String("passed")).toBool() ? u"Passed"_s : u"Failed"_s, -7)
+                    .arg(row.value(QLatin1String("seen")).toString());
+    }
+    return text;
+}
+
 } // namespace
+
+int exitCodeOf(const CommandAnswer &answer)
+{
+    return answer.ok && answer.result.value(QLatin1String("passed")) != QJsonValue(false) ? 0 : 1;
+}
 
 QString answerText(const QString &verb, const QJsonObject &result)
 {
     if (verb == u"locations")
         return locationsText(result);
+    if (verb == u"check")
+        return leakCheckText(result);
     if (result.contains(QLatin1String("phase")))
         return statusText(result);
     const QString message = result.value(QLatin1String("message")).toString();

@@ -50,5 +50,5 @@ int main(int argc, char *argv[])
         print(u"kavri: "_s + answer.message + u"\n"_s, stderr);
     else
         print(answerText(run.request.verb, answer.result), stdout);
-    return answer.ok ? 0 : 1;
+    return exitCodeOf(answer);
 }

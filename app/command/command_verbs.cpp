@@ -27,6 +27,12 @@ std::span<const CommandVerb> commandVerbs()
         CommandVerb{u"switch"_s, u"LOCATION"_s, u"Switch the running connection to LOCATION."_s, 1, 1, {}},
         CommandVerb{
             u"kill-switch"_s, u"on|off"_s, u"Turn the persistent kill switch on or off."_s, 1, 1, {u"on"_s, u"off"_s}},
+        CommandVerb{u"check"_s,
+                    {},
+                    u"Check the verified connection for leaks: IPv4 exit, IPv6, DNS and the kill switch."_s,
+                    0,
+                    0,
+                    {}},
         CommandVerb{u"diagnostics"_s,
                     u"[FILE]"_s,
                     u"Save a diagnostics archive for a problem report to FILE, or into the current folder."_s,

@@ -3,7 +3,9 @@
 #include "command/command_verbs.h"
 #include "command_bridge/command_reports.h"
 #include "core/async/next_emission.h"
+#include "core/async/outcome.h"
 #include "vpn_model/diagnostics_bundle.h"
+#include "vpn_model/friendly.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,10 +73,11 @@ void CommandDispatcher::detach()
 const std::vector<CommandDispatcher::Entry> &CommandDispatcher::entries()
 {
     static const std::vector<Entry> table{
-        {u"status"_s, &CommandDispatcher::status},           {u"locations"_s, &CommandDispatcher::locations},
-        {u"connect"_s, &CommandDispatcher::connectTo},       {u"disconnect"_s, &CommandDispatcher::disconnect},
-        {u"switch"_s, &CommandDispatcher::switchTo},         {u"kill-switch"_s, &CommandDispatcher::killSwitch},
-        {u"diagnostics"_s, &CommandDispatcher::diagnostics}, {u"show"_s, &CommandDispatcher::show},
+        {u"status"_s, &CommandDispatcher::status},     {u"locations"_s, &CommandDispatcher::locations},
+        {u"connect"_s, &CommandDispatcher::connectTo}, {u"disconnect"_s, &CommandDispatcher::disconnect},
+        {u"switch"_s, &CommandDispatcher::switchTo},   {u"kill-switch"_s, &CommandDispatcher::killSwitch},
+        {u"check"_s, &CommandDispatcher::check},       {u"diagnostics"_s, &CommandDispatcher::diagnostics},
+        {u"show"_s, &CommandDispatcher::show},
     };
     return table;
 }
@@ -233,6 +236,20 @@ QCoro::Task<CommandAnswer> CommandDispatcher::killSwitch(QStringList arguments)
         co_return *gone;
     co_return m_model->killSwitch() == on ? statusAnswer()
                                           : failureOr(u"Kavri VPN could not change the kill switch."_s);
+}
+
+QCoro::Task<CommandAnswer> CommandDispatcher::check(QStringList)
+{
+    const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
+    if (stop)
+        co_return *stop;
+    const QPointer<VpnModel> model = m_model;
+    Outcome<QList<LeakRow>> checked = co_await outcomeOf(model->checkLeaks());
+    if (!m_model)
+        co_return CommandAnswer::failure(closingMessage);
+    if (!checked.succeeded())
+        co_return CommandAnswer::failure(friendly(checked.failure()));
+    co_return CommandAnswer::success(leakCheckReport(checked.take()));
 }
 
 QCoro::Task<CommandAnswer> CommandDispatcher::diagnostics(QStringList arguments)

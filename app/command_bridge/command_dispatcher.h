@@ -59,6 +59,7 @@ private:
     QCoro::Task<CommandAnswer> disconnect(QStringList arguments);
     QCoro::Task<CommandAnswer> switchTo(QStringList arguments);
     QCoro::Task<CommandAnswer> killSwitch(QStringList arguments);
+    QCoro::Task<CommandAnswer> check(QStringList arguments);
     QCoro::Task<CommandAnswer> diagnostics(QStringList arguments);
     QCoro::Task<CommandAnswer> show(QStringList arguments);
 

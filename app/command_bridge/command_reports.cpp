@@ -69,4 +69,15 @@ QJsonObject locationsReport(const VpnModelState &state)
     return {{u"locations"_s, locations}};
 }
 
+QJsonObject leakCheckReport(const QList<LeakRow> &rows)
+{
+    QJsonArray list;
+    bool passed = true;
+    for (const LeakRow &row : rows) {
+        list.append(QJsonObject{{u"name"_s, row.name}, {u"passed"_s, row.passed}, {u"seen"_s, row.seen}});
+        passed = passed && row.passed;
+    }
+    return {{u"passed"_s, passed}, {u"rows"_s, list}};
+}
+
 } // namespace kavri

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vpn_model/leak_check.h"
 #include "vpn_model/vpn_model_state.h"
 
 #include <QJsonObject>
@@ -14,5 +15,9 @@ QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now);
 
 // What `kavri locations` reports: "locations", a list of {"id", "name", "available", "chosen"}.
 QJsonObject locationsReport(const VpnModelState &state);
+
+// What `kavri check` reports: "passed" (every row passed) and "rows", a list of {"name",
+// "passed", "seen"} in the order they were checked.
+QJsonObject leakCheckReport(const QList<LeakRow> &rows);
 
 } // namespace kavri

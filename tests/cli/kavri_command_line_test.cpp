@@ -2,6 +2,7 @@
 #include "command/command_verbs.h"
 #include "kavri_command_line.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -62,7 +63,7 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList() << 2 << u"Name a verb."_s;
         QTest::newRow("only options") << QStringList{u"--json"_s} << 2 << u"Name a verb."_s;
         QTest::newRow("unknown option") << QStringList{u"-j"_s, u"status"_s} << 2 << u"Unknown option “-j”."_s;
-        QTest::newRow("unknown verb") << QStringList{u"check"_s} << 2 << u"Unknown verb “check”."_s;
+        QTest::newRow("unknown verb") << QStringList{u"restart"_s} << 2 << u"Unknown verb “restart”."_s;
         QTest::newRow("verb takes no argument")
             << QStringList{u"status"_s, u"now"_s} << 2 << u"“status” takes no arguments."_s;
         QTest::newRow("missing location") << QStringList{u"switch"_s} << 2 << u"Usage: kavri switch LOCATION"_s;
@@ -113,6 +114,35 @@ private Q_SLOTS:
                  u"Kill switch:   unknown\n"
                  u"Bypass:        networks 192.0.2.0/24\n"
                  u"Allowance:     1.4 GiB of 4.7 GiB used, until 2027-01-01 00:00 UTC\n"_s);
+    }
+
+    // A leak check that ran but found a leak must fail a script, as a refusal does.
+    void exitCodes_data()
+    {
+        QTest::addColumn<CommandAnswer>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("carried out") << CommandAnswer::success() << 0;
+        QTest::newRow("refused") << CommandAnswer::failure(u"Sign in first."_s) << 1;
+        QTest::newRow("check passed") << CommandAnswer::success({{u"passed"_s, true}}) << 0;
+        QTest::newRow("check found a leak") << CommandAnswer::success({{u"passed"_s, false}}) << 1;
+    }
+    void exitCodes()
+    {
+        QFETCH(CommandAnswer, answer);
+        QFETCH(int, exitCode);
+        QCOMPARE(exitCodeOf(answer), exitCode);
+    }
+
+    void leakCheckForPeople()
+    {
+        const QJsonObject result{
+            {u"passed"_s, false},
+            {u"rows"_s,
+             QJsonArray{QJsonObject{{u"name"_s, u"IPv4 exit"_s}, {u"passed"_s, true}, {u"seen"_s, u"Left as 1"_s}},
+                        QJsonObject{{u"name"_s, u"DNS"_s}, {u"passed"_s, false}, {u"seen"_s, u"Resolved by 2"_s}}}},
+        };
+        QCOMPARE(answerText(u"check"_s, result),
+                 u"IPv4 exit    Passed  Left as 1\nDNS          Failed  Resolved by 2\n"_s);
     }
 };
 

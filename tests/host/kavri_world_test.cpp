@@ -100,6 +100,22 @@ private Q_SLOTS:
         // Connected already: the same request succeeds at once, another location needs a switch.
         QCOMPARE(kavri(world, {u"connect"_s}).exitCode, 0);
 
+        // This world's tunnel names no resolver of its own and the kill switch is off: the check
+        // runs, lists every row, and fails the script on the two that leak.
+        const KavriRun check = kavri(world, {u"--json"_s, u"check"_s});
+        QCOMPARE(check.exitCode, 1);
+        const QJsonObject checked = check.json().value(u"result"_s).toObject();
+        QCOMPARE(checked.value(u"passed"_s), QJsonValue(false));
+        QStringList rows;
+        for (const QJsonValue &row : checked.value(u"rows"_s).toArray())
+            rows << row[u"name"_s].toString() + (row[u"passed"_s].toBool() ? u" passed"_s : u" failed"_s);
+        QCOMPARE(rows,
+                 (QStringList{u"IPv4 exit passed"_s, u"IPv6 passed"_s, u"DNS failed"_s, u"Kill switch failed"_s}));
+        const KavriRun checkForPeople = kavri(world, {u"check"_s});
+        QCOMPARE(checkForPeople.exitCode, 1);
+        QVERIFY2(checkForPeople.output.startsWith("IPv4 exit    Passed  Left through the gateway as "),
+                 checkForPeople.output.constData());
+
         const KavriRun disconnect = kavri(world, {u"--json"_s, u"disconnect"_s});
         QCOMPARE(disconnect.exitCode, 0);
         QCOMPARE(disconnect.json().value(u"result"_s).toObject().value(u"phase"_s).toString(), u"disconnected"_s);

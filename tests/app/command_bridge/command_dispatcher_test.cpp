@@ -28,7 +28,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("message");
         QTest::newRow("not a request") << QByteArray("hello\n") << u"The line is not a JSON object."_s;
-        QTest::newRow("unknown verb") << encodeRequest({u"check"_s, {}}) << u"There is no verb “check”."_s;
+        QTest::newRow("unknown verb") << encodeRequest({u"restart"_s, {}}) << u"There is no verb “restart”."_s;
         QTest::newRow("wrong arguments") << encodeRequest({u"kill-switch"_s, {u"maybe"_s}})
                                          << u"“kill-switch” takes on or off, not “maybe”."_s;
     }
