@@ -1,5 +1,6 @@
 // The world of `tools/demo --real-tunnel` (tools/real-tunnel-world) with the client's main window
 // inside its client namespace, driven through its screens as a user would (root).
+#include "await.h"
 #include "find_named.h"
 #include "main_window.h"
 #include "namespace_entry.h"
@@ -69,14 +70,15 @@ public:
     QString value(const QString &key) const { return m_values.value(key); }
 
     // What the client runs with: this build's programs, and the world's tunnel daemon, tunnel
-    // programs and echo, as the demo gives them.
+    // programs, echo and leak check resolver, as the demo gives them.
     PlatformContext clientPlatform(const TempFolder &home) const
     {
         PlatformContext platform;
         platform.executableDir = runtimeDir();
         platform.environment = QProcessEnvironment::systemEnvironment();
         for (const QString &key :
-             {u"KAVRI_TUNNELD_SOCKET"_s, u"KAVRI_DEV_TUNNEL_PROGRAMS"_s, u"KAVRI_DEV_IP_ECHO_HOST"_s})
+             {u"KAVRI_TUNNELD_SOCKET"_s, u"KAVRI_DEV_TUNNEL_PROGRAMS"_s, u"KAVRI_DEV_IP_ECHO_HOST"_s,
+              u"KAVRI_DEV_IP_ECHO_HOST6"_s, u"KAVRI_DEV_LEAK_TEST_RESOLVER"_s})
             platform.environment.insert(key, value(key));
         platform.environment.insert(u"XDG_DATA_HOME"_s, home.subfolder(u"data"_s));
         platform.environment.insert(u"XDG_CONFIG_HOME"_s, home.subfolder(u"config"_s));
@@ -167,13 +169,13 @@ struct DemoClient
                           button->mapToScene(button->boundingRect().center()).toPoint());
     }
 
-    // Asks the echo from the client namespace, past the app, as any other program would: its
-    // answer, or nothing when the request did not get through.
-    QString probe() const
+    // Asks the echo (by default its IPv4 side) from the client namespace, past the app, as any
+    // other program would: its answer, or nothing when the request did not get through.
+    QString probe(const QString &echoHostKey = u"KAVRI_DEV_IP_ECHO_HOST"_s) const
     {
-        const QString url = u"https://%1:%2/"_s.arg(world.value(u"ECHO_ADDRESS"_s), world.value(u"ECHO_PORT"_s));
+        const QString url = u"https://%1/"_s.arg(world.value(echoHostKey));
         const ChildResult fetched =
-            runChild(u"/usr/bin/curl"_s, {u"-s"_s, u"-m"_s, u"3"_s, u"--cacert"_s, developmentCaFile(), url});
+            runChild(u"/usr/bin/curl"_s, {u"-s"_s, u"-g"_s, u"-m"_s, u"3"_s, u"--cacert"_s, developmentCaFile(), url});
         return fetched.exitCode == 0 ? QString::fromLatin1(fetched.standardOutput.trimmed()) : QString();
     }
 
@@ -193,9 +195,10 @@ class RealTunnelDemoTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // Connect reaches "You’re protected" with gateway a's address as the verified exit, a switch
-    // moves the exit to gateway b, the kill switch blocks what would leave once the tunnel is
-    // down, and turning it off lets the same request through again.
-    void connectSwitchKillSwitchAndDisconnect()
+    // moves the exit to gateway b, the leak check then passes every row through gateway b, the
+    // kill switch blocks what would leave once the tunnel is down, and turning it off lets the
+    // same request through again.
+    void connectSwitchCheckLeaksKillSwitchAndDisconnect()
     {
         if (const QString missing = NetnsWorld::missingPrerequisite(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
@@ -209,8 +212,10 @@ private Q_SLOTS:
         QVERIFY2(c.until([&] { return c.idle() && !c.world.codeFor(email).isEmpty(); }), qPrintable(c.shows()));
         c.model()->signIn(c.world.codeFor(email));
         QVERIFY2(c.until([&] { return c.idle() && c.text(u"mainButton"_s) == u"Connect"_s; }), qPrintable(c.shows()));
-        // Nothing holds the client back yet: the probe reaches the echo from the client's own address.
+        // Nothing holds the client back yet: the probe reaches the echo from the client's own
+        // address, on IPv6 too, which the leak check below finds blocked.
         QCOMPARE(c.probe(), clientAddress);
+        QCOMPARE(c.probe(u"KAVRI_DEV_IP_ECHO_HOST6"_s), u"2001:db8:1::2"_s);
 
         const qsizetype before = c.world.echoCallers().size();
         c.clickMainButton(u"Connect"_s);
@@ -239,6 +244,16 @@ private Q_SLOTS:
         c.model()->changeKillSwitch(true);
         QVERIFY2(c.until([&] { return c.idle() && c.model()->killSwitch() == std::optional(true); }),
                  qPrintable(c.shows()));
+        QStringList verdicts;
+        for (const LeakRow &row : awaitTask(c.model()->checkLeaks(), "the leak check", 30s))
+            verdicts << row.name + (row.passed ? u": passed: "_s : u": failed: "_s) + row.seen;
+        QCOMPARE(verdicts,
+                 (QStringList{
+                     u"IPv4 exit: passed: Left through the gateway as "_s + gatewayB,
+                     u"IPv6: passed: Blocked: no IPv6 connection could be made"_s,
+                     u"DNS: passed: Resolved through the gateway ("_s + gatewayB + u')',
+                     u"Kill switch: passed: On"_s,
+                 }));
         c.clickMainButton(u"Disconnect"_s);
         QVERIFY2(c.until([&] { return c.idle() && !c.model()->tunnelUp(); }), qPrintable(c.shows()));
         QCOMPARE(c.text(u"statusTitle"_s), u"Internet blocked"_s);
