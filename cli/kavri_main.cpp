@@ -35,8 +35,7 @@ int main(int argc, char *argv[])
     const PlatformContext platform = PlatformContext::current();
     const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     CommandAnswer answer;
-    if (const std::optional<QString> problem =
-            platform.os == OperatingSystem::Windows ? std::nullopt : runtimeFolderProblem(runtimeFolder)) {
+    if (const std::optional<QString> problem = runtimeFolderProblem(runtimeFolder)) {
         answer = CommandAnswer::failure(*problem);
     } else {
         const ClientLink link{instanceServerName(platform, QString::number(ownUserId()), runtimeFolder),

@@ -81,11 +81,9 @@ int runHost(int &argc, char **argv, const HostOptions &options)
 
     const PlatformContext platform = PlatformContext::current();
     const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (platform.os != OperatingSystem::Windows) {
-        if (const std::optional<QString> problem = runtimeFolderProblem(runtimeFolder)) {
-            std::fprintf(stderr, "%s\n", qPrintable(*problem));
-            return 1;
-        }
+    if (const std::optional<QString> problem = runtimeFolderProblem(runtimeFolder)) {
+        std::fprintf(stderr, "%s\n", qPrintable(*problem));
+        return 1;
     }
     SingleInstance instance(instanceServerName(platform, QString::number(ownUserId()), runtimeFolder));
     // A background start finds the window of a running copy as it was.

@@ -8,10 +8,6 @@
 #include <QPointer>
 #include <QThread>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace kavri {
@@ -52,15 +48,21 @@ bool SingleInstance::listen()
     QLocalServer::removeServer(m_serverName);
     if (!m_server.listen(m_serverName))
         return false;
+#ifdef Q_OS_UNIX
     // Between the listen and this only the folder's owner can reach it: the folder is private.
-    return QFile::setPermissions(m_serverName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::setPermissions(m_serverName, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_server.close();
+        return false;
+    }
+#endif
+    return true;
 }
 
 bool SingleInstance::lockHeldByAnotherUser() const
 {
 #ifdef Q_OS_UNIX
     const QFileInfo lock(m_serverName + u".lock"_s);
-    return lock.exists() && lock.ownerId() != ::getuid();
+    return lock.exists() && lock.ownerId() != ownUserId();
 #else
     return false; // the Windows name lives in the user's own session
 #endif

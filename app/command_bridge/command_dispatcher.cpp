@@ -243,9 +243,10 @@ QCoro::Task<CommandAnswer> CommandDispatcher::check(QStringList)
     const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
     if (stop)
         co_return *stop;
+    const QPointer<CommandDispatcher> self(this);
     const QPointer<VpnModel> model = m_model;
     Outcome<QList<LeakRow>> checked = co_await outcomeOf(model->checkLeaks());
-    if (!m_model)
+    if (!self || !m_model)
         co_return CommandAnswer::failure(closingMessage);
     if (!checked.succeeded())
         co_return CommandAnswer::failure(friendly(checked.failure()));
@@ -257,7 +258,8 @@ QCoro::Task<CommandAnswer> CommandDispatcher::diagnostics(QStringList arguments)
     const std::optional<CommandAnswer> stop = co_await obstacle(Need::started);
     if (stop)
         co_return *stop;
-    QString path = arguments.first();
+    // Another program of the user may send no path at all: refused as not a full path.
+    QString path = arguments.value(0);
     // The client runs in another folder than kavri: a relative path would land somewhere unexpected.
     if (!QDir::isAbsolutePath(path))
         co_return CommandAnswer::failure(u"Name the diagnostics file by its full path."_s);

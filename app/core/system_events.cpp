@@ -4,6 +4,9 @@
 
 #include <QDBusConnection>
 #include <QNetworkInformation>
+#include <QTimer>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -26,9 +29,24 @@ public:
         if (!QNetworkInformation::instance() && !QNetworkInformation::loadBackendByName(connectivityBackend(context)))
             return;
         const QNetworkInformation *network = QNetworkInformation::instance();
-        QObject::connect(network, &QNetworkInformation::reachabilityChanged, this, &SystemEvents::networkChanged);
-        QObject::connect(network, &QNetworkInformation::transportMediumChanged, this, &SystemEvents::networkChanged);
+        QObject::connect(network, &QNetworkInformation::reachabilityChanged, this, &PlatformSystemEvents::noteChange);
+        QObject::connect(network, &QNetworkInformation::transportMediumChanged, this,
+                         &PlatformSystemEvents::noteChange);
     }
+
+private:
+    // One change of network usually brings both signals: passed on once, after both came.
+    void noteChange()
+    {
+        if (std::exchange(m_changePending, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            m_changePending = false;
+            Q_EMIT networkChanged();
+        });
+    }
+
+    bool m_changePending = false;
 
 private Q_SLOTS:
     void prepareForSleep(bool start)

@@ -101,7 +101,6 @@ QCoro::Task<HttpsResponse> httpsGet(Clock &clock, QString authority, HttpsGetRou
     WatchedTlsSocket watched([&news] { news.notify(); });
     QSslSocket &socket = watched.socket();
     socket.setPeerVerifyName(target.host);
-    watched.resumeSessionWith(target.host, target.port);
     if (route.sourceAddress && !socket.bind(QHostAddress(*route.sourceAddress), 0))
         throw SocketError(u"Could not use the address %1: %2"_s.arg(*route.sourceAddress, socket.errorString()));
     {

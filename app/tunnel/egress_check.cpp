@@ -18,17 +18,24 @@ const QString unexpectedAnswer = u"The AWS public IP check returned an unexpecte
 
 } // namespace
 
-QStringList localInterfaceAddresses()
+QStringList interfaceAddresses(QAbstractSocket::NetworkLayerProtocol protocol, Loopback loopback)
 {
     QStringList addresses;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
-                addresses.append(ip.toString());
+            QHostAddress ip = entry.ip();
+            if (ip.protocol() != protocol || (loopback == Loopback::excluded && ip.isLoopback()))
+                continue;
+            ip.setScopeId({}); // an address as a peer reports it, without the interface
+            addresses.append(ip.toString());
         }
     }
     return addresses;
+}
+
+QStringList localInterfaceAddresses()
+{
+    return interfaceAddresses(QAbstractSocket::IPv4Protocol, Loopback::excluded);
 }
 
 QCoro::Task<> requireTunnelAddress(QString tunnelAddress, InterfaceAddresses interfaceAddresses)

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "tunnel/bound_https_get.h"
 
+#include <QAbstractSocket>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ namespace kavri {
 // The IPv4 addresses of the machine's network interfaces in dotted form.
 using InterfaceAddresses = std::function<QStringList()>;
 
+enum class Loopback { included, excluded };
+// Every interface's addresses of `protocol`, link-local ones included, without a scope.
+QStringList interfaceAddresses(QAbstractSocket::NetworkLayerProtocol protocol, Loopback loopback);
 // Every interface's IPv4 addresses, link-local ones included and loopback ones left out.
 QStringList localInterfaceAddresses();
 

@@ -4,10 +4,10 @@
 #include "core/errors.h"
 #include "protocol/dns_message.h"
 #include "protocol/ipv4.h"
+#include "tunnel/egress_check.h"
 
 #include <QFile>
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QUdpSocket>
 #include <QUrl>
@@ -124,17 +124,7 @@ std::optional<Nameserver> firstNameserver(const QByteArray &resolverFile)
 
 QStringList localIpv6Addresses()
 {
-    QStringList addresses;
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv6Protocol) {
-                ip.setScopeId({});
-                addresses.append(ip.toString());
-            }
-        }
-    }
-    return addresses;
+    return interfaceAddresses(QAbstractSocket::IPv6Protocol, Loopback::included);
 }
 
 QCoro::Task<Ipv6Probe> probeIpv6(Clock &clock, LeakProbeOptions options, EgressLimits limits)
@@ -146,8 +136,7 @@ QCoro::Task<Ipv6Probe> probeIpv6(Clock &clock, LeakProbeOptions options, EgressL
     HttpsResponse response;
     try {
         response = co_await httpsGet(clock, options.echoHost6, std::move(route), limits);
-    } catch (const UnreachableError &error) {
-        probe.blockedBy = error.message();
+    } catch (const UnreachableError &) {
         co_return probe;
     }
     const std::optional<QStringList> lines = bodyLines(response);

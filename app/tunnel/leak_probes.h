@@ -15,12 +15,11 @@
 
 namespace kavri {
 
-// What the leak check's IPv6 request met: no connection at all (`blockedBy` says why), or the
-// address the echo service saw it come from, beside this device's own IPv6 addresses.
+// What the leak check's IPv6 request met: no connection at all (no `seen`), or the address the
+// echo service saw it come from, beside this device's own IPv6 addresses.
 struct Ipv6Probe
 {
     std::optional<QString> seen;
-    QString blockedBy;
     QStringList ownAddresses;
 };
 

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <zlib.h>
@@ -117,14 +118,10 @@ const QString noOutput = u"(nothing)"_s;
 QCoro::Task<QString> commandReading(Clock &clock, DiagnosticsOptions options, CommandLine command)
 {
     const QString heading = commandHeading(command);
-    QString path;
-    for (const QString &folder : options.programFolders) {
-        const QFileInfo candidate(QDir(folder).filePath(command.program));
-        if (candidate.isFile() && candidate.isExecutable()) {
-            path = candidate.filePath();
-            break;
-        }
-    }
+    // Without folders the lookup would fall back to PATH.
+    const QString path = options.programFolders.isEmpty()
+        ? QString()
+        : QStandardPaths::findExecutable(command.program, options.programFolders);
     if (path.isEmpty())
         co_return heading + u"Not readable: %1 is not installed.\n\n"_s.arg(command.program);
     const CommandLine found{path, command.arguments};

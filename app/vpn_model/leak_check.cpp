@@ -70,19 +70,8 @@ LeakRow killSwitchRow(Outcome<bool> status)
                          : LeakRow{killSwitchName, false, u"Off: traffic leaves unprotected if the tunnel drops"_s};
 }
 
-LeakCheck::LeakCheck(std::shared_ptr<TunnelRuntime> tunnel, QString endpointAddress, QString tunnelAddress)
-    : m_tunnel(std::move(tunnel)),
-      m_endpointAddress(std::move(endpointAddress)),
-      m_tunnelAddress(std::move(tunnelAddress))
-{}
-
-QCoro::Task<LeakRow> LeakCheck::row(LeakProbe probe) const
-{
-    return run(m_tunnel, probe, m_endpointAddress, m_tunnelAddress);
-}
-
-QCoro::Task<LeakRow> LeakCheck::run(std::shared_ptr<TunnelRuntime> tunnel, LeakProbe probe, QString endpointAddress,
-                                    QString tunnelAddress)
+QCoro::Task<LeakRow> leakRow(std::shared_ptr<TunnelRuntime> tunnel, LeakProbe probe, QString endpointAddress,
+                             QString tunnelAddress)
 {
     switch (probe) {
     case LeakProbe::ipv4Exit: {

@@ -31,24 +31,12 @@ LeakRow ipv6Row(Outcome<Ipv6Probe> probe);
 LeakRow dnsRow(Outcome<DnsProbe> probe, const QString &gatewayAddress);
 LeakRow killSwitchRow(Outcome<bool> status);
 
-// The leak check of one verified tunnel: each probe runs on the tunnel service's runtime and
-// becomes a row. A row in progress keeps the runtime alive, so it may outlive whoever asked.
-class LeakCheck
-{
-public:
-    static constexpr std::array probes{LeakProbe::ipv4Exit, LeakProbe::ipv6, LeakProbe::dns, LeakProbe::killSwitch};
+// The probes of a leak check, in the order they run.
+inline constexpr std::array leakProbes{LeakProbe::ipv4Exit, LeakProbe::ipv6, LeakProbe::dns, LeakProbe::killSwitch};
 
-    LeakCheck(std::shared_ptr<TunnelRuntime> tunnel, QString endpointAddress, QString tunnelAddress);
-
-    QCoro::Task<LeakRow> row(LeakProbe probe) const;
-
-private:
-    static QCoro::Task<LeakRow> run(std::shared_ptr<TunnelRuntime> tunnel, LeakProbe probe, QString endpointAddress,
-                                    QString tunnelAddress);
-
-    std::shared_ptr<TunnelRuntime> m_tunnel;
-    QString m_endpointAddress;
-    QString m_tunnelAddress;
-};
+// One probe of a verified tunnel, run on the tunnel service's runtime, as its row. The task holds
+// the runtime, so it may outlive whoever asked.
+QCoro::Task<LeakRow> leakRow(std::shared_ptr<TunnelRuntime> tunnel, LeakProbe probe, QString endpointAddress,
+                             QString tunnelAddress);
 
 } // namespace kavri

@@ -240,7 +240,7 @@ QCoro::Task<> VpnModel::readAccount()
         throw TypeError(u"The account service answered without a device list."_s);
     m_state.devices = list.toArray();
 
-    m_state.publicKey = co_await guard(deviceKey());
+    co_await guard(deviceKey());
 
     m_state.deviceId.reset();
     for (const QJsonValue &device : std::as_const(m_state.devices)) {
@@ -344,10 +344,14 @@ QString VpnModel::accountId() const
 QCoro::Task<QString> VpnModel::deviceKey()
 {
     const QString account = accountId();
-    if (m_state.publicKey && m_keyAccount == account)
-        co_return *m_state.publicKey;
+    if (m_state.publicKey && m_keyAccount == account) {
+        // A copy: GCC 12 moves from a member named in co_return.
+        QString held = *m_state.publicKey;
+        co_return held;
+    }
     const FlowGuard guard = m_flows.epochGuard();
     const QString key = co_await guard(stored(storage::publicKey, account));
+    m_state.publicKey = key;
     m_keyAccount = account;
     co_return key;
 }

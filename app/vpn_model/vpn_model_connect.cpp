@@ -77,8 +77,12 @@ QCoro::Task<> VpnModel::connectWork()
         throw AccountError(u"Sign in to connect."_s);
 
     QString publicKey = co_await guard(deviceKey());
-    if (m_state.keyRevoked(publicKey))
+    if (m_state.keyRevoked(publicKey)) {
         publicKey = co_await guard(stored(storage::newKey, accountId()));
+        // The stored key is the new one from now on, whether or not the registration below succeeds.
+        m_state.publicKey = publicKey;
+        m_keyAccount = accountId();
+    }
 
     QJsonObject device;
     device.insert(u"public_key"_s, publicKey);
@@ -88,8 +92,6 @@ QCoro::Task<> VpnModel::connectWork()
     if (!deviceId.isString())
         throw TypeError(u"The account service answered without a device id."_s);
     m_state.deviceId = deviceId.toString();
-    m_state.publicKey = publicKey;
-    m_keyAccount = accountId();
 
     const QJsonObject assignment = co_await guard(requestLocation(m_state.targetRegion()));
     m_state.connection = assignment;

@@ -17,12 +17,12 @@ QCoro::Task<QList<LeakRow>> VpnModel::checkLeaks()
     const FlowGuard guard = m_flows.epochGuard();
     const RaisedFlag checking(*this, &VpnModelState::leakChecking);
     const qint64 generation = m_state.verifyGeneration;
-    const auto check = std::make_shared<LeakCheck>(m_tunnel, endpointAddressOf(*m_state.connection),
-                                                   tunnelAddressOf(*m_state.connection));
+    const QString endpointAddress = endpointAddressOf(*m_state.connection);
+    const QString tunnelAddress = tunnelAddressOf(*m_state.connection);
     m_state.leakRows.clear();
     notifyListeners();
-    for (const LeakProbe probe : LeakCheck::probes) {
-        const LeakRow row = co_await guard(holding(check, check->row(probe)));
+    for (const LeakProbe probe : leakProbes) {
+        const LeakRow row = co_await guard(leakRow(m_tunnel, probe, endpointAddress, tunnelAddress));
         if (m_state.verifyGeneration != generation)
             throw AccountError(u"The tunnel changed during the leak check. Check again."_s);
         m_state.leakRows.append(row);
@@ -35,9 +35,9 @@ QCoro::Task<QList<LeakRow>> VpnModel::checkLeaks()
 
 QCoro::Task<> VpnModel::leakCheckAction()
 {
-    QPointer<VpnModel> self(this);
-    const Outcome<QList<LeakRow>> checked = co_await outcomeOf(checkLeaks());
-    if (!self || checked.succeeded() || wasStopped(checked.failure()))
+    const FlowGuard guard = m_flows.lifeGuard();
+    const Outcome<QList<LeakRow>> checked = co_await guard(outcomeOf(checkLeaks()));
+    if (checked.succeeded() || wasStopped(checked.failure()))
         co_return;
     m_state.message = friendly(checked.failure());
     notifyListeners();

@@ -15,14 +15,14 @@ constexpr qsizetype maxBodySize = 1024 * 1024;
 constexpr int idleLimitMs = 30'000;
 
 // The peer in IPv4 form where it has one (an IPv4 caller of a dual-stack socket), else as it is.
-QHostAddress callerOf(const QTcpSocket &socket)
+} // namespace
+
+QHostAddress ipv4Form(const QHostAddress &address)
 {
     bool isIpv4 = false;
-    const quint32 ipv4 = socket.peerAddress().toIPv4Address(&isIpv4);
-    return isIpv4 ? QHostAddress(ipv4) : socket.peerAddress();
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4) : address;
 }
-
-} // namespace
 
 RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request)
 {
@@ -100,7 +100,7 @@ void HttpServer::accept()
             m_held.remove(socket);
             socket->deleteLater();
         });
-        Q_EMIT connected(callerOf(*socket));
+        Q_EMIT connected(ipv4Form(socket->peerAddress()));
         readFrom(socket);
     }
 }
@@ -113,7 +113,7 @@ void HttpServer::readFrom(QSslSocket *socket)
     }
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     HttpRequest request;
-    request.peer = callerOf(*socket);
+    request.peer = ipv4Form(socket->peerAddress());
     switch (parseHttpRequest(buffer, request)) {
     case RequestParse::Incomplete:
         socket->setProperty("buffer", buffer);

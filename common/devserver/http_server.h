@@ -2,6 +2,7 @@
 
 #include "http_message.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QSet>
 #include <QSslConfiguration>
@@ -19,6 +20,9 @@ enum class RequestParse { Incomplete, Done, Bad, TooLarge };
 // Reads one request from what a connection has sent so far: a request line with an origin-form
 // target, header lines, and a body sized by Content-Length (no other framing).
 RequestParse parseHttpRequest(const QByteArray &buffer, HttpRequest &request);
+
+// A caller's address as people write it: an IPv4-mapped IPv6 address in its IPv4 form.
+QHostAddress ipv4Form(const QHostAddress &address);
 
 // The development HTTPS/1.1 server: one request per connection, the connection closed after the
 // answer. A handler that answers nothing leaves the connection open and silent until the client

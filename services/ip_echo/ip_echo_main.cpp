@@ -70,9 +70,7 @@ QString dnsAsker(const EchoSettings &settings, const QHostAddress &sender)
     const TunnelState state = simulatedTunnel(settings);
     if (state.up && state.profile && !state.profile->dns.isEmpty())
         return state.profile->endpointHost;
-    bool isIpv4 = false;
-    const quint32 ipv4 = sender.toIPv4Address(&isIpv4);
-    return isIpv4 ? QHostAddress(ipv4).toString() : sender.toString();
+    return kavri::ipv4Form(sender).toString();
 }
 
 kavri::HttpResponse resolvers(const DnsRecorder *recorder, const kavri::HttpRequest &request)

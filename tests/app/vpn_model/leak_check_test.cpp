@@ -16,7 +16,7 @@ const QString gateway = u"198.51.100.2"_s;
 
 Outcome<Ipv6Probe> ipv6Seen(std::optional<QString> seen)
 {
-    return Outcome<Ipv6Probe>::of(Ipv6Probe{seen, seen ? QString() : u"refused"_s, {u"::1"_s, u"2001:db8:1::2"_s}});
+    return Outcome<Ipv6Probe>::of(Ipv6Probe{seen, {u"::1"_s, u"2001:db8:1::2"_s}});
 }
 
 Outcome<DnsProbe> resolvedBy(QStringList resolvers)
