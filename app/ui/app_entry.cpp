@@ -67,6 +67,10 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     // synchronous load below then only waits for what is left of the reading.
     QQmlComponent reading(&engine);
     reading.loadUrl(environment.root, QQmlComponent::Asynchronous);
+    // The model's start-up asks other programs (the storage helper, the tunnel service); they
+    // answer while the screens are made and the first frame is drawn, so the first usable screen
+    // follows the first frame closely.
+    app->shell()->start();
     prepareFirstFrameText(app->appColors()->theme(), app->title());
     QQmlComponent component(&engine, environment.root);
     QObject *root = component.isReady()
@@ -83,13 +87,6 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     // After the screens' module has put in the toolkit's own, so that ours is asked first.
     installAccessibleItems();
 
-    // The shell starts when it is first shown: once the first frame is on screen, so that the
-    // model's start-up never delays it. Started in the background, nothing waits for a frame.
-    if (environment.background)
-        QMetaObject::invokeMethod(app->shell(), &VpnShell::start, Qt::QueuedConnection);
-    else
-        QObject::connect(window.get(), &QQuickWindow::frameSwapped, app->shell(), &VpnShell::start,
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return window;
 }
 

@@ -82,8 +82,7 @@ ShellFacts VpnShell::facts() const
         .killSwitch = m_model->killSwitch().value_or(false),
         .tunnelUp = m_model->tunnelUp(),
         .busy = m_model->busy(),
-        // Signed out, the sign-in form needs nothing more of the start-up.
-        .loading = m_model->loading() && !m_model->signedOutAtStart(),
+        .loading = m_model->loading(),
         .message = m_model->message(),
     };
 }

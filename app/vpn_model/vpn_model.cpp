@@ -73,6 +73,7 @@ void VpnModel::dispose()
     // Ends the telemetry stream; the subscription loop sees `disposed` and lets go of it.
     m_tunnel->dispose();
     QObject::disconnect(this, &VpnModel::changed, nullptr, nullptr);
+    Q_EMIT disposing(QPrivateSignal());
 }
 
 void VpnModel::notifyListeners()
@@ -159,8 +160,7 @@ QCoro::Task<> VpnModel::loadWork()
 {
     const FlowGuard guard = m_flows.epochGuard();
     // The saved session and the tunnel service's states come from different programs, so they
-    // are read at once, the session first: the first screen waits for it. Only the account
-    // request needs both.
+    // are read at once. Only the account request needs both.
     QCoro::Task<Outcome<QString>> session = outcomeOf(stored(storage::loadToken));
     QCoro::Task<> tunnelStates = readKillSwitch();
     Outcome<QString> token = co_await guard(std::move(session));
@@ -169,9 +169,6 @@ QCoro::Task<> VpnModel::loadWork()
         token.take();
     }
     m_accountClient->setToken(token.take());
-    m_sessionRead = true;
-    if (m_accountClient->token().isEmpty())
-        notifyListeners(); // the sign-in form shows while the rest is read
     co_await guard(_loadBypassPreferences());
     co_await guard(std::move(tunnelStates));
     if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))

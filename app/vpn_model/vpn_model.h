@@ -72,9 +72,6 @@ public:
     VpnPhase phase() const { return m_state.phase; }
     QString message() const { return m_state.message; }
     bool loading() const { return m_state.loading; }
-    // Start-up has found no saved session: the sign-in form is what shows, whatever else the
-    // start-up still reads.
-    bool signedOutAtStart() const { return m_state.loading && m_sessionRead && !signedIn(); }
     bool busy() const { return m_state.busy; }
     bool verifying() const { return m_state.verifying; }
     bool disposed() const { return m_state.disposed; }
@@ -183,6 +180,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Flows waiting for a change stop waiting: none comes any more.
+    void disposing(QPrivateSignal);
 
 private:
     friend class VpnModelTestAccess;
@@ -290,8 +289,6 @@ private:
     Stopwatch m_accountCheck;
     // The account whose device key `publicKey` holds.
     QString m_keyAccount;
-    // Start-up has read the saved session.
-    bool m_sessionRead = false;
     std::unique_ptr<ClockTimer> m_maintainTimer;
     std::unique_ptr<ClockTimer> m_freshnessTimer;
     // News of the system arrived during an upkeep: it runs again once that one ends.

@@ -1,6 +1,8 @@
 // Connect: register the device, obtain an assignment, start the tunnel and prove where traffic leaves.
 #include "vpn_model/vpn_model.h"
 
+#include "core/async/deadline.h"
+#include "core/async/wakeup.h"
 #include "core/platform.h"
 #include "vpn_model/flow_support.h"
 
@@ -16,9 +18,8 @@ namespace {
 
 constexpr auto assignmentBudget = 125s;
 constexpr auto assignmentPoll = 3s;
-// The tunnel gets 4 s to show in telemetry; a line comes as soon as it does, so it is looked for often.
-constexpr int tunnelWaits = 160;
-constexpr auto tunnelWait = 25ms;
+// The tunnel gets 4 s to show in telemetry; a line comes as soon as it does.
+constexpr auto tunnelLimit = 4s;
 constexpr auto switchVerifyBudget = 40s;
 constexpr auto switchVerifyPause = 2s;
 
@@ -215,11 +216,25 @@ QString VpnModel::latestTunnelId() const
 QCoro::Task<> VpnModel::waitForTunnel(QString tunnelAddress, QString replacedTunnel)
 {
     const FlowGuard guard = m_flows.epochGuard();
-    for (int wait = 0; wait < tunnelWaits; ++wait) {
+    // Looked at again on each change of the model: a telemetry sample is one.
+    Wakeup news;
+    QObject watch; // its end ends the connection
+    std::optional<Deadline> limit(std::in_place, m_clock, tunnelLimit, news);
+    QObject::connect(this, &VpnModel::changed, &watch, [&news] { news.notify(); });
+    // A disposed model keeps no timer of its own.
+    QObject::connect(this, &VpnModel::disposing, &watch, [&news, &limit] {
+        limit.reset();
+        news.notify();
+    });
+    for (;;) {
         const bool newTunnel = replacedTunnel.isEmpty() || latestTunnelId() != replacedTunnel;
         if (m_state._telemetryFresh(nowMs()) && m_state.tunnelUp && latestSampleLists(tunnelAddress) && newTunnel)
             co_return;
-        co_await guard(m_clock.sleep(tunnelWait));
+        if (limit->expired())
+            co_return; // the verification that follows tells what is missing
+        co_await news;
+        if (!guard.holds())
+            throw FlowStopped();
     }
 }
 

@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         Started h;
         h.connected();
-        h.tunnel->delays[u"Verify"_s] = 1s;
+        h.tunnel->delays[u"Verify"_s] = 1500ms; // a sample surely comes during it
         h.tunnel->failures[u"Verify"_s] =
             u"The request exited through a different IP. Check the active WireGuard endpoint."_s;
         auto verification = h.model->verifyConnection();

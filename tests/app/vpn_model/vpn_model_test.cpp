@@ -130,8 +130,7 @@ private Q_SLOTS:
         QVERIFY(h.model->message().isEmpty());
     }
 
-    // The tunnel service and the storage helper are different programs: start-up asks both at
-    // once, and once it knows no session is saved the sign-in form needs nothing more of it.
+    // The tunnel service and the storage helper are different programs: start-up asks both at once.
     void startReadsTheTunnelAndTheSessionAtOnce()
     {
         ModelHarness h;
@@ -142,10 +141,8 @@ private Q_SLOTS:
         QVERIFY(h.model->loading());
         QCOMPARE(h.tunnel->commands, (QStringList{u"KillSwitchStatus"_s, u"SplitStatus"_s, u"AppRoutingStatus"_s}));
         QCOMPARE(h.account->actions, (QStringList{u"Load"_s, u"LoadBypass"_s, u"LoadApplications"_s}));
-        QVERIFY(h.model->signedOutAtStart());
         h.pass(5s);
         QVERIFY(!h.model->loading());
-        QVERIFY(!h.model->signedOutAtStart());
         QCOMPARE(h.model->killSwitch(), std::optional(false));
 
         ModelHarness saved;
@@ -154,7 +151,6 @@ private Q_SLOTS:
         saved.model->start();
         saved.pass(1s);
         QVERIFY(saved.model->loading());
-        QVERIFY(!saved.model->signedOutAtStart());
         QVERIFY(saved.account->requests.isEmpty()); // the account waits for the kill switch
         saved.pass(5s);
         QVERIFY(!saved.model->loading());
