@@ -62,11 +62,6 @@ inline bool isSessionEnd(const std::exception_ptr &error)
     }
 }
 
-// The assignment's tunnel address ("a.b.c.d/n" → "a.b.c.d") and gateway address ("a.b.c.d:port"
-// → "a.b.c.d"); a TypeError when the assignment lacks them.
-QString tunnelAddressOf(const QJsonObject &connection);
-QString endpointAddressOf(const QJsonObject &connection);
-
 template<typename Action, typename... Inputs>
 auto VpnModel::stored(Action action, Inputs... inputs)
 {

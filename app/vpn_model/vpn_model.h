@@ -234,6 +234,14 @@ private:
     QCoro::Task<> finishRemoteDisconnect();
 
     // Protection settings.
+    // The tunnel service's three status answers, each read or failed.
+    struct TunnelStatusReadings
+    {
+        Outcome<bool> killSwitch;
+        Outcome<bool> splitProtection;
+        Outcome<AppRoutingState> routing;
+    };
+    QCoro::Task<TunnelStatusReadings> readTunnelStatuses();
     QCoro::Task<> readAppRouting();
     // Sets `appRouting` from a reading, or from what it was when the reading failed.
     void takeAppRouting(Outcome<AppRoutingState> routing);

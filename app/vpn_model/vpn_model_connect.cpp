@@ -23,25 +23,7 @@ constexpr auto tunnelLimit = 4s;
 constexpr auto switchVerifyBudget = 40s;
 constexpr auto switchVerifyPause = 2s;
 
-QString memberText(const QJsonObject &record, QLatin1String key)
-{
-    const QJsonValue value = record.value(key);
-    if (!value.isString())
-        throw TypeError(u"The assignment has no text \"%1\"."_s.arg(key));
-    return value.toString();
-}
-
 } // namespace
-
-QString tunnelAddressOf(const QJsonObject &connection)
-{
-    return memberText(connection, QLatin1String("address")).section(QLatin1Char('/'), 0, 0);
-}
-
-QString endpointAddressOf(const QJsonObject &connection)
-{
-    return memberText(connection, QLatin1String("endpoint")).section(QLatin1Char(':'), 0, 0);
-}
 
 QCoro::Task<> VpnModel::connectWork()
 {

@@ -15,7 +15,7 @@ const QString cannotApplyAppSplit = u"App bypass settings cannot be applied."_s;
 
 } // namespace
 
-QCoro::Task<> VpnModel::readKillSwitch()
+QCoro::Task<VpnModel::TunnelStatusReadings> VpnModel::readTunnelStatuses()
 {
     // The tunnel service's states are the device's, not the session's. Three readings of one
     // service that do not depend on each other: all three are asked at once.
@@ -26,9 +26,19 @@ QCoro::Task<> VpnModel::readKillSwitch()
     Outcome<bool> killSwitchRead = co_await guard(std::move(killSwitch));
     Outcome<bool> splitRead = co_await guard(std::move(splitProtection));
     Outcome<AppRoutingState> routingRead = co_await guard(std::move(routing));
-    m_state.killSwitch = killSwitchRead.succeeded() ? std::optional(killSwitchRead.take()) : std::nullopt;
-    m_state.splitProtection = splitRead.succeeded() ? std::optional(splitRead.take()) : std::nullopt;
-    takeAppRouting(std::move(routingRead));
+    co_return TunnelStatusReadings{.killSwitch = std::move(killSwitchRead),
+                                   .splitProtection = std::move(splitRead),
+                                   .routing = std::move(routingRead)};
+}
+
+QCoro::Task<> VpnModel::readKillSwitch()
+{
+    const FlowGuard guard = m_flows.lifeGuard();
+    TunnelStatusReadings read = co_await guard(readTunnelStatuses());
+    m_state.killSwitch = read.killSwitch.succeeded() ? std::optional(read.killSwitch.take()) : std::nullopt;
+    m_state.splitProtection =
+        read.splitProtection.succeeded() ? std::optional(read.splitProtection.take()) : std::nullopt;
+    takeAppRouting(std::move(read.routing));
     notifyListeners();
 }
 
@@ -39,13 +49,11 @@ QCoro::Task<QList<TunnelStatusAnswer>> VpnModel::tunnelStatusAnswers()
         return TunnelStatusAnswer{tunnelCommandName(command),
                                   outcome.succeeded() ? word(outcome.take()) : friendly(outcome.failure())};
     };
-    Outcome<bool> killSwitch = co_await guard(outcomeOf(onTunnel(m_tunnel->killSwitchStatus())));
-    Outcome<bool> split = co_await guard(outcomeOf(onTunnel(m_tunnel->splitStatus())));
-    Outcome<AppRoutingState> routing = co_await guard(outcomeOf(onTunnel(m_tunnel->appRoutingStatus())));
+    TunnelStatusReadings read = co_await guard(readTunnelStatuses());
     co_return QList<TunnelStatusAnswer>{
-        answer(TunnelCommand::KillSwitchStatus, killSwitch, killSwitchAnswer),
-        answer(TunnelCommand::SplitStatus, split, splitAnswer),
-        answer(TunnelCommand::AppRoutingStatus, routing, appRoutingStateName),
+        answer(TunnelCommand::KillSwitchStatus, read.killSwitch, killSwitchAnswer),
+        answer(TunnelCommand::SplitStatus, read.splitProtection, splitAnswer),
+        answer(TunnelCommand::AppRoutingStatus, read.routing, appRoutingStateName),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "vpn_model/vpn_model_state.h"
 
+#include "core/errors.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -10,6 +12,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace std::chrono_literals;
+
+QString memberText(const QJsonObject &record, QLatin1String key)
+{
+    const QJsonValue value = record.value(key);
+    if (!value.isString())
+        throw TypeError(u"The assignment has no text \"%1\"."_s.arg(key));
+    return value.toString();
+}
 
 constexpr auto telemetryLifetime = 4s;
 constexpr auto verificationLifetime = 30s;
@@ -36,6 +46,16 @@ qint64 microsecondsSince(const QDateTime &from, qint64 now)
 }
 
 } // namespace
+
+QString tunnelAddressOf(const QJsonObject &connection)
+{
+    return memberText(connection, QLatin1String("address")).section(QLatin1Char('/'), 0, 0);
+}
+
+QString endpointAddressOf(const QJsonObject &connection)
+{
+    return memberText(connection, QLatin1String("endpoint")).section(QLatin1Char(':'), 0, 0);
+}
 
 bool VpnGateway::selectable() const
 {
@@ -134,10 +154,11 @@ std::optional<QString> VpnModelState::verifiedExit(qint64 now) const
 {
     if (!connection || !isProtected(now))
         return std::nullopt;
-    const QJsonValue endpoint = connection->value(QLatin1String("endpoint"));
-    if (!endpoint.isString())
+    try {
+        return endpointAddressOf(*connection);
+    } catch (const TypeError &) {
         return std::nullopt;
-    return endpoint.toString().section(u':', 0, 0);
+    }
 }
 
 bool VpnModelState::canDisconnect() const

@@ -17,6 +17,11 @@
 
 namespace kavri {
 
+// The assignment's tunnel address ("a.b.c.d/n" → "a.b.c.d") and gateway address ("a.b.c.d:port"
+// → "a.b.c.d"); a TypeError when the assignment lacks them.
+QString tunnelAddressOf(const QJsonObject &connection);
+QString endpointAddressOf(const QJsonObject &connection);
+
 // The session model's enumerations, in a gadget so that QML can read their names.
 struct VpnEnums
 {

@@ -103,12 +103,12 @@ QCoro::Task<> VpnModel::maintainConnection()
 {
     if (m_state.busy || m_state.disposed || m_state.maintaining)
         co_return;
+    const FlowGuard guard = m_flows.lifeGuard();
     const RaisedFlag maintaining(*this, &VpnModelState::maintaining);
-    QPointer<VpnModel> self(this);
     do {
         m_upkeepAgain = false;
-        co_await maintainSteps();
-    } while (self && m_upkeepAgain && !m_state.disposed && !m_state.busy);
+        co_await guard(maintainSteps());
+    } while (m_upkeepAgain && !m_state.busy);
 }
 
 QCoro::Task<> VpnModel::maintainSteps()
