@@ -183,6 +183,11 @@ std::optional<QString> autostartEntryPath(const PlatformContext &context)
     return linuxConfigFile(context.environment, u"autostart/kavri-vpn.desktop"_s);
 }
 
+QString hostProgram(const PlatformContext &context)
+{
+    return context.executableDir + (context.os == OperatingSystem::Windows ? u"/KavriVPN.exe"_s : u"/KavriVPN"_s);
+}
+
 std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, const QString &url)
 {
     if (context.os == OperatingSystem::Windows)

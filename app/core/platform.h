@@ -58,6 +58,8 @@ std::optional<QString> appearanceFilePath(const PlatformContext &context);
 // $XDG_CONFIG_HOME/autostart, else ~/.config/autostart); none on Windows or when the environment
 // names no folder for it.
 std::optional<QString> autostartEntryPath(const PlatformContext &context);
+// The window host's executable, which such an entry starts: beside this program.
+QString hostProgram(const PlatformContext &context);
 
 // How to open the account portal: a program to start, or none, meaning the desktop's URL handler.
 std::optional<CommandLine> portalOpenerCommand(const PlatformContext &context, const QString &url);

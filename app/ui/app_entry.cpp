@@ -56,9 +56,9 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     // Qt 6.4 does not look for modules under the resource prefix the screens' modules use.
     engine.addImportPath(u"qrc:/qt/qml"_s);
     const PlatformContext &platform = environment.platform;
-    auto *app = new KavriVpnApp(appearanceFilePath(platform), *environment.clock, engine);
-    app->setSignInStart(
-        std::make_unique<SignInStart>(autostartEntryPath(platform), platform.executableDir + u"/KavriVPN"_s));
+    auto *app = new KavriVpnApp(appearanceFilePath(platform),
+                                std::make_unique<SignInStart>(autostartEntryPath(platform), hostProgram(platform)),
+                                *environment.clock, engine);
     app->setShell(
         std::make_unique<VpnShell>(*app, *environment.clock, environment.messenger->app(), environment.createModel));
     app->shell()->setCommands(environment.commands);

@@ -15,23 +15,19 @@ const KavriTheme &themeFor(ThemeMode mode)
 }
 } // namespace
 
-KavriVpnApp::KavriVpnApp(std::optional<QString> appearanceFile, Clock &clock, QQmlEngine &engine)
+KavriVpnApp::KavriVpnApp(std::optional<QString> appearanceFile, std::unique_ptr<SignInStart> signInStart, Clock &clock,
+                         QQmlEngine &engine)
     : QObject(&engine),
       m_appearanceFile(std::move(appearanceFile)),
       m_mode(readThemeMode(m_appearanceFile)),
       m_colors(themeFor(m_mode)),
       m_messages(clock),
-      m_signInStart(std::make_unique<SignInStart>(std::nullopt, QString()))
+      m_signInStart(std::move(signInStart))
 {
     setObjectName(u"KavriVpnApp"_s);
 }
 
 KavriVpnApp::~KavriVpnApp() = default;
-
-void KavriVpnApp::setSignInStart(std::unique_ptr<SignInStart> signInStart)
-{
-    m_signInStart = std::move(signInStart);
-}
 
 void KavriVpnApp::setShell(std::unique_ptr<VpnShell> shell)
 {

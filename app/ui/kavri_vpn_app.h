@@ -31,7 +31,8 @@ class KavriVpnApp : public QObject
     Q_PROPERTY(kavri::TransientMessages *messages READ messages CONSTANT)
     Q_PROPERTY(kavri::VpnShell *shell READ shell CONSTANT)
 public:
-    KavriVpnApp(std::optional<QString> appearanceFile, Clock &clock, QQmlEngine &engine);
+    KavriVpnApp(std::optional<QString> appearanceFile, std::unique_ptr<SignInStart> signInStart, Clock &clock,
+                QQmlEngine &engine);
     ~KavriVpnApp() override;
 
     // The app built on this engine, or none.
@@ -44,9 +45,7 @@ public:
     std::optional<QString> appearanceFile() const { return m_appearanceFile; }
     TransientMessages *messages() { return &m_messages; }
     AppColors *appColors() { return &m_colors; }
-    // Unavailable until the entry sets the desktop's one, once, before the root is built.
     SignInStart *signInStart() { return m_signInStart.get(); }
-    void setSignInStart(std::unique_ptr<SignInStart> signInStart);
     VpnShell *shell() const { return m_shell.get(); }
     // The home screen; set once by the entry, before the root is built.
     void setShell(std::unique_ptr<VpnShell> shell);

@@ -1,6 +1,7 @@
 #include "channel/messenger.h"
 #include "ui/app_entry.h"
 #include "ui/kavri_vpn_app.h"
+#include "ui/sign_in_start.h"
 
 #include "temp_folder.h"
 #include "virtual_clock.h"
@@ -25,6 +26,12 @@ PlatformContext linuxWithConfigHome(const QString &configHome)
     if (!configHome.isEmpty())
         platform.environment.insert(u"XDG_CONFIG_HOME"_s, configHome);
     return platform;
+}
+
+// These tests are about the appearance: the desktop offers no autostart.
+std::unique_ptr<SignInStart> noSignInStart()
+{
+    return std::make_unique<SignInStart>(std::nullopt, QString());
 }
 
 QByteArray fileContent(const QString &path)
@@ -92,7 +99,7 @@ private Q_SLOTS:
 
         test::VirtualClock clock;
         QQmlApplicationEngine engine;
-        KavriVpnApp app(appearanceFilePath(linuxWithConfigHome(config.path())), clock, engine);
+        KavriVpnApp app(appearanceFilePath(linuxWithConfigHome(config.path())), noSignInStart(), clock, engine);
         QCOMPARE(app.mode(), ThemeMode::Dark);
         // No visible switch from light at start-up: the colours are the dark ones already.
         QCOMPARE(app.appColors()->colors(), kavriTheme(ThemeMode::Dark).colors);
@@ -103,7 +110,7 @@ private Q_SLOTS:
         test::TempFolder config;
         test::VirtualClock clock;
         QQmlApplicationEngine engine;
-        KavriVpnApp app(appearanceFilePath(linuxWithConfigHome(config.path())), clock, engine);
+        KavriVpnApp app(appearanceFilePath(linuxWithConfigHome(config.path())), noSignInStart(), clock, engine);
         QCOMPARE(app.mode(), ThemeMode::Light);
         QSignalSpy modeChanges(&app, &KavriVpnApp::modeChanged);
 
@@ -121,7 +128,7 @@ private Q_SLOTS:
     {
         test::VirtualClock clock;
         QQmlApplicationEngine engine;
-        KavriVpnApp app(std::nullopt, clock, engine);
+        KavriVpnApp app(std::nullopt, noSignInStart(), clock, engine);
         app.changeTheme(ThemeMode::Dark);
         QCOMPARE(app.mode(), ThemeMode::Dark);
         QCOMPARE(app.messages()->text(), QString());
@@ -135,7 +142,7 @@ private Q_SLOTS:
         blocker.close();
         test::VirtualClock clock;
         QQmlApplicationEngine engine;
-        KavriVpnApp app(appearanceFilePath(linuxWithConfigHome(config.path())), clock, engine);
+        KavriVpnApp app(appearanceFilePath(linuxWithConfigHome(config.path())), noSignInStart(), clock, engine);
 
         app.changeTheme(ThemeMode::Dark);
         QCOMPARE(app.mode(), ThemeMode::Dark);

@@ -5,6 +5,7 @@
 #include "model_harness.h"
 #include "tray_bridge/windows_tray.h"
 #include "ui/kavri_vpn_app.h"
+#include "ui/sign_in_start.h"
 #include "ui/vpn_shell.h"
 
 #include <QQmlEngine>
@@ -51,7 +52,7 @@ struct ShellFixture
     ModelHarness harness;
     Messenger messenger;
     QQmlEngine engine;
-    KavriVpnApp app{std::nullopt, harness.clock, engine};
+    KavriVpnApp app{std::nullopt, std::make_unique<SignInStart>(std::nullopt, QString()), harness.clock, engine};
     QStringList hostCalls;
     std::unique_ptr<VpnShell> shell;
 };
