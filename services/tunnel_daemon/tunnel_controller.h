@@ -8,10 +8,13 @@
 #include "daemon_state.h"
 #include "firewall.h"
 #include "resolver_config.h"
+#include "sentence_error.h"
 #include "wireguard_tunnel.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -49,6 +52,9 @@ private:
     ControlAnswer status();
     QString splitStatus();
     AppRoutingState appRoutingState();
+    // Takes the tunnel down with its application routing and puts the resolver back; every step
+    // is tried. Returns the resolver's failure, if any.
+    std::optional<TunnelError> tearDownTunnel();
     // Brings the tunnel of the saved profile up, with its applications routed past it.
     void bringUp(const TunnelProfile &profile);
     bool routesApps(const DaemonState &state) const;
