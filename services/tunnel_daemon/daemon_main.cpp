@@ -69,7 +69,7 @@ int serve(const DaemonSettings &settings, QCoreApplication &app)
     HelperRunner runner;
     TunnelController controller(settings, runner);
     try {
-        if (const QString problem = controller.restore(); !problem.isEmpty())
+        for (const QString &problem : controller.restore())
             std::fprintf(stderr, "kavri-tunneld: restoring the saved state: %s\n", qPrintable(problem));
     } catch (const TunnelError &error) {
         // Running without the rules would report a protection that is not there.

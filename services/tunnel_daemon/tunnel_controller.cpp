@@ -41,26 +41,26 @@ TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner 
       m_resolver(runner, settings.interfaceName, settings.resolvConf, settings.stateDir)
 {}
 
-QString TunnelController::restore()
+QStringList TunnelController::restore()
 {
     m_state = m_store.load();
     m_firewall.apply(policyFor(m_state));
     // The next boot starts from what is in force now, even when the file went missing.
-    QString problem;
+    QStringList problems;
     try {
         m_store.saveBootRules(m_state);
     } catch (const std::runtime_error &) {
-        problem = QStringLiteral("The rules for the next boot could not be written.");
+        problems << QStringLiteral("The rules for the next boot could not be written.");
     }
     try {
         if (m_state.tunnelWanted && m_state.profile)
             bringUp(*m_state.profile);
         else if (const std::optional<TunnelError> resolverProblem = tearDownTunnel())
-            return resolverProblem->sentence();
+            problems << resolverProblem->sentence();
     } catch (const TunnelError &error) {
-        return error.sentence();
+        problems << error.sentence();
     }
-    return problem;
+    return problems;
 }
 
 QStringList TunnelController::restoreInternet()

@@ -31,8 +31,8 @@ public:
 
     // Puts the saved state back in force at start, the firewall first, and writes the rules the
     // next boot starts with. Throws TunnelError when the firewall cannot be put in force; returns a
-    // sentence for the log when the tunnel or the boot rules failed.
-    QString restore();
+    // sentence for the log for each of the boot rules and the tunnel that failed.
+    QStringList restore();
     // Takes back every rule, route, interface and resolver change of the service, whatever state a
     // crash or a half-done change left, and saves a state with neither the kill switch nor a tunnel,
     // so that neither the next boot nor the next start blocks anything. Every step is tried; returns
