@@ -19,11 +19,10 @@
 #include "devserver/server_tls.h"
 #include "dns_recorder.h"
 #include "protocol/dns_message.h"
-#include "tunnel_state.h"
+#include "tunnel_state_watch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileSystemWatcher>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -43,31 +42,27 @@ struct EchoSettings
     QString framing = u"length"_s;
 };
 
-// The simulated tunnel's state; an unreadable one is a world without a tunnel.
-TunnelState simulatedTunnel(const EchoSettings &settings)
+// The simulated tunnel's state; without a state folder, a world without a tunnel.
+const TunnelState &simulatedTunnel(const TunnelStateWatch *tunnel)
 {
-    if (settings.tunnelState) {
-        try {
-            return TunnelState::load(*settings.tunnelState);
-        } catch (const std::exception &) {}
-    }
-    return {};
+    static const TunnelState none;
+    return tunnel ? tunnel->state() : none;
 }
 
 // The address the caller leaves the simulated world with.
-QByteArray exitAddress(const EchoSettings &settings, const QHostAddress &peer)
+QByteArray exitAddress(const TunnelStateWatch *tunnel, const QHostAddress &peer)
 {
     const QString caller = peer.toString();
-    const TunnelState state = simulatedTunnel(settings);
+    const TunnelState &state = simulatedTunnel(tunnel);
     if (state.up && state.profile && state.profile->address == caller)
         return state.profile->endpointHost.toUtf8();
     return caller.toUtf8();
 }
 
 // The resolver a lookup from `sender` came from in the simulated world.
-QString dnsAsker(const EchoSettings &settings, const QHostAddress &sender)
+QString dnsAsker(const TunnelStateWatch *tunnel, const QHostAddress &sender)
 {
-    const TunnelState state = simulatedTunnel(settings);
+    const TunnelState &state = simulatedTunnel(tunnel);
     if (state.up && state.profile && !state.profile->dns.isEmpty())
         return state.profile->endpointHost;
     return kavri::ipv4Form(sender).toString();
@@ -89,8 +84,8 @@ kavri::HttpResponse resolvers(const DnsRecorder *recorder, const kavri::HttpRequ
     return answer;
 }
 
-std::optional<kavri::HttpResponse> response(const EchoSettings &settings, const DnsRecorder *recorder,
-                                            const kavri::HttpRequest &request)
+std::optional<kavri::HttpResponse> response(const EchoSettings &settings, const TunnelStateWatch *tunnel,
+                                            const DnsRecorder *recorder, const kavri::HttpRequest &request)
 {
     using Framing = kavri::HttpResponse::Framing;
     if (settings.silent)
@@ -105,7 +100,7 @@ std::optional<kavri::HttpResponse> response(const EchoSettings &settings, const 
     }
     answer.status = settings.status;
     answer.addHeader("Content-Type", "text/plain");
-    answer.body = settings.body.value_or(exitAddress(settings, request.peer) + '\n');
+    answer.body = settings.body.value_or(exitAddress(tunnel, request.peer) + '\n');
     answer.framing = settings.framing == u"chunked" ? Framing::Chunked
         : settings.framing == u"close"              ? Framing::UntilClose
                                                     : Framing::Length;
@@ -154,19 +149,18 @@ quint16 portOption(const QCommandLineParser &parser, const QString &name)
 
 // Keeps the IPv6 listener closed while the simulated tunnel is up, as a tunnel that carries no
 // IPv6 blocks it, and open again at the same port once it is down.
-void blockIpv6WhileTunnelUp(const EchoSettings &settings, kavri::HttpServer &server, QHostAddress address, quint16 port,
-                            QFileSystemWatcher &watcher)
+void blockIpv6WhileTunnelUp(const TunnelStateWatch &tunnel, kavri::HttpServer &server, QHostAddress address,
+                            quint16 port)
 {
-    const auto follow = [&settings, &server, address, port] {
-        const bool up = simulatedTunnel(settings).up;
+    const auto follow = [&tunnel, &server, address, port] {
+        const bool up = tunnel.state().up;
         if (up && server.isListening())
             server.close();
         else if (!up && !server.isListening() && !server.listen(address, port))
             std::fprintf(stderr, "kavri-ip-echo: cannot listen on [%s]:%u again\n", qPrintable(address.toString()),
                          unsigned(port));
     };
-    watcher.addPath(*settings.tunnelState);
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &server, follow);
+    QObject::connect(&tunnel, &TunnelStateWatch::changed, &server, follow);
     follow();
 }
 
@@ -218,13 +212,18 @@ int main(int argc, char *argv[])
     if (parser.isSet(u"dns-domain"_s) && !kavri::dns::isHostName(domain))
         return fail(u"--dns-domain must be a domain name"_s);
 
+    // Made before the listeners, so that its notice of a change comes ahead of theirs when both wait.
+    std::optional<TunnelStateWatch> tunnelWatch;
+    if (settings.tunnelState)
+        tunnelWatch.emplace(*settings.tunnelState);
+    const TunnelStateWatch *tunnel = tunnelWatch ? &*tunnelWatch : nullptr;
     std::optional<DnsRecorder> recorder;
     if (!domain.isEmpty())
         recorder.emplace(domain, address.toIPv4Address(),
-                         [&settings](const QHostAddress &sender) { return dnsAsker(settings, sender); });
+                         [tunnel](const QHostAddress &sender) { return dnsAsker(tunnel, sender); });
     const DnsRecorder *lookups = recorder ? &*recorder : nullptr;
-    const auto handler = [&settings, lookups](const kavri::HttpRequest &request) {
-        return response(settings, lookups, request);
+    const auto handler = [&settings, tunnel, lookups](const kavri::HttpRequest &request) {
+        return response(settings, tunnel, lookups, request);
     };
     kavri::HttpServer server(tls, handler);
     kavri::HttpServer server6(tls, handler);
@@ -233,14 +232,13 @@ int main(int argc, char *argv[])
     if (!server.listen(address, portOption(parser, u"port"_s)))
         return fail(server.errorString());
     announce(u"listening on https://%1:%2"_s.arg(address.toString()).arg(server.port()));
-    QFileSystemWatcher tunnelWatcher;
     if (!address6.isNull()) {
         if (!server6.listen(address6, portOption(parser, u"port6"_s)))
             return fail(server6.errorString());
         const quint16 port6 = server6.port();
         announce(u"listening on https://[%1]:%2"_s.arg(address6.toString()).arg(port6));
-        if (settings.tunnelState)
-            blockIpv6WhileTunnelUp(settings, server6, address6, port6, tunnelWatcher);
+        if (tunnel)
+            blockIpv6WhileTunnelUp(*tunnel, server6, address6, port6);
     }
     if (recorder) {
         if (!recorder->listen(dnsAddress, portOption(parser, u"dns-port"_s)))

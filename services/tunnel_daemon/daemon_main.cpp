@@ -4,6 +4,7 @@
 //   kavri-tunneld [--config FILE] --restore-internet  as root, daemon stopped: take back all it changed
 #include "control_client.h"
 #include "control_server.h"
+#include "core/version.h"
 #include "daemon_settings.h"
 #include "firewall_watch.h"
 #include "helper_runner.h"
@@ -68,7 +69,7 @@ int serve(const DaemonSettings &settings, QCoreApplication &app)
     HelperRunner runner;
     TunnelController controller(settings, runner);
     try {
-        if (const QString problem = controller.restore(); !problem.isEmpty())
+        for (const QString &problem : controller.restore())
             std::fprintf(stderr, "kavri-tunneld: restoring the saved state: %s\n", qPrintable(problem));
     } catch (const TunnelError &error) {
         // Running without the rules would report a protection that is not there.
@@ -106,7 +107,7 @@ int main(int argc, char *argv[])
 {
     ::umask(077);
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1StringView(kavri::appVersion));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The Kavri VPN tunnel service."));
     parser.addHelpOption();

@@ -41,28 +41,26 @@ TunnelController::TunnelController(const DaemonSettings &settings, HelperRunner 
       m_resolver(runner, settings.interfaceName, settings.resolvConf, settings.stateDir)
 {}
 
-QString TunnelController::restore()
+QStringList TunnelController::restore()
 {
     m_state = m_store.load();
     m_firewall.apply(policyFor(m_state));
     // The next boot starts from what is in force now, even when the file went missing.
-    QString problem;
+    QStringList problems;
     try {
         m_store.saveBootRules(m_state);
     } catch (const std::runtime_error &) {
-        problem = QStringLiteral("The rules for the next boot could not be written.");
+        problems << QStringLiteral("The rules for the next boot could not be written.");
     }
     try {
-        if (m_state.tunnelWanted && m_state.profile) {
+        if (m_state.tunnelWanted && m_state.profile)
             bringUp(*m_state.profile);
-        } else {
-            m_tunnel.tearDown();
-            m_resolver.restore();
-        }
+        else if (const std::optional<TunnelError> resolverProblem = tearDownTunnel())
+            problems << resolverProblem->sentence();
     } catch (const TunnelError &error) {
-        return error.sentence();
+        problems << error.sentence();
     }
-    return problem;
+    return problems;
 }
 
 QStringList TunnelController::restoreInternet()
@@ -76,14 +74,8 @@ QStringList TunnelController::restoreInternet()
     } catch (const std::runtime_error &) {
         problems << QStringLiteral("The tunnel service could not save its settings.");
     }
-    m_apps.route({});
-    try {
-        m_resolver.restore();
-    } catch (const TunnelError &error) {
-        problems << error.sentence();
-    }
-    m_tunnel.tearDown();
-    m_tunnelId.clear();
+    if (const std::optional<TunnelError> resolverProblem = tearDownTunnel())
+        problems << resolverProblem->sentence();
     try {
         m_firewall.apply(policyFor(next));
     } catch (const TunnelError &error) {
@@ -171,17 +163,9 @@ ControlAnswer TunnelController::stop(bool forgetProfile, bool byAdministrator)
     next.stoppedByUser = byAdministrator;
     if (forgetProfile)
         next.profile.reset();
-    m_apps.route({});
-    // While the link still exists, for resolvers that keep settings by link. A resolver file that
-    // cannot be put back stays saved for the next try, and the answer says so; the tunnel still stops.
-    std::optional<TunnelError> resolverProblem;
-    try {
-        m_resolver.restore();
-    } catch (const TunnelError &error) {
-        resolverProblem = error;
-    }
-    m_tunnel.tearDown();
-    m_tunnelId.clear();
+    // A resolver file that cannot be put back stays saved for the next try, and the answer says
+    // so; the tunnel still stops.
+    const std::optional<TunnelError> resolverProblem = tearDownTunnel();
     commit(next);
     if (resolverProblem)
         throw *resolverProblem;
@@ -211,6 +195,21 @@ AppRoutingState TunnelController::appRoutingState()
     if (!m_state.profile || m_state.profile->bypassApps.isEmpty())
         return AppRoutingState::ready;
     return routesApps(m_state) && m_tunnel.read().present ? AppRoutingState::active : AppRoutingState::paused;
+}
+
+std::optional<TunnelError> TunnelController::tearDownTunnel()
+{
+    m_apps.route({});
+    // While the link still exists, for resolvers that keep settings by link.
+    std::optional<TunnelError> resolverProblem;
+    try {
+        m_resolver.restore();
+    } catch (const TunnelError &error) {
+        resolverProblem = error;
+    }
+    m_tunnel.tearDown();
+    m_tunnelId.clear();
+    return resolverProblem;
 }
 
 void TunnelController::bringUp(const TunnelProfile &profile)

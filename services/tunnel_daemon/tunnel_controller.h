@@ -8,10 +8,13 @@
 #include "daemon_state.h"
 #include "firewall.h"
 #include "resolver_config.h"
+#include "sentence_error.h"
 #include "wireguard_tunnel.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -28,8 +31,8 @@ public:
 
     // Puts the saved state back in force at start, the firewall first, and writes the rules the
     // next boot starts with. Throws TunnelError when the firewall cannot be put in force; returns a
-    // sentence for the log when the tunnel or the boot rules failed.
-    QString restore();
+    // sentence for the log for each of the boot rules and the tunnel that failed.
+    QStringList restore();
     // Takes back every rule, route, interface and resolver change of the service, whatever state a
     // crash or a half-done change left, and saves a state with neither the kill switch nor a tunnel,
     // so that neither the next boot nor the next start blocks anything. Every step is tried; returns
@@ -49,6 +52,9 @@ private:
     ControlAnswer status();
     QString splitStatus();
     AppRoutingState appRoutingState();
+    // Takes the tunnel down with its application routing and puts the resolver back; every step
+    // is tried. Returns the resolver's failure, if any.
+    std::optional<TunnelError> tearDownTunnel();
     // Brings the tunnel of the saved profile up, with its applications routed past it.
     void bringUp(const TunnelProfile &profile);
     bool routesApps(const DaemonState &state) const;

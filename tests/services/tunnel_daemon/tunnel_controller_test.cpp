@@ -71,7 +71,7 @@ private Q_SLOTS:
         saveKillSwitchAndTunnel();
 
         TunnelController controller(m_settings, m_runner);
-        QCOMPARE(controller.restore(), QString());
+        QCOMPARE(controller.restore(), QStringList());
         QVERIFY(!m_runner.calls.isEmpty());
         const HelperCall &first = m_runner.calls.first();
         QCOMPARE(first.program, helper::nft);
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         QFETCH(Command, command);
         TunnelController controller(m_settings, m_runner);
-        QCOMPARE(controller.restore(), QString());
+        QCOMPARE(controller.restore(), QStringList());
         QCOMPARE(controller.handle(TunnelCommand::EnableKillSwitch, {}, 1000).text, QStringLiteral("on"));
         const auto applied = [this] {
             return std::count_if(m_runner.calls.begin(), m_runner.calls.end(), [](const HelperCall &call) {
@@ -210,10 +210,41 @@ private Q_SLOTS:
         const StateStore store(m_settings.stateDir);
         QVERIFY(QFile::remove(store.bootRulesPath()));
         TunnelController controller(m_settings, m_runner);
-        QCOMPARE(controller.restore(), QString());
+        QCOMPARE(controller.restore(), QStringList());
         QFile file(store.bootRulesPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("counter drop"));
+    }
+
+    void startReportsEveryProblem_data()
+    {
+        QTest::addColumn<bool>("bootRulesBlocked");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("problems");
+        const QString bootRules = QStringLiteral("The rules for the next boot could not be written.");
+        const QString tunnel = QStringLiteral("The tunnel could not be configured with this profile.");
+        QTest::newRow("boot rules") << true << QStringList() << QStringList{bootRules};
+        QTest::newRow("tunnel") << false << QStringList{helper::wg} << QStringList{tunnel};
+        QTest::newRow("boot rules and tunnel") << true << QStringList{helper::wg} << QStringList{bootRules, tunnel};
+    }
+
+    void startReportsEveryProblem()
+    {
+        QFETCH(bool, bootRulesBlocked);
+        QFETCH(QStringList, failing);
+        saveKillSwitchAndTunnel();
+        if (bootRulesBlocked) {
+            // A folder in the way of the file, which even root cannot replace with it.
+            const QString path = StateStore(m_settings.stateDir).bootRulesPath();
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/in-the-way")));
+        }
+        m_runner.failing = failing;
+        TunnelController controller(m_settings, m_runner);
+        QTEST(controller.restore(), "problems");
+        // Whatever failed, the kill switch's rules are in force.
+        QVERIFY(!m_runner.calls.isEmpty());
+        QVERIFY(m_runner.calls.first().input.contains("counter drop"));
     }
 
     void restoreInternetTriesEveryStepAndUnblocksTheNextStart()

@@ -4,6 +4,7 @@
 
 #include "protocol/dns_message.h"
 
+#include <QDir>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtTest>
@@ -102,10 +103,26 @@ private Q_SLOTS:
         QCOMPARE(resolvedBy(other), u"203.0.113.10\n|200"_s);
     }
 
+    void ipv6SideIsClosedWhileTheSimulatedTunnelIsUp_data()
+    {
+        QTest::addColumn<bool>("missingAtStart");
+        QTest::addColumn<bool>("removedAfterStart");
+        QTest::newRow("state folder there") << false << false;
+        // The tunnel service makes the folder as it first saves.
+        QTest::newRow("state folder made later") << true << false;
+        QTest::newRow("state folder removed and made again") << false << true;
+    }
+
     void ipv6SideIsClosedWhileTheSimulatedTunnelIsUp()
     {
+        QFETCH(bool, missingAtStart);
+        QFETCH(bool, removedAfterStart);
         TunnelWorld world;
+        if (missingAtStart)
+            QVERIFY(QDir(world.stateFolder()).removeRecursively());
         const EchoService echo({u"--tunnel-state"_s, world.stateFolder()});
+        if (removedAfterStart)
+            QVERIFY(QDir(world.stateFolder()).removeRecursively());
         QCOMPARE(curlAt(echo.authority6()), u"::1\n|200"_s);
         world.configure();
         QTRY_VERIFY(curlAt(echo.authority6()).contains(u"|000"_s)); // refused: the tunnel carries no IPv6
