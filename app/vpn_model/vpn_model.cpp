@@ -159,18 +159,18 @@ OwnedCoroutine VpnModel::followTelemetry(std::shared_ptr<TunnelRuntime> tunnel)
 QCoro::Task<> VpnModel::loadWork()
 {
     const FlowGuard guard = m_flows.epochGuard();
-    // The saved session and the tunnel service's states come from different programs, so they
-    // are read at once. Only the account request needs both.
+    // The saved session, the bypass selections and the tunnel service's states come from
+    // separate runs of other programs, so all are asked at once and the load lasts as long as
+    // the slowest. The selections count only once the session is read: after a failed "Load"
+    // they keep their defaults. Only the account request needs everything.
     QCoro::Task<Outcome<QString>> session = outcomeOf(stored(storage::loadToken));
+    QCoro::Task<BypassPreferences> bypass = readBypassPreferences();
     QCoro::Task<> tunnelStates = readKillSwitch();
     Outcome<QString> token = co_await guard(std::move(session));
-    if (!token.succeeded()) {
-        co_await guard(std::move(tunnelStates));
-        token.take();
-    }
-    m_accountClient->setToken(token.take());
-    co_await guard(_loadBypassPreferences());
+    BypassPreferences preferences = co_await guard(std::move(bypass));
     co_await guard(std::move(tunnelStates));
+    m_accountClient->setToken(token.take());
+    takeBypassPreferences(std::move(preferences));
     if (!m_accountClient->token().isEmpty() && (m_state.killSwitch != true || m_state.tunnelUp))
         co_await guard(refresh());
 }

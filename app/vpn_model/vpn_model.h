@@ -248,6 +248,14 @@ private:
     QCoro::Task<> changeKillSwitchWork(bool on);
     QCoro::Task<> saveBypassWork(QString text);
     QCoro::Task<> _loadBypassPreferences();
+    // The helper's readings of the saved bypass networks and app selection, not yet taken.
+    struct BypassPreferences
+    {
+        Outcome<std::optional<QString>> networks;
+        Outcome<std::optional<QString>> applications;
+    };
+    QCoro::Task<BypassPreferences> readBypassPreferences();
+    void takeBypassPreferences(BypassPreferences preferences);
 
     // Connect and verify.
     QCoro::Task<> connectWork();

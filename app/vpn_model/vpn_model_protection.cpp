@@ -120,19 +120,30 @@ QCoro::Task<> VpnModel::saveAppSplit(AppSplitSettings settings)
 QCoro::Task<> VpnModel::_loadBypassPreferences()
 {
     const FlowGuard guard = m_flows.epochGuard();
-    // Two runs of the helper that do not depend on each other: both at once. Anything unreadable
-    // counts as nothing saved.
-    QCoro::Task<Outcome<std::optional<QString>>> bypassRead = outcomeOf(stored(storage::loadBypass));
+    BypassPreferences preferences = co_await guard(readBypassPreferences());
+    takeBypassPreferences(std::move(preferences));
+}
+
+QCoro::Task<VpnModel::BypassPreferences> VpnModel::readBypassPreferences()
+{
+    // Two runs of the helper that do not depend on each other: both at once.
+    QCoro::Task<Outcome<std::optional<QString>>> networksRead = outcomeOf(stored(storage::loadBypass));
     QCoro::Task<Outcome<std::optional<QString>>> applicationsRead = outcomeOf(stored(storage::loadApplications));
-    Outcome<std::optional<QString>> bypass = co_await guard(std::move(bypassRead));
-    Outcome<std::optional<QString>> applications = co_await guard(std::move(applicationsRead));
+    Outcome<std::optional<QString>> networks = co_await std::move(networksRead);
+    Outcome<std::optional<QString>> applications = co_await std::move(applicationsRead);
+    co_return BypassPreferences{.networks = std::move(networks), .applications = std::move(applications)};
+}
+
+void VpnModel::takeBypassPreferences(BypassPreferences preferences)
+{
+    // Anything unreadable counts as nothing saved.
     m_state.bypassNetworks.clear();
     try {
-        m_state.bypassNetworks = parseBypassNetworks(bypass.take().value_or(QString()));
+        m_state.bypassNetworks = parseBypassNetworks(preferences.networks.take().value_or(QString()));
     } catch (...) {}
     m_state.appSplit = {};
     try {
-        m_state.appSplit = AppSplitSettings::decode(applications.take());
+        m_state.appSplit = AppSplitSettings::decode(preferences.applications.take());
     } catch (...) {}
 }
 

@@ -130,12 +130,12 @@ private Q_SLOTS:
         QVERIFY(h.model->message().isEmpty());
     }
 
-    // The tunnel service and the storage helper are different programs: start-up asks both at once.
+    // The tunnel service and the storage helper's runs are different programs: start-up asks all at once.
     void startReadsTheTunnelAndTheSessionAtOnce()
     {
         ModelHarness h;
         h.tunnel->delays[u"KillSwitchStatus"_s] = 5s;
-        h.account->delays[u"LoadBypass"_s] = 5s;
+        h.account->delays[u"Load"_s] = 5s;
         h.model->start();
         h.pass(1s);
         QVERIFY(h.model->loading());
@@ -206,10 +206,11 @@ private Q_SLOTS:
     {
         ModelHarness h;
         h.account->fail(u"Load"_s, u"Windows protected storage is unavailable. Retry this action."_s);
+        h.account->answer(u"LoadBypass"_s, QJsonObject{{u"networks"_s, u"192.0.2.0/24"_s}});
         h.start();
         QCOMPARE(h.model->message(), u"Windows protected storage is unavailable. Retry this action."_s);
-        QCOMPARE(h.account->actions, QStringList{u"Load"_s});
-        QVERIFY(h.model->bypassNetworks().isEmpty());
+        QVERIFY(h.model->bypassNetworks().isEmpty()); // what the helper read counts for nothing
+        QCOMPARE(h.model->appSplit(), AppSplitSettings());
         QCOMPARE(h.clock.activeTimers(), 3);
     }
 
