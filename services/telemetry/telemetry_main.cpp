@@ -11,6 +11,7 @@
 //   close-output closes its standard output and keeps running
 //   huge-line    one line of 2 MiB, then good lines again
 //   unavailable  every line says readings are unavailable
+#include "telemetry/telemetry_reading.h"
 #include "tunnel_state.h"
 
 #include <QCoreApplication>
@@ -80,14 +81,6 @@ QJsonObject reading(const std::optional<QString> &folder, bool forceUnavailable)
     return line;
 }
 
-// The reading without what changes all the time: the time and the counters.
-QJsonObject tunnelState(QJsonObject reading)
-{
-    for (const QString &key : {u"timestamp"_s, u"received"_s, u"sent"_s})
-        reading.remove(key);
-    return reading;
-}
-
 void writeLine(const QByteArray &line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -117,22 +110,21 @@ public:
         if (strikes && fault->kind == u"bad-line") {
             writeLine("{\"timestamp\": \"not a number\"");
             m_goodLines = 0;
-            m_lastState = {};
+            m_lastLine = {};
             return true;
         }
         if (strikes && fault->kind == u"huge-line") {
             writeLine(QByteArray(2 * 1024 * 1024, 'x'));
             m_goodLines = 0;
-            m_lastState = {};
+            m_lastLine = {};
             return true;
         }
         const bool unavailable = strikes && fault->kind == u"unavailable";
-        const QJsonObject line = reading(m_folder, unavailable);
-        QJsonObject state = tunnelState(line);
-        if (onlyOnChange && state == m_lastState)
+        QJsonObject line = reading(m_folder, unavailable);
+        if (onlyOnChange && kavri::telemetry::sameTunnelState(line, m_lastLine))
             return true;
         writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
-        m_lastState = std::move(state);
+        m_lastLine = std::move(line);
         ++m_goodLines;
         return true;
     }
@@ -140,7 +132,7 @@ public:
 private:
     std::optional<QString> m_folder;
     int m_goodLines = 0;
-    QJsonObject m_lastState;
+    QJsonObject m_lastLine;
 };
 
 } // namespace
@@ -148,10 +140,6 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    bool ok = false;
-    int interval = qEnvironmentVariableIntValue("KAVRI_TELEMETRY_INTERVAL_MS", &ok);
-    if (!ok || interval <= 0)
-        interval = 1000;
     const std::optional<QString> folder = stateFolderFromEnvironment();
     TelemetryWriter writer(folder);
     QTimer timer;
@@ -167,7 +155,7 @@ int main(int argc, char *argv[])
     });
     if (!writer.tick())
         return app.exec();
-    timer.start(interval);
+    timer.start(kavri::telemetry::intervalFromEnvironment());
     if (folder && watcher.addPath(*folder)) {
         QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] {
             if (!writer.tick(true))

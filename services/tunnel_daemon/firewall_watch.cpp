@@ -7,15 +7,13 @@ namespace kavri::tunneld {
 namespace {
 
 // A flush and what follows it arrive as a burst of events; one check after it is enough.
-constexpr int settleMs = 50;
+constexpr std::chrono::milliseconds settle(50);
 constexpr int restartMs = 200;
 
 } // namespace
 
-FirewallWatch::FirewallWatch(QObject *parent) : QObject(parent)
+FirewallWatch::FirewallWatch(QObject *parent) : QObject(parent), m_settle(settle)
 {
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(settleMs);
     m_restart.setSingleShot(true);
     m_restart.setInterval(restartMs);
     m_monitor.setProcessEnvironment(helperEnvironment());

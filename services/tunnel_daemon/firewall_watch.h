@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settle_timer.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -23,7 +25,7 @@ Q_SIGNALS:
 
 private:
     QProcess m_monitor;
-    QTimer m_settle;
+    SettleTimer m_settle;
     QTimer m_restart;
 };
 

@@ -10,8 +10,17 @@
 
 namespace kavri::tunneld {
 
-LinkWatch::LinkWatch(std::function<void()> changed) : m_changed(std::move(changed))
+namespace {
+
+// A tunnel coming up or going away is a burst of link, address and route news, each step's a few
+// ms apart: one call after it. Short, since a connect waits for the line that follows.
+constexpr std::chrono::milliseconds settle(20);
+
+} // namespace
+
+LinkWatch::LinkWatch(std::function<void()> changed) : m_settle(settle)
 {
+    QObject::connect(&m_settle, &QTimer::timeout, std::move(changed));
     m_socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
     if (m_socket < 0)
         return;
@@ -51,7 +60,7 @@ void LinkWatch::drain()
         break;
     }
     if (heard)
-        m_changed();
+        m_settle.start();
 }
 
 } // namespace kavri::tunneld

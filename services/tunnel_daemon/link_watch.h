@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settle_timer.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 
@@ -9,8 +11,8 @@
 namespace kavri::tunneld {
 
 // Hears from the kernel (a NETLINK_ROUTE socket) whenever a network interface, an IPv4 address
-// or an IPv4 route of this network namespace changes, and calls `changed` once per batch of such
-// news. Without a usable socket it stays silent; `listening` says which.
+// or an IPv4 route of this network namespace changes, and calls `changed` once per burst of such
+// news, a moment after it ends. Without a usable socket it stays silent; `listening` says which.
 class LinkWatch
 {
 public:
@@ -24,7 +26,7 @@ public:
 private:
     void drain();
 
-    std::function<void()> m_changed;
+    SettleTimer m_settle;
     int m_socket = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -28,15 +28,4 @@ QByteArray telemetryLine(QJsonObject reading, qint64 nowMs)
     return QJsonDocument(reading).toJson(QJsonDocument::Compact) + '\n';
 }
 
-bool sameTunnelState(const QJsonObject &a, const QJsonObject &b)
-{
-    QJsonObject stateA = a;
-    QJsonObject stateB = b;
-    for (const QString &counter : {QStringLiteral("received"), QStringLiteral("sent")}) {
-        stateA.remove(counter);
-        stateB.remove(counter);
-    }
-    return stateA == stateB;
-}
-
 } // namespace kavri::tunneld

@@ -12,7 +12,5 @@ namespace kavri::tunneld {
 QJsonObject telemetryReading(const ControlAnswer &status);
 // One line of telemetry: the reading with the time added.
 QByteArray telemetryLine(QJsonObject reading, qint64 nowMs);
-// Whether two readings say the same of the tunnel's state and addresses, whatever its counters.
-bool sameTunnelState(const QJsonObject &a, const QJsonObject &b);
 
 } // namespace kavri::tunneld

@@ -5,6 +5,8 @@
 #include "link_watch.h"
 #include "telemetry_line.h"
 
+#include "telemetry/telemetry_reading.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
@@ -32,14 +34,12 @@ int main(int argc, char *argv[])
     };
     const LinkWatch kernel([&] {
         QJsonObject reading = read();
-        if (!sameTunnelState(reading, lastReading))
+        if (!kavri::telemetry::sameTunnelState(reading, lastReading))
             write(std::move(reading));
     });
-    bool ok = false;
-    const int interval = qEnvironmentVariableIntValue("KAVRI_TELEMETRY_INTERVAL_MS", &ok);
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &app, [&] { write(read()); });
-    timer.start(ok && interval > 0 ? interval : 1000);
+    timer.start(kavri::telemetry::intervalFromEnvironment());
     write(read());
     return app.exec();
 }

@@ -35,6 +35,8 @@ TrafficSample sampleOf(const Reading &reading)
 } // namespace
 
 Q_DECLARE_METATYPE(Reading)
+Q_DECLARE_METATYPE(QList<Reading>)
+Q_DECLARE_METATYPE(QList<TrafficRate>)
 Q_DECLARE_METATYPE(std::optional<TrafficRate>)
 
 class TrafficTrackerTest : public QObject
@@ -51,7 +53,8 @@ private Q_SLOTS:
 
         using Rate = std::optional<TrafficRate>;
         QTest::newRow("one more second") << Reading{11'000, 12'000, 1'050} << Rate(TrafficRate{2000, 50}) << 4;
-        QTest::newRow("half a second") << Reading{10'500, 10'500, 1'000} << Rate(TrafficRate{1000, 0}) << 4;
+        QTest::newRow("half a second adds no point")
+            << Reading{10'500, 10'500, 1'000} << Rate(TrafficRate{1000, 0}) << 3;
         QTest::newRow("just under ten seconds") << Reading{19'999, 19'999, 1'000} << Rate(TrafficRate{1000, 0}) << 4;
         QTest::newRow("ten seconds apart keeps history") << Reading{20'000, 20'000, 1'000} << Rate() << 3;
         QTest::newRow("same timestamp") << Reading{10'000, 10'000, 1'000} << Rate() << 3;
@@ -78,8 +81,47 @@ private Q_SLOTS:
         QTEST(tracker.rate(), "rate");
         QTEST(int(tracker.history().size()), "history");
         QCOMPARE(tracker.latest()->timestamp, sampleOf(next).timestamp);
-        if (tracker.rate())
+        if (tracker.history().size() > 3)
             QCOMPARE(tracker.history().back(), *tracker.rate());
+    }
+
+    // Lines written at once for a change come between the timed ones: each sample still gives
+    // the rate, but a history point spans about a second, at the average rate over it.
+    void historyPointsSpanAboutASecond_data()
+    {
+        QTest::addColumn<QList<Reading>>("readings");
+        QTest::addColumn<QList<TrafficRate>>("history");
+        QTest::addColumn<TrafficRate>("rate");
+
+        QTest::newRow("a line between the timed ones")
+            << QList<Reading>{{0, 0, 0}, {1'000, 1'000, 100}, {1'500, 1'500, 150}, {2'000, 3'000, 300}}
+            << QList<TrafficRate>{{1000, 100}, {2000, 200}} << TrafficRate{3000, 300};
+        QTest::newRow("a burst of lines")
+            << QList<Reading>{{0, 0, 0},           {1'000, 1'000, 100}, {1'010, 1'010, 101},
+                              {1'020, 1'020, 102}, {1'030, 1'030, 103}, {2'000, 2'000, 200}}
+            << QList<TrafficRate>{{1000, 100}, {1000, 100}} << TrafficRate{1000, 100};
+        QTest::newRow("lines every 200 ms")
+            << QList<Reading>{{0, 0, 0},           {200, 200, 20},      {400, 400, 40},      {600, 600, 60},
+                              {800, 800, 80},      {1'000, 1'000, 100}, {1'200, 1'200, 120}, {1'400, 1'400, 140},
+                              {1'600, 1'600, 160}, {1'800, 1'800, 180}, {2'000, 4'000, 400}}
+            << QList<TrafficRate>{{1000, 100}, {3000, 300}} << TrafficRate{11000, 1100};
+        QTest::newRow("timed lines a little early")
+            << QList<Reading>{{0, 0, 0}, {950, 1'900, 190}, {1'900, 3'800, 380}}
+            << QList<TrafficRate>{{2000, 200}, {2000, 200}} << TrafficRate{2000, 200};
+        QTest::newRow("a silence begins the next point afresh")
+            << QList<Reading>{{0, 0, 0}, {500, 500, 50}, {10'600, 600, 60}, {11'100, 1'100, 110}, {11'600, 2'600, 260}}
+            << QList<TrafficRate>{{2000, 200}} << TrafficRate{3000, 300};
+    }
+
+    void historyPointsSpanAboutASecond()
+    {
+        QFETCH(QList<Reading>, readings);
+        QFETCH(QList<TrafficRate>, history);
+        TrafficTracker tracker;
+        for (const Reading &reading : readings)
+            tracker.add(sampleOf(reading));
+        QCOMPARE(QList<TrafficRate>(tracker.history().begin(), tracker.history().end()), history);
+        QTEST(*tracker.rate(), "rate");
     }
 
     void firstSampleGivesNoRate()

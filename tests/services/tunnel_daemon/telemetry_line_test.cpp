@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
 using namespace kavri::tunneld;
 
 class TelemetryLineTest : public QObject
@@ -52,37 +51,6 @@ private Q_SLOTS:
         QCOMPARE(sample.value(u"available"), QJsonValue(false));
         QCOMPARE(sample.value(u"connected"), QJsonValue(false));
         QCOMPARE(sample.value(u"timestamp").toInteger(), 1000);
-    }
-
-    // What makes the program write a line at once: the tunnel's state, not its counters.
-    void tellAChangeOfTheTunnelFromMoreTraffic_data()
-    {
-        QTest::addColumn<QString>("next");
-        QTest::addColumn<bool>("same");
-        QTest::newRow("more traffic") << QStringLiteral(R"({"received":900,"sent":80})") << true;
-        QTest::newRow("connected") << QStringLiteral(R"({"connected":true})") << false;
-        QTest::newRow("another tunnel") << QStringLiteral(R"({"id":"t2"})") << false;
-        QTest::newRow("address gone") << QStringLiteral(R"({"addresses":[]})") << false;
-        QTest::newRow("address added") << QStringLiteral(R"({"addresses":["192.0.2.130","192.0.2.131"]})") << false;
-        QTest::newRow("stopped by the user") << QStringLiteral(R"({"stoppedByUser":true})") << false;
-    }
-    void tellAChangeOfTheTunnelFromMoreTraffic()
-    {
-        QFETCH(QString, next);
-        QFETCH(bool, same);
-        QJsonObject status{{u"connected"_s, false},
-                           {u"id"_s, u"t1"_s},
-                           {u"received"_s, 10},
-                           {u"sent"_s, 5},
-                           {u"addresses"_s, QJsonArray{u"192.0.2.130"_s}},
-                           {u"stoppedByUser"_s, false}};
-        const QJsonObject before = telemetryReading({0, QString::fromUtf8(QJsonDocument(status).toJson())});
-        const QJsonObject change = QJsonDocument::fromJson(next.toUtf8()).object();
-        for (auto member = change.begin(); member != change.end(); ++member)
-            status.insert(member.key(), member.value());
-        const QJsonObject after = telemetryReading({0, QString::fromUtf8(QJsonDocument(status).toJson())});
-        QCOMPARE(sameTunnelState(before, after), same);
-        QVERIFY(!sameTunnelState(before, telemetryReading({1, QStringLiteral("not running")})));
     }
 };
 
