@@ -44,6 +44,16 @@ QVariantMap rootProperties(KavriVpnApp *app, const QRect &geometry)
     return properties;
 }
 
+// The types of the screens that can come first, read on the type loader's thread while this one
+// draws the first frame and takes the model's first answers; the pages then only make them. Kept
+// with the app, so the engine keeps them read.
+void prefetchFirstScreens(QQmlEngine &engine, KavriVpnApp *app)
+{
+    for (const char *screen : {"App/PageScroller.qml", "App/SignInView.qml", "Connection/ConnectionPage.qml"})
+        new QQmlComponent(&engine, QUrl(u"qrc:/qt/qml/Kavri/"_s + QLatin1StringView(screen)),
+                          QQmlComponent::Asynchronous, app);
+}
+
 } // namespace
 
 QUrl AppEnvironment::defaultRoot()
@@ -67,10 +77,6 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
     // synchronous load below then only waits for what is left of the reading.
     QQmlComponent reading(&engine);
     reading.loadUrl(environment.root, QQmlComponent::Asynchronous);
-    // The model's start-up asks other programs (the storage helper, the tunnel service); they
-    // answer while the screens are made and the first frame is drawn, so the first usable screen
-    // follows the first frame closely.
-    app->shell()->start();
     prepareFirstFrameText(app->appColors()->theme(), app->title());
     QQmlComponent component(&engine, environment.root);
     QObject *root = component.isReady()
@@ -84,6 +90,10 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
         delete app;
         return nullptr;
     }
+    // The root is made, so its home starts: the model's start-up asks other programs (the storage
+    // helper, the tunnel service), which answer while the first frame is drawn.
+    prefetchFirstScreens(engine, app);
+    app->shell()->start();
     // After the screens' module has put in the toolkit's own, so that ours is asked first.
     installAccessibleItems();
 

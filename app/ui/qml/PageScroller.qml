@@ -85,8 +85,13 @@ Flickable {
         }
     }
 
-    onContentChanged: showScreen()
-    Component.onCompleted: showScreen()
+    // The content may change while the page is being made: its screen is made once it is complete.
+    property bool complete: false
+    onContentChanged: if (complete) showScreen()
+    Component.onCompleted: {
+        complete = true
+        showScreen()
+    }
 
     function showScreen() {
         const shell = root.shell
