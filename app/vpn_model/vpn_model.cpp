@@ -131,13 +131,17 @@ QCoro::Task<> VpnModel::start()
     co_await guard(action([this] { return loadWork(); }));
     m_state.loading = false;
     notifyListeners();
-    startTimers();
+    startUpkeep();
     if (m_state.tunnelUp)
         co_await guard(verifyConnection());
 }
 
-void VpnModel::startTimers()
+void VpnModel::startUpkeep()
 {
+    if (m_makeSystemEvents) {
+        m_ownSystemEvents = m_makeSystemEvents();
+        followSystem(*m_ownSystemEvents);
+    }
     m_maintainTimer = m_clock.startTimer(15s, [this] { maintainConnection(); });
     m_freshnessTimer = m_clock.startTimer(1s, [this] { checkTelemetryFreshness(); });
 }

@@ -218,7 +218,8 @@ private:
     QCoro::Task<> refreshAccessWork();
     QCoro::Task<> checkProtectionWork();
     QCoro::Task<> leakCheckAction();
-    void startTimers();
+    // The two upkeep timers and, in the production model, the platform's news of sleep and network.
+    void startUpkeep();
     OwnedCoroutine followTelemetry(std::shared_ptr<TunnelRuntime> tunnel);
     QString accountId() const;
     // This account's device key: the one held when it was read or made for this account (only
@@ -311,7 +312,9 @@ private:
     bool m_upkeepAgain = false;
     // The latest refresh run; callers of its session join it until it is done.
     std::shared_ptr<RefreshRun> m_pendingRefresh;
-    // The platform's events of the production model; tests hand their own to followSystem.
+    // The platform's events of the production model, made once start-up is over (no news counts
+    // before); tests hand their own to followSystem.
+    std::function<std::unique_ptr<SystemEvents>()> m_makeSystemEvents;
     std::unique_ptr<SystemEvents> m_ownSystemEvents;
     // Last, so it goes first: its frame holds the telemetry stream and the child behind it.
     std::optional<OwnedCoroutine> m_telemetryFollower;

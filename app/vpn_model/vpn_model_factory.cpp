@@ -20,8 +20,7 @@ std::unique_ptr<VpnModel> VpnModel::create(Clock &clock, const PlatformContext &
     options.leakProbes.resolver = settings::leakTestResolver(platform.environment);
     auto model = std::make_unique<VpnModel>(clock, std::make_unique<AccountClient>(platform),
                                             std::make_unique<WindowsTunnelRuntime>(clock, platform, options), parent);
-    model->m_ownSystemEvents = platformSystemEvents(platform);
-    model->followSystem(*model->m_ownSystemEvents);
+    model->m_makeSystemEvents = [platform] { return platformSystemEvents(platform); };
     return model;
 }
 
