@@ -13,11 +13,24 @@
 
 namespace {
 
-// The screens' QML types: a compiled type's class name starts with the file's base name.
+// Whether the screen's control with this objectName is shown and takes input.
+bool takesInput(const QQuickItem *screen, const char *objectName)
+{
+    const auto *control = screen->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+    return control && control->isVisible() && control->isEnabled();
+}
+
+// A screen the user can work with: the sign-in form once its e-mail field and its send button
+// take input (the form disables them while busy), the connection card once its main button does.
+// A compiled QML type's class name starts with the file's base name.
 bool isUsableScreen(const QQuickItem *item)
 {
     const QByteArray type = item->metaObject()->className();
-    return type.startsWith("SignInView") || type.startsWith("ConnectionPage");
+    if (type.startsWith("SignInView"))
+        return takesInput(item, "emailInput") && takesInput(item, "signInButton");
+    if (type.startsWith("ConnectionPage"))
+        return takesInput(item, "mainButton");
+    return false;
 }
 
 bool showsAUsableScreen(const QQuickItem *item)

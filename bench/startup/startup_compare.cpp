@@ -5,8 +5,14 @@
 // out; the connection card signed in, against the development account service), resident memory
 // after 10 s idle, and (KavriVPN only, its model started) CPU used over the next 30 s idle. Prints the medians, then
 // the figures of the renderer KavriVPN picks by itself here. For example, on a display without a GPU:
-//   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bin/startup_compare [rounds]
+//   xvfb-run -s "-screen 0 1280x1024x24" build/bench/tests/bin/startup_compare [rounds]
+#include "account/account_client.h"
+#include "account/account_storage.h"
+#include "account_service_fixture.h"
+#include "await.h"
+#include "core/build_settings.h"
 #include "renderer_process.h"
+#include "test_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +30,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace kavri;
 
 namespace {
 
@@ -53,7 +61,7 @@ public:
     // With `untilUsable`, returns only once the program has also announced its first usable
     // screen; with a `savedSession`, the program starts signed in with it. Throws when the
     // program does not get that far.
-    Launch(const QString &program, Renderer renderer, bool untilUsable = false, const QByteArray &savedSession = {})
+    Launch(const QString &program, Renderer renderer, bool untilUsable = false, const QString &savedSession = {})
         : m_runtime(QFileInfo(memoryFolder()).isWritable() ? memoryFolder() + u"/kavri-bench-XXXXXX"_s
                                                            : m_home.filePath(u"runtime-XXXXXX"_s))
     {
@@ -66,7 +74,7 @@ public:
         QDir(m_home.path()).mkpath(u"tunnel"_s);
 
         if (!savedSession.isEmpty())
-            saveSession(QFileInfo(program).absolutePath(), environment, savedSession);
+            saveSession(environment, savedSession);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         QElapsedTimer clock;
@@ -91,17 +99,12 @@ public:
     QByteArray log() { return m_process.readAllStandardError(); }
 
 private:
-    // What a sign-in leaves: the session in the storage helper's keeping.
-    static void saveSession(const QString &folder, const QProcessEnvironment &environment, const QByteArray &session)
+    // What a sign-in leaves: the session in the storage helper's keeping, saved as the client
+    // saves it.
+    static void saveSession(const QProcessEnvironment &environment, const QString &session)
     {
-        QProcess helper;
-        helper.setProcessEnvironment(environment);
-        helper.start(folder + u"/account-store"_s, {u"-Action"_s, u"Save"_s, u"-Beta"_s});
-        helper.write(session);
-        helper.closeWriteChannel();
-        if (!helper.waitForFinished(10'000) || helper.exitCode() != 0)
-            throw std::runtime_error("the storage helper could not save the session: " +
-                                     helper.readAllStandardError().toStdString());
+        AccountClient client(PlatformContext{OperatingSystem::Linux, environment, test::runtimeDir()});
+        test::awaitTask(storage::saveToken(&client, session), "saving the session");
     }
 
     // Milliseconds from the start until the program writes a line starting with `announcement`.
@@ -129,75 +132,6 @@ private:
     double m_usableMs = 0;
 };
 
-// The development account service on the client's origin, with one account signed in.
-class SignedInWorld
-{
-public:
-    explicit SignedInWorld(const QString &folder)
-    {
-        m_service.setProcessChannelMode(QProcess::MergedChannels);
-        m_service.start(folder + u"/kavri-account-service"_s, {u"--port"_s, u"47443"_s});
-        waitForLine("listening on ");
-        const QByteArray challenge = post("/v1/auth/otp/request", R"({"email":"bench@example.com"})");
-        const QByteArray code = waitForLine("code for ").split(' ').constLast();
-        const qsizetype id = challenge.indexOf("\"challenge_id\":\"") + 16;
-        const QByteArray challengeId = challenge.mid(id, challenge.indexOf('"', id) - id);
-        const QByteArray headers =
-            post("/v1/auth/otp/verify", R"({"challenge_id":")" + challengeId + R"(","code":")" + code + R"("})", true);
-        const qsizetype cookie = headers.indexOf("corvane_session=") + 16;
-        m_session = headers.mid(cookie, headers.indexOf(';', cookie) - cookie).trimmed();
-        if (cookie < 16 || m_session.isEmpty())
-            throw std::runtime_error("the development account service gave no session:\n" + headers.toStdString());
-    }
-    ~SignedInWorld()
-    {
-        m_service.kill();
-        m_service.waitForFinished();
-    }
-    SignedInWorld(const SignedInWorld &) = delete;
-    SignedInWorld &operator=(const SignedInWorld &) = delete;
-
-    QByteArray session() const { return m_session; }
-
-private:
-    QByteArray waitForLine(const QByteArray &prefix)
-    {
-        while (m_service.waitForReadyRead(10'000) || m_service.canReadLine()) {
-            while (m_service.canReadLine()) {
-                const QByteArray line = m_service.readLine().trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-        }
-        throw std::runtime_error("the development account service did not say \"" + prefix.toStdString() + "\"");
-    }
-    // The answer's body, or with `headers` its head, of a POST with curl.
-    static QByteArray post(const char *path, const QByteArray &body, bool headers = false)
-    {
-        QProcess curl;
-        QStringList arguments{u"-sS"_s,
-                              u"--cacert"_s,
-                              QStringLiteral(KAVRI_DEV_CA_FILE),
-                              u"-H"_s,
-                              u"Content-Type: application/json"_s,
-                              u"-H"_s,
-                              u"X-Corvane-Request: web"_s,
-                              u"-d"_s,
-                              QString::fromUtf8(body),
-                              u"https://localhost:47443"_s + QLatin1StringView(path)};
-        if (headers)
-            arguments.prepend(u"-i"_s);
-        curl.start(u"curl"_s, arguments);
-        if (!curl.waitForFinished(10'000) || curl.exitCode() != 0)
-            throw std::runtime_error(std::string("curl ") + path +
-                                     " failed: " + curl.readAllStandardError().toStdString());
-        return curl.readAllStandardOutput();
-    }
-
-    QProcess m_service;
-    QByteArray m_session;
-};
-
 // The first frame varies from start to start on a shared machine: each round also starts both
 // programs this many times in turn, each ended at its first frame, and the figure is the median
 // of all starts.
@@ -209,7 +143,7 @@ struct Figures
 };
 
 Figures measure(Renderer renderer, const char *name, int rounds, const QString &bareProgram, const QString &appProgram,
-                const QByteArray &session)
+                const QString &session)
 {
     QList<double> bareFrame, bareRss, appFrame, appUsable, appUsableSignedIn, appRss, appCpu;
     for (int round = 0; round < rounds; ++round) {
@@ -288,17 +222,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString bareProgram = dir + u"/bare_material_window"_s;
-    const QString appProgram = dir + u"/kavri_startup_probe"_s;
+    const QString bareProgram = test::runtimeDir() + u"/bare_material_window"_s;
+    const QString appProgram = test::runtimeDir() + u"/kavri_startup_probe"_s;
     try {
         // The client says in its log which renderer it picked.
         const bool clientPicksSoftware = [&appProgram] {
             Launch probe(appProgram, Renderer::ChosenByTheClient);
             return probe.log().contains("Qt Quick renderer: software");
         }();
-        const SignedInWorld signedIn(dir);
-        const QByteArray session = signedIn.session();
+        // The development account service where the client looks for it (the last --port
+        // counts), with one account signed in.
+        const test::AccountServiceFixture service(
+            {u"--port"_s, QString::number(QUrl(settings::accountServiceOrigin()).port())});
+        const QString session = service.signIn(u"bench@example.test"_s);
         const Figures openGl = measure(Renderer::OpenGl, "OpenGL", rounds, bareProgram, appProgram, session);
         const Figures software = measure(Renderer::Software, "software", rounds, bareProgram, appProgram, session);
         reportAll(rounds, openGl, software, clientPicksSoftware);
