@@ -48,14 +48,15 @@ CommandDispatcher::~CommandDispatcher()
 {
     QObject::disconnect(m_modelConnection);
     m_model = nullptr;
-    m_ended = true;
-    Q_EMIT modelChanged();
+    m_flows.close();
+    Q_EMIT modelChanged(); // waiting verbs resume and find the scope closed
 }
 
 void CommandDispatcher::attach(VpnModel &model)
 {
-    detach();
+    QObject::disconnect(m_modelConnection);
     m_model = &model;
+    m_flows.renew();
     m_modelConnection = QObject::connect(&model, &VpnModel::changed, this, &CommandDispatcher::modelChanged);
     Q_EMIT modelChanged();
 }
@@ -66,8 +67,8 @@ void CommandDispatcher::detach()
     if (!m_model)
         return;
     m_model = nullptr;
-    m_ended = true;
-    Q_EMIT modelChanged(); // waiting verbs resume and find no model
+    m_flows.close();
+    Q_EMIT modelChanged(); // waiting verbs resume and find the scope closed
 }
 
 const std::vector<CommandDispatcher::Entry> &CommandDispatcher::entries()
@@ -115,10 +116,15 @@ QCoro::Task<CommandAnswer> CommandDispatcher::run(CommandRequest request)
 QCoro::Task<bool> CommandDispatcher::untilModel(bool idle)
 {
     // A client started for this request has no model yet: the shell attaches it shortly.
-    QPointer<CommandDispatcher> self(this);
-    while (self && !m_ended && (!m_model || m_model->loading() || (idle && m_model->busy())))
+    const FlowGuard life = m_flows.lifeGuard();
+    while (life.holds() && !m_model)
         co_await NextEmission(this, &CommandDispatcher::modelChanged);
-    co_return self &&m_model;
+    if (!life.holds())
+        co_return false;
+    const FlowGuard attachment = m_flows.epochGuard();
+    while (attachment.holds() && m_model && (m_model->loading() || (idle && m_model->busy())))
+        co_await NextEmission(this, &CommandDispatcher::modelChanged);
+    co_return attachment.holds() && m_model;
 }
 
 QCoro::Task<std::optional<CommandAnswer>> CommandDispatcher::obstacle(Need need)
@@ -243,10 +249,9 @@ QCoro::Task<CommandAnswer> CommandDispatcher::check(QStringList)
     const std::optional<CommandAnswer> stop = co_await obstacle(Need::session);
     if (stop)
         co_return *stop;
-    const QPointer<CommandDispatcher> self(this);
-    const QPointer<VpnModel> model = m_model;
-    Outcome<QList<LeakRow>> checked = co_await outcomeOf(model->checkLeaks());
-    if (!self || !m_model)
+    const FlowGuard attachment = m_flows.epochGuard();
+    Outcome<QList<LeakRow>> checked = co_await outcomeOf(m_model->checkLeaks());
+    if (!attachment.holds() || !m_model)
         co_return CommandAnswer::failure(closingMessage);
     if (!checked.succeeded())
         co_return CommandAnswer::failure(friendly(checked.failure()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/command_protocol.h"
+#include "core/async/flow_guard.h"
 #include "vpn_model/vpn_model.h"
 
 #include <QByteArray>
@@ -28,8 +29,9 @@ public:
     // Verbs still waiting fail: Kavri VPN is closing.
     ~CommandDispatcher() override;
 
-    // The shell's model, once it exists; it must outlive the attachment. Once detached, every
-    // verb fails.
+    // The shell's model, once it exists; it must outlive the attachment. A verb begun on one model
+    // does not go on with another: attaching again fails the verbs waiting on the last one. Once
+    // detached, every verb fails.
     void attach(VpnModel &model);
     void detach();
 
@@ -80,7 +82,8 @@ private:
     ShowWindow m_showWindow;
     QPointer<VpnModel> m_model;
     QMetaObject::Connection m_modelConnection;
-    bool m_ended = false; // the model came and went: Kavri VPN is closing
+    // One epoch per attachment; closed once the model went: Kavri VPN is closing.
+    FlowScope m_flows;
 };
 
 } // namespace kavri

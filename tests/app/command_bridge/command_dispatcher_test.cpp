@@ -2,6 +2,7 @@
 #include "command_bridge/command_dispatcher.h"
 
 #include "await.h"
+#include "model_harness.h"
 
 #include <QtTest>
 
@@ -9,8 +10,18 @@ using namespace Qt::StringLiterals;
 using namespace kavri;
 using namespace kavri::test;
 
-// The dispatcher without a model: what a request meets before the shell attached one, and once
-// the dispatcher is going away. The verbs on a real model are driven by kavri_world_test.
+namespace {
+
+QCoro::Task<> runInto(CommandDispatcher *commands, CommandRequest request, std::optional<CommandAnswer> *into)
+{
+    *into = co_await commands->run(std::move(request));
+}
+
+} // namespace
+
+// The dispatcher on its own: what a request meets before the shell attached a model, when the
+// attachment ends, and once the dispatcher is going away. The verbs on a real model are driven
+// by kavri_world_test.
 class CommandDispatcherTest : public QObject
 {
     Q_OBJECT
@@ -54,13 +65,35 @@ private Q_SLOTS:
         // The client was started for this request and ends before its model came up.
         auto dispatcher = std::make_unique<CommandDispatcher>([] {});
         std::optional<CommandAnswer> answer;
-        auto run = [](CommandDispatcher *commands, std::optional<CommandAnswer> *into) -> QCoro::Task<> {
-            *into = co_await commands->run({u"status"_s, {}});
-        };
-        run(dispatcher.get(), &answer);
+        runInto(dispatcher.get(), {u"status"_s, {}}, &answer);
         QCoreApplication::processEvents();
         QVERIFY(!answer);
         dispatcher.reset();
+        QCOMPARE(answer, CommandAnswer::failure(u"Kavri VPN is closing."_s));
+    }
+
+    void aVerbWaitingOnAModelEndsWithTheAttachment_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("detached") << false;
+        QTest::newRow("another model attached") << true;
+    }
+    void aVerbWaitingOnAModelEndsWithTheAttachment()
+    {
+        QFETCH(bool, replaced);
+        // Neither model has started: a status waits for the start-up of the first.
+        ModelHarness first;
+        ModelHarness second;
+        CommandDispatcher dispatcher([] {});
+        dispatcher.attach(*first.model);
+        std::optional<CommandAnswer> answer;
+        runInto(&dispatcher, {u"status"_s, {}}, &answer);
+        QCoreApplication::processEvents();
+        QVERIFY(!answer);
+        if (replaced)
+            dispatcher.attach(*second.model);
+        else
+            dispatcher.detach();
         QCOMPARE(answer, CommandAnswer::failure(u"Kavri VPN is closing."_s));
     }
 };
