@@ -18,19 +18,10 @@ namespace {
 
 const QString closingMessage = u"Kavri VPN is closing."_s;
 
-const VpnGateway *gatewayOf(const VpnModel &model, const QString &id)
-{
-    for (const VpnGateway &gateway : model.gateways()) {
-        if (gateway.id == id)
-            return &gateway;
-    }
-    return nullptr;
-}
-
 // Why `id` cannot be chosen, or none.
 std::optional<CommandAnswer> locationRefusal(const VpnModel &model, const QString &id)
 {
-    const VpnGateway *gateway = gatewayOf(model, id);
+    const VpnGateway *gateway = model.state().gateway(id);
     if (!gateway)
         return CommandAnswer::failure(u"There is no location “%1”. “kavri locations” lists them."_s.arg(id));
     if (!gateway->selectable())

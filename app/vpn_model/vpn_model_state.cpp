@@ -190,13 +190,17 @@ bool VpnModelState::switchSelected(qint64 now) const
     return canSwitchLocation(now) && activeRegion() != targetRegion();
 }
 
+const VpnGateway *VpnModelState::gateway(const QString &id) const
+{
+    const auto found =
+        std::find_if(gateways.cbegin(), gateways.cend(), [&id](const VpnGateway &gateway) { return gateway.id == id; });
+    return found == gateways.cend() ? nullptr : &*found;
+}
+
 QString VpnModelState::locationName(const QString &id) const
 {
-    for (const VpnGateway &gateway : gateways) {
-        if (gateway.id == id)
-            return gateway.name;
-    }
-    return id;
+    const VpnGateway *named = gateway(id);
+    return named ? named->name : id;
 }
 
 QString VpnModelState::regionName() const

@@ -117,6 +117,8 @@ struct VpnModelState
     std::optional<QString> activeRegion() const;
     bool canSwitchLocation(qint64 now) const;
     bool switchSelected(qint64 now) const;
+    // The gateway with this id, or none.
+    const VpnGateway *gateway(const QString &id) const;
     QString locationName(const QString &id) const;
     QString regionName() const;
     bool useAppBypass() const;

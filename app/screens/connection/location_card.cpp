@@ -14,11 +14,8 @@ QString entryText(const VpnGateway &gateway)
 QString currentLocation(const VpnModelState &state)
 {
     const QString region = state.targetRegion();
-    for (const VpnGateway &gateway : state.gateways) {
-        if (gateway.id == region)
-            return entryText(gateway);
-    }
-    return region;
+    const VpnGateway *gateway = state.gateway(region);
+    return gateway ? entryText(*gateway) : region;
 }
 
 } // namespace
