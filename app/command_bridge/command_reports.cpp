@@ -1,5 +1,7 @@
 #include "command_bridge/command_reports.h"
 
+#include "vpn_model/shown_region.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QMetaEnum>
@@ -38,7 +40,7 @@ QJsonValue allowanceOf(const VpnModelState &state)
 
 QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now)
 {
-    const QString region = state.activeRegion().value_or(state.targetRegion());
+    const QString region = shownRegion(state);
     const QJsonArray apps =
         state.appSplit.enabled() ? QJsonArray::fromStringList(state.appSplit.paths()) : QJsonArray();
     return {

@@ -1,5 +1,7 @@
 #include "tray_bridge/vpn_model_tray_source.h"
 
+#include "vpn_model/shown_region.h"
+
 namespace kavri {
 
 TrayPhase trayPhase(VpnPhase phase)
@@ -33,7 +35,7 @@ TrayModelView fromModel(const VpnModel &model)
         .tunnelUp = model.tunnelUp(),
         .canDisconnect = model.canDisconnect(),
         .signedIn = model.signedIn(),
-        .location = model.locationName(model.activeRegion().value_or(model.state().targetRegion())),
+        .location = model.locationName(shownRegion(model.state())),
     };
 }
 

@@ -1,15 +1,17 @@
 #include "screens/connection/connection_status.h"
 
+#include "vpn_model/shown_region.h"
+
 namespace kavri {
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where a protected connection goes: the running assignment's location, else the chosen one.
+// Where a protected connection goes.
 QString protectedLocation(const VpnModelState &state)
 {
-    return state.locationName(state.activeRegion().value_or(state.targetRegion()));
+    return state.locationName(shownRegion(state));
 }
 
 ConnectionStatus accessEnded(VpnAccessIssue issue)
