@@ -13,13 +13,17 @@ namespace kavri {
 // the command line, and the running client's dispatch.
 struct CommandVerb
 {
+    // What the code tells a verb by; its name is written once, in commandVerbs().
+    enum class Id { status, locations, connect, disconnect, switchLocation, killSwitch, check, diagnostics, show };
+
+    Id id;
     QString name;
-    QString synopsis; // "LOCATION", "[LOCATION]", "on|off"; empty when it takes none
+    QString synopsis = {}; // "LOCATION", "[LOCATION]", "on|off"; empty when it takes none
     QString summary;
     qsizetype minArguments = 0;
     qsizetype maxArguments = 0;
     // The only values its one argument may take; empty for any text.
-    QStringList choices;
+    QStringList choices = {};
     // Its one argument names a file or folder, read against kavri's own working folder (the
     // client runs elsewhere); absent, it is that folder.
     bool takesPath = false;

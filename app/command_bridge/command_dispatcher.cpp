@@ -1,6 +1,5 @@
 #include "command_bridge/command_dispatcher.h"
 
-#include "command/command_verbs.h"
 #include "command_bridge/command_reports.h"
 #include "core/async/next_emission.h"
 #include "core/async/outcome.h"
@@ -9,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -62,23 +63,31 @@ void CommandDispatcher::detach()
     Q_EMIT modelChanged(); // waiting verbs resume and find the scope closed
 }
 
-const std::vector<CommandDispatcher::Entry> &CommandDispatcher::entries()
+CommandDispatcher::Handler CommandDispatcher::handlerOf(CommandVerb::Id verb)
 {
-    static const std::vector<Entry> table{
-        {u"status"_s, &CommandDispatcher::status},     {u"locations"_s, &CommandDispatcher::locations},
-        {u"connect"_s, &CommandDispatcher::connectTo}, {u"disconnect"_s, &CommandDispatcher::disconnect},
-        {u"switch"_s, &CommandDispatcher::switchTo},   {u"kill-switch"_s, &CommandDispatcher::killSwitch},
-        {u"check"_s, &CommandDispatcher::check},       {u"diagnostics"_s, &CommandDispatcher::diagnostics},
-        {u"show"_s, &CommandDispatcher::show},
+    using Id = CommandVerb::Id;
+    static const std::map<Id, Handler> handlers{
+        {Id::status, &CommandDispatcher::status},
+        {Id::locations, &CommandDispatcher::locations},
+        {Id::connect, &CommandDispatcher::connectTo},
+        {Id::disconnect, &CommandDispatcher::disconnect},
+        {Id::switchLocation, &CommandDispatcher::switchTo},
+        {Id::killSwitch, &CommandDispatcher::killSwitch},
+        {Id::check, &CommandDispatcher::check},
+        {Id::diagnostics, &CommandDispatcher::diagnostics},
+        {Id::show, &CommandDispatcher::show},
     };
-    return table;
+    const auto found = handlers.find(verb);
+    return found == handlers.end() ? nullptr : found->second;
 }
 
 QStringList CommandDispatcher::handledVerbs()
 {
     QStringList verbs;
-    for (const Entry &entry : entries())
-        verbs.append(entry.verb);
+    for (const CommandVerb &verb : commandVerbs()) {
+        if (handlerOf(verb.id))
+            verbs.append(verb.name);
+    }
     return verbs;
 }
 
@@ -97,10 +106,8 @@ QCoro::Task<CommandAnswer> CommandDispatcher::run(CommandRequest request)
         co_return CommandAnswer::failure(u"There is no verb “%1”."_s.arg(request.verb));
     if (const std::optional<QString> problem = argumentProblem(*verb, request.arguments))
         co_return CommandAnswer::failure(*problem);
-    for (const Entry &entry : entries()) {
-        if (entry.verb == request.verb)
-            co_return co_await (this->*entry.handler)(request.arguments);
-    }
+    if (const Handler handler = handlerOf(verb->id))
+        co_return co_await (this->*handler)(request.arguments);
     co_return CommandAnswer::failure(u"This copy of Kavri VPN cannot run “%1”."_s.arg(request.verb));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/command_protocol.h"
+#include "command/command_verbs.h"
 #include "core/async/flow_guard.h"
 #include "vpn_model/vpn_model.h"
 
@@ -39,7 +40,7 @@ public:
     QCoro::Task<QByteArray> answerLine(QByteArray line);
     QCoro::Task<CommandAnswer> run(CommandRequest request);
 
-    // The verbs this end runs, by name; every verb of `kavri` has one.
+    // The names of the verbs this end runs, in the verb table's order; every verb of `kavri` has one.
     static QStringList handledVerbs();
 
 Q_SIGNALS:
@@ -48,12 +49,8 @@ Q_SIGNALS:
 
 private:
     using Handler = QCoro::Task<CommandAnswer> (CommandDispatcher::*)(QStringList arguments);
-    struct Entry
-    {
-        QString verb;
-        Handler handler;
-    };
-    static const std::vector<Entry> &entries();
+    // The handler of the verb, or none.
+    static Handler handlerOf(CommandVerb::Id verb);
 
     QCoro::Task<CommandAnswer> status(QStringList arguments);
     QCoro::Task<CommandAnswer> locations(QStringList arguments);
