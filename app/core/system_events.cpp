@@ -1,5 +1,6 @@
 #include "core/system_events.h"
 
+#include "core/network_information.h"
 #include "core/platform.h"
 
 #include <QDBusConnection>
@@ -26,9 +27,9 @@ public:
                                                  u"org.freedesktop.login1.Manager"_s, u"PrepareForSleep"_s, this,
                                                  SLOT(prepareForSleep(bool)));
         }
-        if (!QNetworkInformation::instance() && !QNetworkInformation::loadBackendByName(connectivityBackend(context)))
+        const QNetworkInformation *network = networkInformation(connectivityBackend(context));
+        if (!network)
             return;
-        const QNetworkInformation *network = QNetworkInformation::instance();
         QObject::connect(network, &QNetworkInformation::reachabilityChanged, this, &PlatformSystemEvents::noteChange);
         QObject::connect(network, &QNetworkInformation::transportMediumChanged, this,
                          &PlatformSystemEvents::noteChange);

@@ -1,5 +1,7 @@
 #include "internet_connectivity.h"
 
+#include "core/network_information.h"
+
 namespace kavri {
 
 std::optional<bool> internetFromReachability(QNetworkInformation::Reachability reachability)
@@ -19,9 +21,10 @@ std::optional<bool> internetFromReachability(QNetworkInformation::Reachability r
 
 std::optional<bool> readPlatformInternet(const QString &backend)
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadBackendByName(backend))
+    const QNetworkInformation *network = networkInformation(backend);
+    if (!network)
         return std::nullopt;
-    return internetFromReachability(QNetworkInformation::instance()->reachability());
+    return internetFromReachability(network->reachability());
 }
 
 } // namespace kavri
