@@ -1,10 +1,7 @@
 #include "command_bridge/command_reports.h"
 
 #include "vpn_model/shown_region.h"
-
-#include <QDateTime>
-#include <QJsonArray>
-#include <QMetaEnum>
+#include "vpn_model/state_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,17 +9,12 @@ namespace kavri {
 
 namespace {
 
-QJsonValue optionalFlag(const std::optional<bool> &flag)
-{
-    return flag ? QJsonValue(*flag) : QJsonValue();
-}
-
 QJsonValue verifiedExitOf(const VpnModelState &state, qint64 now)
 {
     const std::optional<QString> address = state.verifiedExit(now);
     if (!address)
         return {};
-    return QJsonObject{{u"address"_s, *address}, {u"at"_s, state.verifiedAt.toUTC().toString(Qt::ISODate)}};
+    return QJsonObject{{u"address"_s, *address}, {u"at"_s, instant(state.verifiedAt)}};
 }
 
 QJsonValue allowanceOf(const VpnModelState &state)
@@ -44,13 +36,13 @@ QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now)
     const QJsonArray apps =
         state.appSplit.enabled() ? QJsonArray::fromStringList(state.appSplit.paths()) : QJsonArray();
     return {
-        {u"phase"_s, QString::fromLatin1(QMetaEnum::fromType<VpnPhase>().valueToKey(int(state.phase)))},
+        {u"phase"_s, enumName(state.phase)},
         {u"signedIn"_s, signedIn},
         {u"busy"_s, state.busy},
         {u"protected"_s, state.isProtected(now)},
         {u"location"_s, QJsonObject{{u"id"_s, region}, {u"name"_s, state.locationName(region)}}},
         {u"verifiedExit"_s, verifiedExitOf(state, now)},
-        {u"killSwitch"_s, optionalFlag(state.killSwitch)},
+        {u"killSwitch"_s, optionalValue(state.killSwitch)},
         {u"bypass"_s,
          QJsonObject{{u"networks"_s, QJsonArray::fromStringList(state.bypassNetworks)}, {u"apps"_s, apps}}},
         {u"allowance"_s, allowanceOf(state)},
@@ -60,15 +52,10 @@ QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now)
 
 QJsonObject locationsReport(const VpnModelState &state)
 {
-    QJsonArray locations;
     const QString chosen = state.targetRegion();
-    for (const VpnGateway &gateway : state.gateways) {
-        locations.append(QJsonObject{{u"id"_s, gateway.id},
-                                     {u"name"_s, gateway.name},
-                                     {u"available"_s, gateway.selectable()},
-                                     {u"chosen"_s, gateway.id == chosen}});
-    }
-    return {{u"locations"_s, locations}};
+    return {{u"locations"_s, gatewayList(state.gateways, [&chosen](const VpnGateway &gateway) {
+                 return QJsonObject{{u"available"_s, gateway.selectable()}, {u"chosen"_s, gateway.id == chosen}};
+             })}};
 }
 
 QJsonObject leakCheckReport(const QList<LeakRow> &rows)

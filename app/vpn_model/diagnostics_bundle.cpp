@@ -6,13 +6,13 @@
 #include "files/tar_gz_archive.h"
 #include "tunnel/child_run.h"
 #include "vpn_model/friendly.h"
+#include "vpn_model/state_json.h"
 #include "vpn_model/vpn_model.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMetaEnum>
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -29,22 +29,6 @@ namespace {
 
 constexpr qsizetype commandOutputLimit = 1024 * 1024;
 
-template<typename Enum>
-QString enumName(Enum value)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
-}
-
-QJsonValue optionalValue(const auto &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue instant(const QDateTime &time)
-{
-    return time.isValid() ? QJsonValue(time.toUTC().toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
-}
-
 // The named members of `record` that hold a plain value; a nested object or list is never
 // copied, as it may carry fields nobody picked.
 QJsonValue picked(const std::optional<QJsonObject> &record, std::initializer_list<QLatin1StringView> names)
@@ -60,16 +44,10 @@ QJsonValue picked(const std::optional<QJsonObject> &record, std::initializer_lis
     return fields;
 }
 
-QJsonArray gatewayList(const QList<VpnGateway> &gateways)
+// A gateway's availability in the service's own words.
+QJsonObject gatewayDetails(const VpnGateway &gateway)
 {
-    QJsonArray list;
-    for (const VpnGateway &gateway : gateways) {
-        list.append(QJsonObject{{u"id"_s, gateway.id},
-                                {u"name"_s, gateway.name},
-                                {u"available"_s, gateway.available},
-                                {u"state"_s, optionalValue(gateway.state)}});
-    }
-    return list;
+    return {{u"available"_s, gateway.available}, {u"state"_s, optionalValue(gateway.state)}};
 }
 
 QByteArray aboutText(const QDateTime &savedAt)
@@ -144,26 +122,26 @@ QString diagnosticsName(const QDateTime &time)
 }
 
 // Why `path` cannot take the archive, or nothing when it may.
-QString unwritableReason(const QString &path)
+QString unwritableReason(OperatingSystem os, const QString &path)
 {
     if (path.isEmpty())
         return u"Choose a file to save the diagnostics to."_s;
     const QFileInfo target(path);
     if (target.isDir())
-        return u"Couldn’t save diagnostics: %1 is a folder."_s.arg(QDir::toNativeSeparators(path));
+        return u"Couldn’t save diagnostics: %1 is a folder."_s.arg(displayPath(os, path));
     if (!target.absoluteDir().exists())
-        return u"Couldn’t save diagnostics: the folder %1 doesn’t exist."_s.arg(
-            QDir::toNativeSeparators(target.absolutePath()));
+        return u"Couldn’t save diagnostics: the folder %1 doesn’t exist."_s.arg(displayPath(os, target.absolutePath()));
     return {};
 }
 
 // Packs the sections into one folder named for the time and replaces `path` with the archive.
-DiagnosticsOutcome written(const QString &path, const QDateTime &savedAt, QList<files::ArchiveMember> sections)
+DiagnosticsOutcome written(OperatingSystem os, const QString &path, const QDateTime &savedAt,
+                           QList<files::ArchiveMember> sections)
 {
     const QString folder = diagnosticsName(savedAt.toLocalTime()) + u'/';
     for (files::ArchiveMember &section : sections)
         section.name.prepend(folder);
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString shown = displayPath(os, path);
     try {
         if (files::replaceFileAtomically(path, files::tarGzArchive(sections, savedAt), 0600))
             return {true, u"Diagnostics saved to %1."_s.arg(shown)};
@@ -213,7 +191,7 @@ QJsonObject diagnosticsSnapshot(const VpnModelState &state, qint64 now)
                      {u"name"_s, state.regionName()},
                      {u"active"_s, optionalValue(state.activeRegion())},
                      {u"switchSupported"_s, state.switchSupported}}},
-        {u"gateways"_s, gatewayList(state.gateways)},
+        {u"gateways"_s, gatewayList(state.gateways, gatewayDetails)},
         {u"connection"_s, picked(state.connection, {"status"_L1, "region"_L1, "expires"_L1})},
         {u"protected"_s, state.isProtected(now)},
         {u"verifiedExit"_s, optionalValue(state.verifiedExit(now))},
@@ -242,7 +220,7 @@ QJsonObject diagnosticsSnapshot(const VpnModelState &state, qint64 now)
 
 QCoro::Task<DiagnosticsOutcome> saveDiagnostics(QPointer<VpnModel> model, QString path, DiagnosticsOptions options)
 {
-    if (const QString reason = unwritableReason(path); !reason.isEmpty())
+    if (const QString reason = unwritableReason(options.platform.os, path); !reason.isEmpty())
         co_return DiagnosticsOutcome{false, reason};
     if (!model)
         co_return DiagnosticsOutcome{false, u"Couldn’t save diagnostics: Kavri VPN is closing."_s};
@@ -263,7 +241,7 @@ QCoro::Task<DiagnosticsOutcome> saveDiagnostics(QPointer<VpnModel> model, QStrin
     const CommandLine rulesetReading = rulesetCommand();
     const QString ruleset = co_await commandReading(clock, options, rulesetReading);
 
-    co_return written(path, savedAt,
+    co_return written(options.platform.os, path, savedAt,
                       {
                           {u"about.txt"_s, aboutText(savedAt)},
                           {u"model-state.json"_s, state},

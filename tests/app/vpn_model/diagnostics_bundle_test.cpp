@@ -156,6 +156,27 @@ private Q_SLOTS:
         QCOMPARE(outcome.message, message.contains(u"%1"_s) ? message.arg(folder.path()) : message);
         QCOMPARE(everything(), before);
     }
+
+    void theOutcomeWritesThePathAsThePlatformDoes_data()
+    {
+        QTest::addColumn<QString>("target"); // inside the test's folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("saved") << u"report.tar.gz"_s << u"Diagnostics saved to %1\\report.tar.gz."_s;
+        QTest::newRow("refused") << u"gone/report.tar.gz"_s
+                                 << u"Couldn’t save diagnostics: the folder %1\\gone doesn’t exist."_s;
+    }
+    void theOutcomeWritesThePathAsThePlatformDoes()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        ModelHarness h; // any model will do: only the sentence is read
+        TempFolder folder;
+        DiagnosticsOptions options;
+        options.platform.os = OperatingSystem::Windows;
+        options.programFolders = {};
+        const DiagnosticsOutcome outcome = awaitTask(saveDiagnostics(h.model.get(), folder.filePath(target), options));
+        QCOMPARE(outcome.message, message.arg(QString(folder.path()).replace(u'/', u'\\')));
+    }
 };
 
 QTEST_GUILESS_MAIN(DiagnosticsBundleTest)
