@@ -3,9 +3,8 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "screens/picker/application_picker_view.h"
-#include "screens/picker/file_open_dialog.h"
+#include "screens/picker/file_dialog.h"
 #include "screens/picker/installed_app.h"
-#include "screens/settings/file_save_dialog.h"
 #include "ui/kavri_vpn_app.h"
 #include "vpn_model/diagnostics_bundle.h"
 #include "vpn_model/vpn_model.h"
@@ -142,7 +141,7 @@ void SettingsView::openApplicationPicker()
     ApplicationPickerView::Operations operations{
         [model](AppSplitSettings settings) { return saveAppSplitThrough(model, std::move(settings)); },
         [model] { return loadInstalledApps(model); },
-        [] { return pickWindowsApplications(runningSystem, fileOpenDialog()); },
+        [] { return pickWindowsApplications(runningSystem, fileDialog()); },
     };
     m_picker = new ApplicationPickerView(model->appSplit(), appBypassRoutingReady(model->state()),
                                          std::move(operations), this);
@@ -172,9 +171,10 @@ QCoro::Task<> SettingsView::saveDiagnosticsFlow()
     Q_EMIT changed();
     // Every argument named before its await: GCC 12 may end a temporary of a coroutine's statement
     // before its await is done.
-    const std::shared_ptr<FileSaveDialog> dialog = fileSaveDialog();
+    const std::shared_ptr<FileDialog> dialog = fileDialog();
     QString suggested = suggestedDiagnosticsPath(model()->clock().now());
-    const QString path = co_await dialog->chooseFile(diagnosticsFileType, diagnosticsExtension, std::move(suggested));
+    const QString path =
+        co_await dialog->chooseSaveFile(diagnosticsFileType, diagnosticsExtension, std::move(suggested));
     std::optional<DiagnosticsOutcome> outcome;
     if (self && !path.isEmpty()) {
         const QPointer<VpnModel> target = model();

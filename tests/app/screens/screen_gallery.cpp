@@ -6,7 +6,7 @@
 #include "model_harness.h"
 #include "screen_state.h"
 #include "screen_window.h"
-#include "screens/settings/file_save_dialog.h"
+#include "screens/picker/file_dialog.h"
 #include "ui/app_colors.h"
 #include "ui/app_entry.h"
 #include "ui/kavri_vpn_app.h"
@@ -47,14 +47,15 @@ struct Situation
     std::function<void(QQuickWindow &, VpnShell &, ModelHarness &)> open = {};
 };
 
-// The save dialog, answered at once with a file in the temporary folder.
-class TemporaryFileSaveDialog : public FileSaveDialog
+// The save dialog, answered at once with a file in the temporary folder; an open dialog is cancelled.
+class TemporaryFileSaveDialog : public FileDialog
 {
 public:
-    QCoro::Task<QString> chooseFile(QString, QString extension, QString) override
+    QCoro::Task<QString> chooseSaveFile(QString, QString extension, QString) override
     {
         co_return QDir::temp().filePath(u"kavri-gallery-diagnostics."_s + extension);
     }
+    QCoro::Task<QStringList> chooseFiles(QString, QStringList) override { co_return QStringList(); }
 };
 
 void openPicker(QQuickWindow &window, VpnShell &, ModelHarness &)
@@ -151,7 +152,7 @@ std::map<QString, Situation> situations()
         {u"diagnostics-saved"_s,
          {settings, withApps,
           [](QQuickWindow &window, VpnShell &, ModelHarness &) {
-              installFileSaveDialog(std::make_shared<TemporaryFileSaveDialog>());
+              installFileDialog(std::make_shared<TemporaryFileSaveDialog>());
               click(window, u"saveDiagnostics"_s);
           }}},
         {u"picker"_s, {settings, withApps, openPicker}},

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "screens/picker/file_open_dialog.h"
+#include "screens/picker/file_dialog.h"
 #include "screens/picker/installed_app.h"
 #include "screens/picker/installed_app_search.h"
 
@@ -26,8 +26,8 @@ const QList<InstalledApp> startMenu{
     {u"Video Codec Pack"_s, u"C:\\Codecs\\pack.exe"_s},
 };
 
-// Answers the dialog with the files a user would have picked.
-class AnsweringDialog : public FileOpenDialog
+// Answers the open dialog with the files a user would have picked; a save is cancelled.
+class AnsweringDialog : public FileDialog
 {
 public:
     explicit AnsweringDialog(QStringList answer) : m_answer(std::move(answer)) {}
@@ -39,6 +39,7 @@ public:
         extensions = types;
         co_return m_answer;
     }
+    QCoro::Task<QString> chooseSaveFile(QString, QString, QString) override { co_return QString(); }
 
 private:
     QStringList m_answer;

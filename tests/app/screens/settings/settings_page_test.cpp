@@ -1,7 +1,7 @@
 #include "screen_model_fixture.h"
 #include "screens/picker/application_picker_view.h"
+#include "screens/picker/file_dialog.h"
 #include "screens/picker/installed_app_search.h"
-#include "screens/settings/file_save_dialog.h"
 #include "screens/settings/settings_view.h"
 
 #include "await.h"
@@ -20,16 +20,18 @@ using kavri::test::ScreenModelFixture;
 
 namespace {
 
-// Answers the save dialog with the test's path (empty: the user cancels) and keeps the suggestion.
-class AnsweringSaveDialog : public FileSaveDialog
+// Answers the save dialog with the test's path (empty: the user cancels) and keeps the suggestion;
+// an open dialog is cancelled.
+class AnsweringSaveDialog : public FileDialog
 {
 public:
     explicit AnsweringSaveDialog(QString answer) : m_answer(std::move(answer)) {}
-    QCoro::Task<QString> chooseFile(QString, QString, QString suggestedPath) override
+    QCoro::Task<QString> chooseSaveFile(QString, QString, QString suggestedPath) override
     {
         suggested = suggestedPath;
         co_return m_answer;
     }
+    QCoro::Task<QStringList> chooseFiles(QString, QStringList) override { co_return QStringList(); }
     QString suggested;
 
 private:
@@ -285,14 +287,14 @@ void SettingsPageTest::diagnosticsGoWhereTheUserChose()
     const test::TempFolder folder;
     const QString path = answer.isEmpty() ? answer : folder.filePath(answer);
     const auto dialog = std::make_shared<AnsweringSaveDialog>(path);
-    installFileSaveDialog(dialog);
+    installFileDialog(dialog);
     ScreenModelFixture fixture;
     SettingsView page;
     page.setModel(&fixture.model());
     QSignalSpy finished(&page, &SettingsView::diagnosticsSaveFinished);
     page.saveDiagnostics();
     QTRY_VERIFY(!page.savingDiagnostics());
-    installFileSaveDialog(nullptr);
+    installFileDialog(nullptr);
 
     QVERIFY(QRegularExpression(u"^kavri-diagnostics-\\d{8}-\\d{6}\\.tar\\.gz$"_s)
                 .match(QFileInfo(dialog->suggested).fileName())

@@ -1,33 +1,33 @@
-#include "screens/picker/file_open_dialog.h"
+#include "screens/picker/file_dialog.h"
 
-#include "screens/picker/widgets_file_open_dialog.h"
+#include "screens/picker/widgets_file_dialog.h"
 
 namespace kavri {
 
 namespace {
 
-std::shared_ptr<FileOpenDialog> &installedDialog()
+std::shared_ptr<FileDialog> &installedDialog()
 {
-    static std::shared_ptr<FileOpenDialog> dialog;
+    static std::shared_ptr<FileDialog> dialog;
     return dialog;
 }
 
 } // namespace
 
-std::shared_ptr<FileOpenDialog> fileOpenDialog()
+std::shared_ptr<FileDialog> fileDialog()
 {
     auto &dialog = installedDialog();
     if (!dialog)
-        dialog = std::make_shared<WidgetsFileOpenDialog>();
+        dialog = std::make_shared<WidgetsFileDialog>();
     return dialog;
 }
 
-void installFileOpenDialog(std::shared_ptr<FileOpenDialog> dialog)
+void installFileDialog(std::shared_ptr<FileDialog> dialog)
 {
     installedDialog() = std::move(dialog);
 }
 
-QCoro::Task<QStringList> pickWindowsApplications(OperatingSystem os, std::shared_ptr<FileOpenDialog> dialog)
+QCoro::Task<QStringList> pickWindowsApplications(OperatingSystem os, std::shared_ptr<FileDialog> dialog)
 {
     // Built before the await: the compiler cannot keep literal temporaries in a coroutine frame.
     QString label = platformText(os, PlatformText::ApplicationFileType);

@@ -1,4 +1,4 @@
-#include "screens/picker/widgets_file_open_dialog.h"
+#include "screens/picker/widgets_file_dialog.h"
 
 #include "temp_folder.h"
 
@@ -23,30 +23,38 @@ QFileDialog *openDialog()
     return nullptr;
 }
 
-QCoro::Task<> choose(WidgetsFileOpenDialog *dialog, std::optional<QStringList> *answer,
+QCoro::Task<> choose(WidgetsFileDialog *dialog, std::optional<QStringList> *answer,
                      QString label = QStringLiteral("Windows applications"),
                      QStringList extensions = {QStringLiteral("exe")})
 {
     *answer = co_await dialog->chooseFiles(std::move(label), std::move(extensions));
 }
 
+QCoro::Task<> save(WidgetsFileDialog *dialog, std::optional<QString> *answer, QString suggestedPath)
+{
+    QString label = QStringLiteral("Diagnostics archive");
+    QString extension = QStringLiteral("tar.gz");
+    *answer = co_await dialog->chooseSaveFile(std::move(label), std::move(extension), std::move(suggestedPath));
+}
+
 } // namespace
 
-class WidgetsFileOpenDialogTest : public QObject
+class WidgetsFileDialogTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void answersWithTheChosenFiles();
     void cancelAnswersNothing();
     void withoutExtensionsItOffersPrograms();
+    void saveAnswersWithThePathAccepted();
 };
 
-void WidgetsFileOpenDialogTest::answersWithTheChosenFiles()
+void WidgetsFileDialogTest::answersWithTheChosenFiles()
 {
     test::TempFolder folder;
     const QString program = folder.filePath(u"chat.exe"_s);
     QFile(program).open(QIODevice::WriteOnly);
-    WidgetsFileOpenDialog dialogs;
+    WidgetsFileDialog dialogs;
     std::optional<QStringList> answer;
     choose(&dialogs, &answer);
     QTRY_VERIFY(openDialog());
@@ -60,9 +68,9 @@ void WidgetsFileOpenDialogTest::answersWithTheChosenFiles()
     QCOMPARE(*answer, QStringList{program});
 }
 
-void WidgetsFileOpenDialogTest::cancelAnswersNothing()
+void WidgetsFileDialogTest::cancelAnswersNothing()
 {
-    WidgetsFileOpenDialog dialogs;
+    WidgetsFileDialog dialogs;
     std::optional<QStringList> answer;
     choose(&dialogs, &answer);
     QTRY_VERIFY(openDialog());
@@ -71,9 +79,9 @@ void WidgetsFileOpenDialogTest::cancelAnswersNothing()
     QVERIFY(answer->isEmpty());
 }
 
-void WidgetsFileOpenDialogTest::withoutExtensionsItOffersPrograms()
+void WidgetsFileDialogTest::withoutExtensionsItOffersPrograms()
 {
-    WidgetsFileOpenDialog dialogs;
+    WidgetsFileDialog dialogs;
     std::optional<QStringList> answer;
     choose(&dialogs, &answer, u"Programs"_s, {});
     QTRY_VERIFY(openDialog());
@@ -83,5 +91,22 @@ void WidgetsFileOpenDialogTest::withoutExtensionsItOffersPrograms()
     QTRY_VERIFY(answer.has_value());
 }
 
-QTEST_MAIN(WidgetsFileOpenDialogTest)
-#include "widgets_file_open_dialog_test.moc"
+void WidgetsFileDialogTest::saveAnswersWithThePathAccepted()
+{
+    test::TempFolder folder;
+    const QString suggested = folder.filePath(u"report.tar.gz"_s);
+    WidgetsFileDialog dialogs;
+    std::optional<QString> answer;
+    save(&dialogs, &answer, suggested);
+    QTRY_VERIFY(openDialog());
+    QFileDialog *dialog = openDialog();
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->nameFilters(), QStringList{u"Diagnostics archive (*.tar.gz)"_s});
+    QCOMPARE(dialog->defaultSuffix(), u"tar.gz"_s);
+    QMetaObject::invokeMethod(dialog, "accept");
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(*answer, suggested);
+}
+
+QTEST_MAIN(WidgetsFileDialogTest)
+#include "widgets_file_dialog_test.moc"
