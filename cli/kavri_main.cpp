@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
         answer = CommandAnswer::failure(*problem);
     } else {
         const ClientLink link{instanceServerName(platform, QString::number(ownUserId()), runtimeFolder),
-                              QCoreApplication::applicationDirPath() + u"/KavriVPN"_s};
+                              hostProgram(platform)};
         answer = exchange(link, run.request);
     }
 

@@ -41,10 +41,8 @@ void VpnModel::selectRegion(const QString &id)
         m_state.tunnelUp || m_state.tunnelWanted || m_state.splitProtection == true || m_state.killSwitch == true;
     if (!m_state.canSwitchLocation(now) && sessionInPlace)
         return;
-    const bool known =
-        std::any_of(m_state.gateways.cbegin(), m_state.gateways.cend(),
-                    [&id](const VpnGateway &gateway) { return gateway.id == id && gateway.selectable(); });
-    if (!known)
+    const VpnGateway *gateway = m_state.gateway(id);
+    if (!gateway || !gateway->selectable())
         return;
     m_state.region = id;
     // The last assignment belongs to the old location and is not reused.
