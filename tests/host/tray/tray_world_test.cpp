@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace kavri;
 using namespace kavri::test;
@@ -141,9 +143,14 @@ private Q_SLOTS:
         QSignalSpy notified(w.icon, &SystemTrayIcon::notificationShown);
         w.model()->changeKillSwitch(true);
         w.untilTooltip(u"Kavri VPN - VPN active | Kill switch on"_s, "the kill switch on the icon");
-        w.world.runUntil([&] { return notified.count() == 1 && TrayDesktop::visibleBalloon(); },
+        // The connect's own notice may still come after the icon changed: the one awaited is looked for by its title.
+        const auto killSwitchNoticeShown = [&] {
+            return std::any_of(notified.cbegin(), notified.cend(), [](const QList<QVariant> &arguments) {
+                return arguments.at(0).value<TrayNotification>().title == u"Persistent kill switch is on"_s;
+            });
+        };
+        w.world.runUntil([&] { return killSwitchNoticeShown() && TrayDesktop::visibleBalloon(); },
                          "the kill switch notice");
-        QCOMPARE(notified.at(0).at(0).value<TrayNotification>().title, u"Persistent kill switch is on"_s);
         // While a balloon is up, the toolkit takes any click on the icon as a click on the balloon.
         TrayDesktop::visibleBalloon()->close();
         // The close box only hides the window while the icon is docked.
