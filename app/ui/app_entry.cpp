@@ -45,8 +45,8 @@ QVariantMap rootProperties(KavriVpnApp *app, const QRect &geometry)
 }
 
 // The types of the screens that can come first, read on the type loader's thread while this one
-// draws the first frame and takes the model's first answers; the pages then only make them. Kept
-// with the app, so the engine keeps them read.
+// draws the first frame and the model starts; the pages then only make them. Kept with the app,
+// so the engine keeps them read.
 void prefetchFirstScreens(QQmlEngine &engine, KavriVpnApp *app)
 {
     for (const char *screen : {"App/PageScroller.qml", "App/SignInView.qml", "Connection/ConnectionPage.qml"})
@@ -90,13 +90,18 @@ std::unique_ptr<QQuickWindow> startKavriVpnApp(QQmlEngine &engine, const AppEnvi
         delete app;
         return nullptr;
     }
-    // The root is made, so its home starts: the model's start-up asks other programs (the storage
-    // helper, the tunnel service), which answer while the first frame is drawn.
     prefetchFirstScreens(engine, app);
-    app->shell()->start();
     // After the screens' module has put in the toolkit's own, so that ours is asked first.
     installAccessibleItems();
 
+    // The shell starts when it is first shown: once the first frame is on screen, so that the
+    // model's start-up (seven child processes started on this thread, and the tray's first
+    // update) never delays it. Started in the background, nothing waits for a frame.
+    if (environment.background)
+        QMetaObject::invokeMethod(app->shell(), &VpnShell::start, Qt::QueuedConnection);
+    else
+        QObject::connect(window.get(), &QQuickWindow::frameSwapped, app->shell(), &VpnShell::start,
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return window;
 }
 
