@@ -248,7 +248,6 @@ private:
     void takeAppRouting(Outcome<AppRoutingState> routing);
     QCoro::Task<> changeKillSwitchWork(bool on);
     QCoro::Task<> saveBypassWork(QString text);
-    QCoro::Task<> _loadBypassPreferences();
     // The helper's readings of the saved bypass networks and app selection, not yet taken.
     struct BypassPreferences
     {

@@ -117,13 +117,6 @@ QCoro::Task<> VpnModel::saveAppSplit(AppSplitSettings settings)
     m_state.appSplit = settings;
 }
 
-QCoro::Task<> VpnModel::_loadBypassPreferences()
-{
-    const FlowGuard guard = m_flows.epochGuard();
-    BypassPreferences preferences = co_await guard(readBypassPreferences());
-    takeBypassPreferences(std::move(preferences));
-}
-
 QCoro::Task<VpnModel::BypassPreferences> VpnModel::readBypassPreferences()
 {
     // Two runs of the helper that do not depend on each other: both at once.
