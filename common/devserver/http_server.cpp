@@ -14,7 +14,6 @@ constexpr qsizetype maxHeadSize = 32 * 1024;
 constexpr qsizetype maxBodySize = 1024 * 1024;
 constexpr int idleLimitMs = 30'000;
 
-// The peer in IPv4 form where it has one (an IPv4 caller of a dual-stack socket), else as it is.
 } // namespace
 
 QHostAddress ipv4Form(const QHostAddress &address)

@@ -19,15 +19,20 @@ void GatewayPeers::update(const QStringList &publicKeys)
 {
     const QSet<QString> wanted(publicKeys.begin(), publicKeys.end());
     for (const GatewayInterface &gateway : m_gateways) {
-        for (const QString &key : wanted - m_peers)
-            run(gateway, {key, u"allowed-ips"_s, gateway.tunnelAddress + u"/32"_s});
-        for (const QString &key : m_peers - wanted)
-            run(gateway, {key, u"remove"_s});
+        // Only what a gateway took counts as there, so a failed change is tried again next time.
+        QSet<QString> &present = m_peers[gateway.region];
+        for (const QString &key : wanted - present) {
+            if (run(gateway, {key, u"allowed-ips"_s, gateway.tunnelAddress + u"/32"_s}))
+                present.insert(key);
+        }
+        for (const QString &key : present - wanted) {
+            if (run(gateway, {key, u"remove"_s}))
+                present.remove(key);
+        }
     }
-    m_peers = wanted;
 }
 
-void GatewayPeers::run(const GatewayInterface &gateway, const QStringList &peerArguments) const
+bool GatewayPeers::run(const GatewayInterface &gateway, const QStringList &peerArguments) const
 {
     QProcess wg;
     wg.setProcessChannelMode(QProcess::MergedChannels);
@@ -44,6 +49,7 @@ void GatewayPeers::run(const GatewayInterface &gateway, const QStringList &peerA
         std::fprintf(stderr, "kavri-account-service: cannot change the peers of gateway %s: %s\n",
                      qPrintable(gateway.region), wg.readAll().trimmed().constData());
     }
+    return done;
 }
 
 } // namespace kavri::service

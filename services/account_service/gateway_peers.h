@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -32,14 +33,17 @@ public:
     explicit GatewayPeers(QList<GatewayInterface> gateways) : m_gateways(std::move(gateways)) {}
 
     bool isEmpty() const { return m_gateways.isEmpty(); }
-    // Brings every gateway to `publicKeys`; a failure is reported on standard error.
+    // Brings every gateway to `publicKeys`; a failure is reported on standard error and tried
+    // again at the next update.
     void update(const QStringList &publicKeys);
 
 private:
-    void run(const GatewayInterface &gateway, const QStringList &peerArguments) const;
+    // Whether the gateway took the change.
+    bool run(const GatewayInterface &gateway, const QStringList &peerArguments) const;
 
     QList<GatewayInterface> m_gateways;
-    QSet<QString> m_peers;
+    // The keys each gateway (by region) has taken.
+    QHash<QString, QSet<QString>> m_peers;
 };
 
 } // namespace kavri::service

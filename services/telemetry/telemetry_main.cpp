@@ -13,16 +13,18 @@
 //   unavailable  every line says readings are unavailable
 #include "telemetry/telemetry_reading.h"
 #include "tunnel_state.h"
+#include "tunnel_state_watch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+
+#include <optional>
 
 #include <cstdio>
 
@@ -143,11 +145,11 @@ int main(int argc, char *argv[])
     const std::optional<QString> folder = stateFolderFromEnvironment();
     TelemetryWriter writer(folder);
     QTimer timer;
-    // The tunnel service replaces its state file with a new one, which changes the folder.
-    QFileSystemWatcher watcher;
+    std::optional<kavri::world::TunnelStateWatch> watch;
     const auto quiet = [&] {
         timer.stop();
-        QObject::disconnect(&watcher, nullptr, nullptr, nullptr);
+        if (watch)
+            QObject::disconnect(&*watch, nullptr, nullptr, nullptr);
     };
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!writer.tick())
@@ -156,8 +158,9 @@ int main(int argc, char *argv[])
     if (!writer.tick())
         return app.exec();
     timer.start(kavri::telemetry::intervalFromEnvironment());
-    if (folder && watcher.addPath(*folder)) {
-        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] {
+    if (folder) {
+        watch.emplace(*folder);
+        QObject::connect(&*watch, &kavri::world::TunnelStateWatch::changed, [&] {
             if (!writer.tick(true))
                 quiet();
         });
