@@ -3,6 +3,10 @@
 #include "core/errors.h"
 #include "vpn_model/friendly.h"
 
+#include <QHostAddress>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kavri {
@@ -42,7 +46,12 @@ LeakRow ipv6Row(Outcome<Ipv6Probe> probe)
     const Ipv6Probe seen = probe.take();
     if (!seen.seen)
         return {ipv6Name, true, u"Blocked: no IPv6 connection could be made"_s};
-    if (seen.ownAddresses.contains(*seen.seen))
+    // Compared as addresses: the echo may write one differently from how the device lists it.
+    const QHostAddress seenAddress(*seen.seen);
+    const bool own =
+        std::any_of(seen.ownAddresses.cbegin(), seen.ownAddresses.cend(),
+                    [&seenAddress](const QString &address) { return QHostAddress(address).isEqual(seenAddress); });
+    if (own)
         return {ipv6Name, false, u"Left outside the tunnel from this device’s address %1"_s.arg(*seen.seen)};
     return {ipv6Name, true, u"Left through the tunnel as %1"_s.arg(*seen.seen)};
 }

@@ -47,6 +47,10 @@ private Q_SLOTS:
         QTest::newRow("IPv6 from this device")
             << ipv6Row(ipv6Seen(u"2001:db8:1::2"_s))
             << LeakRow{u"IPv6"_s, false, u"Left outside the tunnel from this device\u2019s address 2001:db8:1::2"_s};
+        QTest::newRow("IPv6 from this device, written out")
+            << ipv6Row(ipv6Seen(u"2001:0DB8:1:0:0:0:0:2"_s))
+            << LeakRow{u"IPv6"_s, false,
+                       u"Left outside the tunnel from this device\u2019s address 2001:0DB8:1:0:0:0:0:2"_s};
         QTest::newRow("IPv6 through the tunnel")
             << ipv6Row(ipv6Seen(u"2001:db8:99::1"_s))
             << LeakRow{u"IPv6"_s, true, u"Left through the tunnel as 2001:db8:99::1"_s};
