@@ -1,6 +1,5 @@
 #include "command_bridge/command_reports.h"
 
-#include "vpn_model/shown_region.h"
 #include "vpn_model/state_json.h"
 
 using namespace Qt::StringLiterals;
@@ -32,7 +31,7 @@ QJsonValue allowanceOf(const VpnModelState &state)
 
 QJsonObject statusReport(const VpnModelState &state, bool signedIn, qint64 now)
 {
-    const QString region = shownRegion(state);
+    const QString region = state.shownRegion();
     const QJsonArray apps =
         state.appSplit.enabled() ? QJsonArray::fromStringList(state.appSplit.paths()) : QJsonArray();
     return {

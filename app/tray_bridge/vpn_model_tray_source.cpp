@@ -1,6 +1,5 @@
 #include "tray_bridge/vpn_model_tray_source.h"
 
-#include "vpn_model/shown_region.h"
 
 namespace kavri {
 
@@ -35,7 +34,7 @@ TrayModelView fromModel(const VpnModel &model)
         .tunnelUp = model.tunnelUp(),
         .canDisconnect = model.canDisconnect(),
         .signedIn = model.signedIn(),
-        .location = model.locationName(shownRegion(model.state())),
+        .location = model.locationName(model.state().shownRegion()),
     };
 }
 

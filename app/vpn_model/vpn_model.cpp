@@ -352,9 +352,14 @@ QCoro::Task<QString> VpnModel::deviceKey()
     }
     const FlowGuard guard = m_flows.epochGuard();
     const QString key = co_await guard(stored(storage::publicKey, account));
-    m_state.publicKey = key;
-    m_keyAccount = account;
+    holdDeviceKey(key);
     co_return key;
+}
+
+void VpnModel::holdDeviceKey(const QString &key)
+{
+    m_state.publicKey = key;
+    m_keyAccount = accountId();
 }
 
 QCoro::Task<> VpnModel::refreshAccessWork()

@@ -225,6 +225,8 @@ private:
     // This account's device key: the one held when it was read or made for this account (only
     // the model makes a new one), else the storage helper's.
     QCoro::Task<QString> deviceKey();
+    // Holds `key` as the device key of the signed-in account.
+    void holdDeviceKey(const QString &key);
 
     // Sign-in and sign-out.
     QCoro::Task<> sendCodeWork(QString address);

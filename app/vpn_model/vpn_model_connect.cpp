@@ -63,8 +63,7 @@ QCoro::Task<> VpnModel::connectWork()
     if (m_state.keyRevoked(publicKey)) {
         publicKey = co_await guard(stored(storage::newKey, accountId()));
         // The stored key is the new one from now on, whether or not the registration below succeeds.
-        m_state.publicKey = publicKey;
-        m_keyAccount = accountId();
+        holdDeviceKey(publicKey);
     }
 
     QJsonObject device;

@@ -19,13 +19,13 @@ QCoro::Task<VpnModel::TunnelStatusReadings> VpnModel::readTunnelStatuses()
 {
     // The tunnel service's states are the device's, not the session's. Three readings of one
     // service that do not depend on each other: all three are asked at once.
-    const FlowGuard guard = m_flows.lifeGuard();
+    // Its callers guard it: nothing of the model is touched here after a wait.
     QCoro::Task<Outcome<bool>> killSwitch = outcomeOf(onTunnel(m_tunnel->killSwitchStatus()));
     QCoro::Task<Outcome<bool>> splitProtection = outcomeOf(onTunnel(m_tunnel->splitStatus()));
     QCoro::Task<Outcome<AppRoutingState>> routing = outcomeOf(onTunnel(m_tunnel->appRoutingStatus()));
-    Outcome<bool> killSwitchRead = co_await guard(std::move(killSwitch));
-    Outcome<bool> splitRead = co_await guard(std::move(splitProtection));
-    Outcome<AppRoutingState> routingRead = co_await guard(std::move(routing));
+    Outcome<bool> killSwitchRead = co_await std::move(killSwitch);
+    Outcome<bool> splitRead = co_await std::move(splitProtection);
+    Outcome<AppRoutingState> routingRead = co_await std::move(routing);
     co_return TunnelStatusReadings{.killSwitch = std::move(killSwitchRead),
                                    .splitProtection = std::move(splitRead),
                                    .routing = std::move(routingRead)};

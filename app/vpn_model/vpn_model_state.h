@@ -129,6 +129,9 @@ struct VpnModelState
     bool keyRevoked(const QString &key) const;
     // `region`, or the default location when none is chosen.
     QString targetRegion() const { return region.value_or(defaultRegion); }
+    // The location the window, the tray and `kavri status` show: the running assignment's, else
+    // the one a connect goes to.
+    QString shownRegion() const { return activeRegion().value_or(targetRegion()); }
 };
 
 } // namespace kavri

@@ -1,6 +1,5 @@
 #include "screens/connection/connection_status.h"
 
-#include "vpn_model/shown_region.h"
 
 namespace kavri {
 
@@ -11,7 +10,7 @@ namespace {
 // Where a protected connection goes.
 QString protectedLocation(const VpnModelState &state)
 {
-    return state.locationName(shownRegion(state));
+    return state.locationName(state.shownRegion());
 }
 
 ConnectionStatus accessEnded(VpnAccessIssue issue)
