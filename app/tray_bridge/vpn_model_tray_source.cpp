@@ -1,6 +1,5 @@
 #include "tray_bridge/vpn_model_tray_source.h"
 
-
 namespace kavri {
 
 TrayPhase trayPhase(VpnPhase phase)

@@ -1,6 +1,5 @@
 #include "screens/connection/connection_status.h"
 
-
 namespace kavri {
 
 using namespace Qt::StringLiterals;
