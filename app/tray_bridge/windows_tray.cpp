@@ -136,6 +136,15 @@ void WindowsTray::checkInternetInBackground()
     ignoringFailure(_checkInternet());
 }
 
+void WindowsTray::passOnConnection(const QString &method)
+{
+    // The host's menu shows the last update it heard, which the model may have left behind by
+    // now: the request counts only while the menu of now offers it.
+    const TrayActions now = trayActions(m_model.view());
+    if (m_onConnection && now.enabled && now.action == method)
+        m_onConnection(method == u"connect");
+}
+
 MethodReply WindowsTray::handleCall(const MethodCall &call)
 {
     // Both handlers may end the bridge itself, so nothing of it is touched after them.
@@ -143,8 +152,8 @@ MethodReply WindowsTray::handleCall(const MethodCall &call)
         m_onOpen(call.argument == ChannelValue(true));
     else if (call.method == u"exit")
         m_onExit();
-    else if ((call.method == u"connect" || call.method == u"disconnect") && m_onConnection)
-        m_onConnection(call.method == u"connect");
+    else if (call.method == u"connect" || call.method == u"disconnect")
+        passOnConnection(call.method);
     return MethodReply::success();
 }
 

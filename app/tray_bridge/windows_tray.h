@@ -71,6 +71,8 @@ public:
 
 private:
     MethodReply handleCall(const MethodCall &call);
+    // A Connect or Disconnect chosen in the host's menu, passed on only while it still applies.
+    void passOnConnection(const QString &method);
     void checkInternetInBackground();
 
     TrayModelSource &m_model;

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
 using namespace kavri;
 using namespace kavri::test;
 using namespace std::chrono_literals;
@@ -202,6 +203,37 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(host->channel().invoke(method, argument)), MethodReply::success());
         QCOMPARE(opened, opens);
         QCOMPARE(exits, exitCount);
+    }
+
+    // The host's menu may be an update behind the model: only what the model offers now is passed on.
+    void connectionCallsFromAnOlderMenu_data()
+    {
+        QTest::addColumn<TrayModelView>("view");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QStringList>("passedOn");
+        TrayModelView signedIn = idleView();
+        signedIn.signedIn = true;
+        TrayModelView connected = protectedView();
+        connected.signedIn = true;
+        QTest::newRow("connect offered") << signedIn << "connect" << QStringList{u"connect"_s};
+        QTest::newRow("disconnect offered") << connected << "disconnect" << QStringList{u"disconnect"_s};
+        QTest::newRow("connect once connected") << connected << "connect" << QStringList{};
+        QTest::newRow("disconnect once idle") << signedIn << "disconnect" << QStringList{};
+        QTest::newRow("connect signed out") << idleView() << "connect" << QStringList{};
+    }
+
+    void connectionCallsFromAnOlderMenu()
+    {
+        QFETCH(TrayModelView, view);
+        QFETCH(QString, method);
+        QFETCH(QStringList, passedOn);
+        QStringList requests;
+        tray->setConnectionHandler(
+            [&requests](bool connect) { requests.append(connect ? u"connect"_s : u"disconnect"_s); });
+        model->set(view);
+        tray->start();
+        QCOMPARE(awaitTask(host->channel().invoke(method, ChannelValue())), MethodReply::success());
+        QCOMPARE(requests, passedOn);
     }
 
     void quitWaitsForTheHost()
