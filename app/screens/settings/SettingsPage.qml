@@ -155,12 +155,9 @@ ColumnLayout {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label {
+                BodyText {
                     Layout.fillWidth: true
                     text: "Start Kavri VPN when I sign in"
-                    color: AppColors.colors.onSurface
-                    font: AppColors.theme.bodyMedium
-                    wrapMode: Text.Wrap
                 }
                 Muted {
                     id: signInStartProblem

@@ -100,11 +100,10 @@ Card {
                     color: leakRow.modelData.passed ? AppColors.colors.primary : AppColors.colors.error
                 }
             }
-            Label {
+            BodyText {
                 Layout.fillWidth: true
                 text: leakRow.modelData.seen
                 color: AppColors.colors.onSurfaceVariant
-                wrapMode: Text.Wrap
             }
         }
     }
