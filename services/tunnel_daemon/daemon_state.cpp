@@ -69,14 +69,24 @@ void StateStore::save(const DaemonState &state) const
     // Owner-only from its creation: it holds the key.
     if (!files::replaceFileAtomically(stateFile(m_folder), QJsonDocument(object).toJson(QJsonDocument::Compact), 0600))
         throw std::runtime_error("the state file cannot be written");
-    saveBootRules(state);
+    // Most changes (a location switch, a reconfiguration) leave the next boot's rules as they were.
+    const QByteArray rules = firewallRuleset(bootPolicy(state));
+    if (rules != m_writtenBootRules)
+        writeBootRules(rules);
 }
 
 void StateStore::saveBootRules(const DaemonState &state) const
 {
+    writeBootRules(firewallRuleset(bootPolicy(state)));
+}
+
+void StateStore::writeBootRules(const QByteArray &rules) const
+{
     makeFolder();
-    if (!files::replaceFileAtomically(bootRulesPath(), firewallRuleset(bootPolicy(state)), 0600))
+    m_writtenBootRules.clear();
+    if (!files::replaceFileAtomically(bootRulesPath(), rules, 0600))
         throw std::runtime_error("the rules for the next boot cannot be written");
+    m_writtenBootRules = rules;
 }
 
 void StateStore::makeFolder() const

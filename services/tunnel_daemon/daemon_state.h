@@ -2,6 +2,7 @@
 
 #include "tunnel_profile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -30,8 +31,9 @@ public:
     explicit StateStore(QString folder);
 
     DaemonState load() const;
-    // Writes the state file, then the rules the next boot starts with (`saveBootRules`). Throws
-    // std::runtime_error when either could not be written.
+    // Writes the state file, then the rules the next boot starts with (`saveBootRules`) when they
+    // differ from those this store last wrote. Throws std::runtime_error when either could not be
+    // written.
     void save(const DaemonState &state) const;
     // Writes only the rules the next boot starts with (`bootRulesPath`, see `bootPolicy`). Throws
     // std::runtime_error when they could not be written.
@@ -42,8 +44,11 @@ public:
 private:
     // Root-only, made when missing.
     void makeFolder() const;
+    void writeBootRules(const QByteArray &rules) const;
 
     QString m_folder;
+    // The boot rules as this store last wrote them; empty until it has.
+    mutable QByteArray m_writtenBootRules;
 };
 
 } // namespace kavri::tunneld
