@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <stdexcept>
@@ -28,33 +27,12 @@ namespace {
 const QString worldScript = QStringLiteral(KAVRI_SOURCE_DIR "/tools/real-tunnel-world");
 constexpr int settleMs = 60000;
 
-QString worldId()
-{
-    if (const QString chosen = qEnvironmentVariable("KAVRI_WORLD_ID"); !chosen.isEmpty())
-        return chosen;
-    return u"%1"_s.arg(QRandomGenerator::system()->bounded(0x1000000), 6, 16, QChar(u'0'));
-}
-
-QMap<QString, QString> readEnvironmentFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    QMap<QString, QString> values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
-    }
-    return values;
-}
-
 // The demo's world, built by its own script from this build tree's programs and removed with the
 // object.
 class DemoWorld
 {
 public:
-    DemoWorld() : m_id(worldId())
+    DemoWorld() : m_id(uniqueWorldId())
     {
         const ChildResult up = runChild(worldScript, {u"up"_s, m_id, m_folder.path(), QStringLiteral(KAVRI_BUILD_DIR)},
                                         {}, QProcessEnvironment::systemEnvironment(), 60s);

@@ -26,7 +26,9 @@ QString worldScript()
     return QStringLiteral(KAVRI_SOURCE_DIR "/tools/netns-world");
 }
 
-QString uniqueId()
+} // namespace
+
+QString uniqueWorldId()
 {
     if (const QString chosen = qEnvironmentVariable("KAVRI_WORLD_ID"); !chosen.isEmpty())
         return chosen;
@@ -38,6 +40,22 @@ QString uniqueId()
         id += QChar::fromLatin1(digits[seed % 36]);
     return id;
 }
+
+QMap<QString, QString> readEnvironmentFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    QMap<QString, QString> values;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+namespace {
 
 void require(const ChildResult &result, const QString &what)
 {
@@ -60,18 +78,11 @@ QString NetnsWorld::missingPrerequisite()
     return {};
 }
 
-NetnsWorld::NetnsWorld() : m_id(uniqueId())
+NetnsWorld::NetnsWorld() : m_id(uniqueWorldId())
 {
     require(runChild(worldScript(), {QStringLiteral("up"), m_id, m_folder.path()}),
             QStringLiteral("building the world"));
-    QFile env(m_folder.filePath(QStringLiteral("world.env")));
-    if (!env.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the world wrote no world.env");
-    for (const QByteArray &line : env.readAll().split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            m_values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
-    }
+    m_values = readEnvironmentFile(m_folder.filePath(QStringLiteral("world.env")));
     const QByteArray counting = R"(table netdev leakcount {
   counter wireguard {}
   counter bypass {}

@@ -11,6 +11,12 @@
 
 namespace kavri::test {
 
+// A world's name: $KAVRI_WORLD_ID when the script that runs the test chose it, else one no other
+// test program running at the same time has.
+QString uniqueWorldId();
+// The KEY=value lines a world's script writes (world.env, client.env). Throws when unreadable.
+QMap<QString, QString> readEnvironmentFile(const QString &path);
+
 // Packets seen arriving from the client's outside link, by kind.
 struct LinkCounts
 {
