@@ -124,6 +124,24 @@ ChildResult NetnsWorld::runIn(const QString &space, const QString &program, cons
     return runChild(ip, inNamespace(space, program, arguments), input);
 }
 
+LinkCounts NetnsWorld::probe(const QString &leakProbe, const QStringList &targets, const QByteArray &marker,
+                             int *answered, const QString &from) const
+{
+    resetCounts();
+    const QStringList addresses = targets.isEmpty()
+        ? QStringList{value(QStringLiteral("INTERNET_ADDRESS")), value(QStringLiteral("LAN_ADDRESS"))}
+        : targets;
+    const ChildResult result = runIn(from, leakProbe,
+                                     QStringList{QStringLiteral("--marker"), QString::fromUtf8(marker),
+                                                 QStringLiteral("--link"), QStringLiteral("lan0")} +
+                                         addresses);
+    if (answered) {
+        const QJsonObject summary = QJsonDocument::fromJson(result.standardOutput).object();
+        *answered = summary.value(u"tcp").toInt() + summary.value(u"icmp").toInt();
+    }
+    return counts();
+}
+
 LinkCounts NetnsWorld::counts() const
 {
     const ChildResult listed = runIn(QStringLiteral("internet"), nft,

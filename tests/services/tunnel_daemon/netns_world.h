@@ -65,6 +65,12 @@ public:
 
     LinkCounts counts() const;
     void resetCounts() const;
+    // Runs `leakProbe` in the namespace `from` over its outside link to `targets` (by default the
+    // internet's and the LAN's address) and returns what arrived; `answered`, when given, gets how
+    // many of its probes were answered.
+    LinkCounts probe(const QString &leakProbe, const QStringList &targets = {},
+                     const QByteArray &marker = "kavri-probe", int *answered = nullptr,
+                     const QString &from = QStringLiteral("client")) const;
 
 private:
     TempFolder m_folder;

@@ -76,13 +76,7 @@ void TunnelDaemonBootTest::cleanupTestCase()
 
 LinkCounts TunnelDaemonBootTest::probe(const QStringList &targets)
 {
-    m_world->resetCounts();
-    const QStringList addresses = targets.isEmpty()
-        ? QStringList{m_world->value(QStringLiteral("INTERNET_ADDRESS")), m_world->value(QStringLiteral("LAN_ADDRESS"))}
-        : targets;
-    m_world->runIn(QStringLiteral("client"), testDir + QStringLiteral("/leak-probe"),
-                   QStringList{QStringLiteral("--link"), QStringLiteral("lan0")} + addresses);
-    return m_world->counts();
+    return m_world->probe(testDir + QStringLiteral("/leak-probe"), targets);
 }
 
 QByteArray TunnelDaemonBootTest::clientRuleset() const

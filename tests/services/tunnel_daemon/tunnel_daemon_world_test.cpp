@@ -153,19 +153,7 @@ void TunnelDaemonWorldTest::waitConnected()
 LinkCounts TunnelDaemonWorldTest::probe(const QStringList &targets, const QByteArray &marker, int *answered,
                                         const QString &from)
 {
-    m_world->resetCounts();
-    const QStringList addresses = targets.isEmpty()
-        ? QStringList{m_world->value(QStringLiteral("INTERNET_ADDRESS")), m_world->value(QStringLiteral("LAN_ADDRESS"))}
-        : targets;
-    const ChildResult result = m_world->runIn(from, testDir + QStringLiteral("/leak-probe"),
-                                              QStringList{QStringLiteral("--marker"), QString::fromUtf8(marker),
-                                                          QStringLiteral("--link"), QStringLiteral("lan0")} +
-                                                  addresses);
-    if (answered) {
-        const QJsonObject summary = QJsonDocument::fromJson(result.standardOutput).object();
-        *answered = summary.value(u"tcp").toInt() + summary.value(u"icmp").toInt();
-    }
-    return m_world->counts();
+    return m_world->probe(testDir + QStringLiteral("/leak-probe"), targets, marker, answered, from);
 }
 
 QByteArray TunnelDaemonWorldTest::echoSeenAddress(const QString &address, const QString &from)
