@@ -8,10 +8,10 @@
 #include "account/single_https_exchange.h"
 #include "account_service_fixture.h"
 #include "await.h"
-#include "child_process.h"
 #include "core/tls.h"
 #include "temp_folder.h"
 #include "test_paths.h"
+#include "tls_test_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QTcpServer>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,38 +78,14 @@ std::pair<double, double> compare(const std::function<void()> &ours, const std::
     return {median(oursMs), median(bareMs)};
 }
 
-// A TLS test server with the development certificate, answering its status page; with
-// `tickets` false it hands out no session to resume.
-class TlsTestServer
+// One GET of the TLS test server's status page.
+void getStatusPage(const test::TlsTestServer &server)
 {
-public:
-    explicit TlsTestServer(bool tickets)
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        QStringList arguments{u"s_server"_s, u"-www"_s,
-                              u"-accept"_s,  u"127.0.0.1:%1"_s.arg(m_port),
-                              u"-cert"_s,    test::developmentServerCertificate(),
-                              u"-key"_s,     test::developmentServerKey()};
-        if (!tickets)
-            arguments << u"-num_tickets"_s << u"0"_s;
-        m_server = std::make_unique<test::ServiceProcess>(u"/usr/bin/openssl"_s, arguments);
-        m_server->waitForLine(QRegularExpression(u"^ACCEPT"_s));
-    }
-    void get() const
-    {
-        HttpsRequest request{QUrl(u"https://localhost:%1/"_s.arg(m_port)), "GET", {}, {}};
-        using namespace std::chrono_literals;
-        if (test::awaitTask(sendOnce(std::move(request), {5s, 5s, 5s})).status != 200)
-            qFatal("the TLS test server did not answer");
-    }
-
-private:
-    quint16 m_port = 0;
-    std::unique_ptr<test::ServiceProcess> m_server;
-};
+    HttpsRequest request{server.url(), "GET", {}, {}};
+    using namespace std::chrono_literals;
+    if (test::awaitTask(sendOnce(std::move(request), {5s, 5s, 5s})).status != 200)
+        qFatal("the TLS test server did not answer");
+}
 
 void bareGet(const QString &url, const QString &token)
 {
@@ -167,9 +142,9 @@ int main(int argc, char *argv[])
                                        [&] { bareSpawn(storageHelperPath(platform), platform.environment); });
     report("store(\"Load\")", load, spawn);
 
-    const TlsTestServer resuming(true);
-    const TlsTestServer full(false);
-    const auto [resumedCpu, fullCpu] = compare([&] { resuming.get(); }, [&] { full.get(); }, cpuMs);
+    const test::TlsTestServer resuming(true);
+    const test::TlsTestServer full(false);
+    const auto [resumedCpu, fullCpu] = compare([&] { getStatusPage(resuming); }, [&] { getStatusPage(full); }, cpuMs);
     std::printf("%-34s resumed %6.3f ms   full handshake %6.3f ms of processor time   ratio %.3f\n",
                 "one HTTPS request", resumedCpu, fullCpu, resumedCpu / fullCpu);
     return 0;
