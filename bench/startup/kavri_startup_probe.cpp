@@ -1,5 +1,6 @@
 // KavriVPN as a user starts it, telling the start-up benchmark when its first frame is on screen
 // and when its first usable screen is: the sign-in form signed out, the connection card signed in.
+#include "find_named.h"
 #include "first_frame_probe.h"
 #include "host_main.h"
 #include "main_window.h"
@@ -7,7 +8,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -23,24 +23,14 @@ bool takesInput(const QQuickItem *screen, const char *objectName)
 // A screen the user can work with: the sign-in form once its e-mail field and its send button
 // take input (the form disables them while busy), the connection card once its main button does.
 // A compiled QML type's class name starts with the file's base name.
-bool isUsableScreen(const QQuickItem *item)
+bool isUsableScreen(const QQuickItem &item)
 {
-    const QByteArray type = item->metaObject()->className();
+    const QByteArray type = item.metaObject()->className();
     if (type.startsWith("SignInView"))
-        return takesInput(item, "emailInput") && takesInput(item, "signInButton");
+        return takesInput(&item, "emailInput") && takesInput(&item, "signInButton");
     if (type.startsWith("ConnectionPage"))
-        return takesInput(item, "mainButton");
+        return takesInput(&item, "mainButton");
     return false;
-}
-
-bool showsAUsableScreen(const QQuickItem *item)
-{
-    if (!item->isVisible())
-        return false;
-    if (isUsableScreen(item))
-        return true;
-    const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.begin(), children.end(), showsAUsableScreen);
 }
 
 // Before each frame is synchronised, looks whether it will hold a usable screen (a screen that
@@ -54,7 +44,7 @@ void reportFirstUsableScreen(QQuickWindow *window)
     };
     const auto progress = std::make_shared<Progress>();
     QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, progress] {
-        if (!progress->inNextFrame && showsAUsableScreen(window->contentItem()))
+        if (!progress->inNextFrame && kavri::test::findVisibleItem(window->contentItem(), isUsableScreen))
             progress->inNextFrame = true;
     });
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [progress] {
